@@ -1,0 +1,102 @@
+// The simulated device as the host (cesim, tests) runs it: boot from a profile into an image
+// folder, soft reset, shutdown, and the subsystems that start and stop with it.
+#pragma once
+
+#include <cehost/clock.h>
+#include <cehost/profile.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#define CEHOST_API __attribute__((visibility("default")))
+
+namespace cehost {
+
+enum class DeviceState { Off, Booting, Running, Resetting, ShuttingDown };
+CEHOST_API const char* device_state_name(DeviceState state);
+
+// A subsystem's start: true when it runs; on failure it sets REASON and leaves nothing running.
+using SubsystemStart = std::function<bool(std::string& reason)>;
+using SubsystemStop = std::function<void()>;
+using DeviceLog = std::function<void(const std::string& line)>;
+
+// One per host process (device()). Driven from one host thread; state() and boot_count() may be
+// read from any thread.
+class CEHOST_API Device {
+  public:
+    // Subsystems start in ascending ORDER at boot (equal orders as added) and stop in descending
+    // order at reset and shutdown. Both change the list only while the device is Off: false when
+    // it is not, when NAME is taken (or, to remove, unknown) or START is empty.
+    bool add_subsystem(int order, const std::string& name, SubsystemStart start, SubsystemStop stop);
+    bool remove_subsystem(const std::string& name);
+
+    // Boots the device from PROFILE with "\" mapped to IMAGE_DIR (an image made by make_image).
+    // False with ERROR ("NAME: reason" for a failed subsystem) when it is not Off or a step fails;
+    // the device is then Off again.
+    bool boot(const Profile& profile, const std::string& image_dir, std::string& error);
+    // Soft reset: stops everything, then boots again from the same profile and image.
+    bool reset(std::string& error);
+    // Stops everything; the device is Off. Nothing to do when it is already Off.
+    void shutdown();
+    // For the host after each step: performs the reset a device thread asked for. True when no
+    // reset was pending or the reset succeeded.
+    bool poll_reset(std::string& error);
+
+    DeviceState state() const { return state_; }
+    bool running() const { return state_ == DeviceState::Running; }
+    int boot_count() const { return boot_count_; } // successful boots since the host started
+    const std::string& image_dir() const { return image_dir_; }
+
+    // Where each step is reported; none by default.
+    void set_log(DeviceLog log) { log_ = std::move(log); }
+    // The clock mode every boot sets (Discrete unless the host picks another).
+    void set_clock(ClockMode mode) { clock_ = mode; }
+
+  private:
+    struct Subsystem {
+        int order;
+        std::string name;
+        SubsystemStart start;
+        SubsystemStop stop;
+    };
+    void log(const std::string& line) const;
+    bool start_subsystems(std::string& error);
+    void stop_subsystems();
+    void tear_down(DeviceState during);
+
+    std::vector<Subsystem> subsystems_; // sorted by order, then by when they were added
+    size_t started_ = 0;                // subsystems_[0, started_) are running
+    std::optional<Profile> profile_;
+    std::string image_dir_;
+    std::atomic<DeviceState> state_{DeviceState::Off};
+    std::atomic<int> boot_count_{0};
+    DeviceLog log_;
+    ClockMode clock_ = ClockMode::Discrete;
+};
+
+CEHOST_API Device& device();
+
+// The build folder: the parent of the running program's bin/ or tests/ folder when that is a
+// CMake build folder, else $CE_BUILD_DIR; empty when neither is known. (Kept with the profiles,
+// which are its first user.)
+CEHOST_API std::string build_dir();
+
+struct ImageReport {
+    bool created = false; // a new image (else an existing one was reused)
+    int refreshed = 0;    // files of \Windows copied from the build
+};
+
+// The host file of an image that names the profile it was made for; the device never sees
+// files whose names begin with ".cesim".
+inline constexpr const char* kImageProfileFile = ".cesim-profile";
+
+// Makes IMAGE_DIR a device image of PROFILE, or refreshes an existing one: \Windows gets every
+// build file that is missing or differs, the user folders are created, and the image records its
+// profile. Refuses an image made for another profile and a non-empty folder that is no image.
+CEHOST_API bool make_image(const std::string& image_dir, const Profile& profile, std::string& error,
+                           ImageReport* report = nullptr);
+
+} // namespace cehost

@@ -1,0 +1,59 @@
+// Device profiles: what kind of handheld a simulated device is.
+#pragma once
+
+#include <ce/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#define CEHOST_API __attribute__((visibility("default")))
+
+namespace cehost {
+
+struct PanelProfile {
+    int width = 0;
+    int height = 0;
+    int bpp = 16;
+    std::vector<int> rotations{0}; // angles in degrees the panel's own driver can turn to
+};
+
+struct MonitorProfile {
+    std::string adapter; // vendor driver file the monitor is attached through
+    int width = 0;
+    int height = 0;
+    int bpp = 16;
+};
+
+struct SystemProfile {
+    std::string platform_type;      // SystemParametersInfo 257, e.g. "PocketPC"
+    std::string oem_info;           // SystemParametersInfo 258
+    DWORD major = 4, minor = 20, build = 0;
+    LANGID language = 0x0409;
+    DWORD memory_mb = 64;
+    bool input_panel = true;                    // the system has "SipShowIM" and its kin
+    std::vector<std::string> absent_functions;  // platform exports this system lacks
+};
+
+struct CEHOST_API Profile {
+    std::string name;        // file name without ".json"
+    std::string path;        // where it was read from
+    std::string description;
+    SystemProfile system;
+    PanelProfile panel;
+    std::vector<MonitorProfile> monitors;
+    std::string registry;    // factory registry, REGEDIT4 text
+    bool pocket_pc() const { return system.platform_type == "PocketPC"; }
+    bool lacks(const std::string& function) const;
+};
+
+// Reads a profile; on failure returns nothing and sets error to
+// "FILE: problem".
+CEHOST_API std::optional<Profile> read_profile(const std::string& path, std::string& error);
+// Finds NAME (or a path ending in .json) in the profile folder of the build.
+CEHOST_API std::optional<Profile> find_profile(const std::string& name, std::string& error);
+// The profile of the running device (the kernel's system facts come from it).
+CEHOST_API const Profile& current_profile();
+CEHOST_API void set_current_profile(const Profile& profile);
+
+} // namespace cehost

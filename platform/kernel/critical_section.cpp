@@ -1,0 +1,81 @@
+// Critical sections: an uncontended enter or leave never takes the scheduler lock; a contended
+// enter blocks through the scheduler, so the device clock sees the waiter as waiting.
+#include "critical_section.h"
+#include "scheduler.h"
+
+#include <ce/sync.h>
+
+using ce::kernel::CriticalSectionState;
+
+namespace {
+
+CriticalSectionState* state_of(LPCRITICAL_SECTION section) {
+    return static_cast<CriticalSectionState*>(section->hCrit);
+}
+
+bool enter_owned(LPCRITICAL_SECTION section, CriticalSectionState* state, DWORD me) {
+    if (state->owner() == me) {
+        ++state->recursion;
+    } else if (state->try_take(me)) {
+        state->recursion = 1;
+    } else {
+        return false;
+    }
+    section->LockCount = state->recursion;
+    section->OwnerThread = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(me));
+    return true;
+}
+
+} // namespace
+
+CEAPI void InitializeCriticalSection(LPCRITICAL_SECTION section) {
+    *section = {};
+    section->hCrit = new CriticalSectionState;
+}
+
+CEAPI void DeleteCriticalSection(LPCRITICAL_SECTION section) {
+    delete state_of(section);
+    *section = {};
+}
+
+CEAPI BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+    ce::kernel::checkpoint();
+    return enter_owned(section, state_of(section), GetCurrentThreadId());
+}
+
+CEAPI void EnterCriticalSection(LPCRITICAL_SECTION section) {
+    using namespace ce::kernel;
+    checkpoint();
+    CriticalSectionState* state = state_of(section);
+    DWORD me = GetCurrentThreadId();
+    if (enter_owned(section, state, me)) return;
+
+    std::unique_lock lock(sched_mutex());
+    ++section->dwContentions;
+    state->waiters.fetch_add(1);
+    WaitBlock wb;
+    wb.section = state;
+    try {
+        block(lock, wb); // block() takes the section for us the moment it is free
+    } catch (...) {
+        state->waiters.fetch_sub(1);
+        throw;
+    }
+    state->waiters.fetch_sub(1);
+    state->recursion = 1;
+    section->LockCount = 1;
+    section->OwnerThread = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(me));
+}
+
+CEAPI void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    CriticalSectionState* state = state_of(section);
+    if (state->owner() != GetCurrentThreadId() || state->recursion == 0) return;
+    section->LockCount = --state->recursion;
+    if (state->recursion > 0) return;
+    section->OwnerThread = nullptr;
+    state->release();
+    if (state->waiters.load() > 0) {
+        std::lock_guard g(ce::kernel::sched_mutex());
+        ce::kernel::wake_waiters();
+    }
+}

@@ -1,0 +1,313 @@
+// The device lifecycle: boot from a profile into an image, soft reset, shutdown, and the image
+// folders the device runs in.
+#include <cehost/clock.h>
+#include <cehost/device.h>
+#include <cehost/heap.h>
+#include <cehost/image.h>
+#include <cehost/modules.h>
+#include <cehost/process.h>
+#include <cehost/system.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace cehost {
+namespace {
+
+// The processes a freshly booted device lists, in the order it starts them.
+constexpr const char16_t* kSystemProcesses[] = {u"NK.EXE", u"filesys.exe", u"device.exe", u"gwes.exe",
+                                                u"shell32.exe"};
+
+constexpr const char* kStateNames[] = {"off", "booting", "running", "resetting", "shutting down"};
+constexpr const char* kClockNames[] = {"manual", "discrete", "wall"};
+
+// The user folders of a new image besides \Windows.
+constexpr const char* kImageFolders[] = {"Windows", "My Documents", "Program Files", "Temp"};
+
+constexpr ULONGLONG kMegabyte = 1024 * 1024;
+// Terminated device threads unwind at their next kernel call; one that never makes one is
+// reported rather than waited for forever.
+constexpr auto kThreadEndLimit = std::chrono::seconds(5);
+// Exit code of the threads a reset or shutdown ends.
+constexpr DWORD kTerminatedExitCode = 0;
+
+std::string narrow(const char16_t* text) {
+    std::string out;
+    for (; *text; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+std::string describe(const Profile& p) {
+    const auto& s = p.system;
+    std::string rotations;
+    for (int angle : p.panel.rotations)
+        rotations += (rotations.empty() ? "" : ",") + std::to_string(angle);
+    char language[8];
+    std::snprintf(language, sizeof language, "0x%04X", s.language);
+    return s.platform_type + " " + std::to_string(s.major) + "." + std::to_string(s.minor) + " build " +
+           std::to_string(s.build) + ", language " + language + ", panel " + std::to_string(p.panel.width) +
+           " x " + std::to_string(p.panel.height) + " x " + std::to_string(p.panel.bpp) + " (rotations " +
+           rotations + "), " + std::to_string(p.monitors.size()) + " external monitors";
+}
+
+bool wait_for_threads_to_end() {
+    auto limit = std::chrono::steady_clock::now() + kThreadEndLimit;
+    while (live_threads(0) > 0) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool same_content(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (!fs::is_regular_file(b, ec) || fs::file_size(a) != fs::file_size(b)) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    char ba[65536], bb[65536];
+    while (fa && fb) {
+        fa.read(ba, sizeof ba);
+        fb.read(bb, sizeof bb);
+        if (fa.gcount() != fb.gcount() || !std::equal(ba, ba + fa.gcount(), bb)) return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+// Replaces TARGET as a whole, so a device module mapped by a process still running from the
+// same image keeps its old bytes.
+void copy_replacing(const fs::path& from, const fs::path& target) {
+    fs::path temporary = target;
+    temporary += ".cesim-new";
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing);
+    fs::rename(temporary, target);
+}
+
+void write_replacing(const fs::path& target, const std::string& text) {
+    fs::path temporary = target;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush())
+            throw fs::filesystem_error("cannot write", temporary, std::make_error_code(std::errc::io_error));
+    }
+    fs::rename(temporary, target);
+}
+
+std::string recorded_profile(const fs::path& marker) {
+    std::ifstream in(marker);
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+} // namespace
+
+const char* device_state_name(DeviceState state) {
+    return kStateNames[static_cast<int>(state)];
+}
+
+Device& device() {
+    static Device* d = new Device; // never destroyed: device threads may still look at it at exit
+    return *d;
+}
+
+void Device::log(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+bool Device::add_subsystem(int order, const std::string& name, SubsystemStart start, SubsystemStop stop) {
+    if (state_ != DeviceState::Off || !start || name.empty()) return false;
+    auto taken = [&](const Subsystem& s) { return s.name == name; };
+    if (std::any_of(subsystems_.begin(), subsystems_.end(), taken)) return false;
+    auto at = std::upper_bound(subsystems_.begin(), subsystems_.end(), order,
+                               [](int o, const Subsystem& s) { return o < s.order; });
+    subsystems_.insert(at, Subsystem{order, name, std::move(start), std::move(stop)});
+    return true;
+}
+
+bool Device::remove_subsystem(const std::string& name) {
+    if (state_ != DeviceState::Off) return false;
+    auto it = std::find_if(subsystems_.begin(), subsystems_.end(),
+                           [&](const Subsystem& s) { return s.name == name; });
+    if (it == subsystems_.end()) return false;
+    subsystems_.erase(it);
+    return true;
+}
+
+bool Device::start_subsystems(std::string& error) {
+    for (started_ = 0; started_ < subsystems_.size(); ++started_) {
+        const Subsystem& s = subsystems_[started_];
+        log("start " + s.name);
+        std::string reason;
+        bool ok;
+        try {
+            ok = s.start(reason);
+        } catch (const std::exception& e) {
+            ok = false;
+            reason = e.what();
+        }
+        if (!ok) {
+            error = s.name + ": " + (reason.empty() ? "failed to start" : reason);
+            log("start " + s.name + " failed: " + (reason.empty() ? "no reason given" : reason));
+            stop_subsystems();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Device::stop_subsystems() {
+    while (started_ > 0) {
+        const Subsystem& s = subsystems_[--started_];
+        log("stop " + s.name);
+        if (s.stop) s.stop();
+    }
+}
+
+void Device::tear_down(DeviceState during) {
+    state_ = during;
+    stop_subsystems();
+    int threads = live_threads(0);
+    terminate_threads(0, kTerminatedExitCode);
+    if (!wait_for_threads_to_end())
+        log("warning: " + std::to_string(live_threads(0)) + " device threads did not end");
+    else if (threads)
+        log("ended " + std::to_string(threads) + " device threads");
+    end_all_processes();
+    unload_all_modules();
+    clear_api_sets();
+    clear_reset_request();
+    log("processes ended, modules unloaded");
+}
+
+bool Device::boot(const Profile& profile, const std::string& image_dir, std::string& error) {
+    if (state_ != DeviceState::Off) {
+        error = std::string("cannot boot: the device is ") + device_state_name(state_);
+        return false;
+    }
+    std::error_code ec;
+    fs::path image = fs::absolute(image_dir, ec);
+    if (ec || !fs::is_directory(image, ec)) {
+        error = image_dir + ": no such image folder";
+        return false;
+    }
+    state_ = DeviceState::Booting;
+    Profile chosen = profile; // PROFILE may be profile_ itself
+    profile_ = chosen;
+    image_dir_ = image.string();
+    int number = boot_count_ + 1;
+    log("boot " + std::to_string(number) + ": profile " + chosen.name +
+        (chosen.description.empty() ? "" : " (" + chosen.description + ")"));
+
+    set_current_profile(chosen);
+    log("system: " + describe(chosen));
+    set_image_root(image_dir_);
+    log("image: " + image_dir_);
+    set_device_memory(static_cast<ULONGLONG>(chosen.system.memory_mb) * kMegabyte);
+    log("memory: " + std::to_string(chosen.system.memory_mb) + " MB");
+    set_clock_mode(clock_);
+    reset_clock();
+    log(std::string("clock: ") + kClockNames[static_cast<int>(clock_)] + ", 0 ms");
+    for (const char16_t* name : kSystemProcesses) {
+        create_system_process(name);
+        log("process " + narrow(name));
+    }
+
+    if (!start_subsystems(error)) {
+        tear_down(DeviceState::ShuttingDown);
+        state_ = DeviceState::Off;
+        log("boot " + std::to_string(number) + " failed; the device is off");
+        return false;
+    }
+    state_ = DeviceState::Running;
+    boot_count_ = number;
+    log("boot " + std::to_string(number) + " complete");
+    return true;
+}
+
+bool Device::reset(std::string& error) {
+    if (state_ != DeviceState::Running) {
+        error = std::string("cannot reset: the device is ") + device_state_name(state_);
+        return false;
+    }
+    log("soft reset");
+    tear_down(DeviceState::Resetting);
+    state_ = DeviceState::Off;
+    Profile profile = *profile_;
+    return boot(profile, image_dir_, error);
+}
+
+void Device::shutdown() {
+    if (state_ == DeviceState::Off) return;
+    log("shutdown");
+    tear_down(DeviceState::ShuttingDown);
+    state_ = DeviceState::Off;
+    log("the device is off");
+}
+
+bool Device::poll_reset(std::string& error) {
+    if (state_ != DeviceState::Running || !reset_requested()) return true;
+    log("the device asked for a reset");
+    return reset(error);
+}
+
+bool make_image(const std::string& image_dir, const Profile& profile, std::string& error,
+                ImageReport* report) {
+    ImageReport result;
+    std::string build = build_dir();
+    if (build.empty()) {
+        error = "cannot find the build folder to make an image from (set CE_BUILD_DIR)";
+        return false;
+    }
+    fs::path rom = fs::path(build) / "device" / "Windows";
+    fs::path dir = image_dir;
+    fs::path marker = dir / kImageProfileFile;
+    try {
+        if (!fs::is_directory(rom)) {
+            error = rom.string() + ": missing (build the device first)";
+            return false;
+        }
+        if (fs::exists(dir) && !fs::is_directory(dir)) {
+            error = image_dir + ": not a folder";
+            return false;
+        }
+        if (fs::exists(marker)) {
+            std::string recorded = recorded_profile(marker);
+            if (recorded != profile.name) {
+                error = image_dir + ": an image of profile " + recorded + ", not " + profile.name +
+                        " (use that profile or another image)";
+                return false;
+            }
+        } else if (fs::exists(dir) && !fs::is_empty(dir)) {
+            error = image_dir + ": not a device image (no " + kImageProfileFile + ") and not empty";
+            return false;
+        }
+        result.created = !fs::exists(marker);
+        for (const char* folder : kImageFolders)
+            fs::create_directories(dir / folder);
+        for (auto& entry : fs::recursive_directory_iterator(rom)) {
+            fs::path target = dir / "Windows" / fs::relative(entry.path(), rom);
+            if (entry.is_directory()) {
+                fs::create_directories(target);
+            } else if (entry.is_regular_file() && !same_content(entry.path(), target)) {
+                copy_replacing(entry.path(), target);
+                ++result.refreshed;
+            }
+        }
+        if (result.created) write_replacing(marker, profile.name + "\n");
+    } catch (const fs::filesystem_error& e) {
+        error = image_dir + ": " + e.what();
+        return false;
+    }
+    if (report) *report = result;
+    return true;
+}
+
+} // namespace cehost

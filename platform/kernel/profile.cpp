@@ -1,0 +1,332 @@
+// Device profiles: JSON files read into cehost::Profile, every field checked so that a bad
+// profile is refused with the file and the field named.
+#include <cehost/device.h>
+#include <cehost/profile.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string_view>
+#include <type_traits>
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace cehost {
+namespace {
+
+// The functions a system has only with an input panel.
+constexpr std::string_view kInputPanelFunctions[] = {
+    "SipShowIM", "SipGetInfo", "SipSetInfo", "SipGetCurrentIM",         "SipSetCurrentIM",
+    "SipEnumIM", "SipStatus",  "SipSetMode", "SipRegisterNotification", "SipSetDefaultRect",
+};
+
+constexpr int kDepths[] = {1, 2, 4, 8, 16, 24, 32};
+constexpr int kAngles[] = {0, 90, 180, 270};
+
+constexpr const char* kTopFields[] = {"description", "system", "panel", "monitors", "registry"};
+constexpr const char* kSystemFields[] = {"platform_type", "oem_info",  "version",     "build",
+                                         "language",      "memory_mb", "input_panel", "absent_functions"};
+constexpr const char* kPanelFields[] = {"width", "height", "bpp", "rotations"};
+constexpr const char* kMonitorFields[] = {"adapter", "width", "height", "bpp"};
+
+// Thrown while reading; becomes "FILE: where: problem".
+struct Invalid {
+    std::string where;
+    std::string problem;
+};
+
+[[noreturn]] void invalid(const std::string& where, const std::string& problem) {
+    throw Invalid{where, problem};
+}
+
+template <class T> T convert(const json& value, const std::string& where);
+
+template <class T>
+requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)T
+    convert_integer(const json& value, const std::string& where) {
+    if (!value.is_number()) invalid(where, "expected a number");
+    if (!value.is_number_integer()) invalid(where, "expected a whole number, not " + value.dump());
+    bool fits = value.is_number_unsigned()
+                    ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                    : value.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                          value.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max());
+    if (!fits) invalid(where, value.dump() + " is out of range");
+    return value.get<T>();
+}
+
+template <> int convert<int>(const json& value, const std::string& where) {
+    return convert_integer<int>(value, where);
+}
+template <> DWORD convert<DWORD>(const json& value, const std::string& where) {
+    return convert_integer<DWORD>(value, where);
+}
+template <> LANGID convert<LANGID>(const json& value, const std::string& where) {
+    return convert_integer<LANGID>(value, where);
+}
+template <> bool convert<bool>(const json& value, const std::string& where) {
+    if (!value.is_boolean()) invalid(where, "expected true or false");
+    return value.get<bool>();
+}
+template <> std::string convert<std::string>(const json& value, const std::string& where) {
+    if (!value.is_string()) invalid(where, "expected a string");
+    return value.get<std::string>();
+}
+
+template <class T> std::vector<T> convert_array(const json& value, const std::string& where) {
+    if (!value.is_array()) invalid(where, "expected an array");
+    std::vector<T> out;
+    for (size_t i = 0; i < value.size(); ++i)
+        out.push_back(convert<T>(value[i], where + "[" + std::to_string(i) + "]"));
+    return out;
+}
+template <> std::vector<int> convert<std::vector<int>>(const json& value, const std::string& where) {
+    return convert_array<int>(value, where);
+}
+template <>
+std::vector<std::string> convert<std::vector<std::string>>(const json& value, const std::string& where) {
+    return convert_array<std::string>(value, where);
+}
+
+// A JSON object and where it sits in the file; refuses fields it does not know, so that a
+// misspelt field is not silently left at its default.
+class Section {
+  public:
+    template <size_t N>
+    Section(const json& value, std::string where, const char* const (&known)[N])
+        : value_(value), where_(std::move(where)) {
+        if (!value_.is_object()) invalid(where_.empty() ? "profile" : where_, "expected an object");
+        for (auto& [key, _] : value_.items())
+            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
+                std::end(known))
+                invalid(place(key), "unknown field");
+    }
+
+    std::string place(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
+    bool has(const char* key) const { return value_.contains(key); }
+    const json& at(const char* key) const {
+        if (!has(key)) invalid(place(key), "missing");
+        return value_.at(key);
+    }
+    template <class T> T get(const char* key) const { return convert<T>(at(key), place(key)); }
+    template <class T> T get(const char* key, T fallback) const {
+        return has(key) ? get<T>(key) : std::move(fallback);
+    }
+
+  private:
+    const json& value_;
+    std::string where_;
+};
+
+template <size_t N> bool one_of(int value, const int (&allowed)[N]) {
+    return std::find(std::begin(allowed), std::end(allowed), value) != std::end(allowed);
+}
+
+template <size_t N> std::string list(const int (&values)[N]) {
+    std::string out;
+    for (int v : values)
+        out += (out.empty() ? "" : ", ") + std::to_string(v);
+    return out;
+}
+
+int positive(const Section& s, const char* key) {
+    int value = s.get<int>(key);
+    if (value <= 0) invalid(s.place(key), "must be positive, not " + std::to_string(value));
+    return value;
+}
+
+int depth(const Section& s, const char* key, int fallback) {
+    int bpp = s.get<int>(key, fallback);
+    if (!one_of(bpp, kDepths)) invalid(s.place(key), std::to_string(bpp) + " is not one of " + list(kDepths));
+    return bpp;
+}
+
+void read_version(const Section& s, SystemProfile& system) {
+    std::string text = s.get<std::string>("version");
+    unsigned major = 0, minor = 0;
+    char tail = 0;
+    bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                               [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (!digits || std::sscanf(text.c_str(), "%u.%u%c", &major, &minor, &tail) != 2)
+        invalid(s.place("version"), "expected MAJOR.MINOR such as \"4.21\", not \"" + text + "\"");
+    system.major = major;
+    system.minor = minor;
+}
+
+SystemProfile read_system(const json& value) {
+    Section s(value, "system", kSystemFields);
+    SystemProfile system;
+    system.platform_type = s.get<std::string>("platform_type");
+    if (system.platform_type.empty()) invalid(s.place("platform_type"), "must not be empty");
+    system.oem_info = s.get<std::string>("oem_info", "");
+    read_version(s, system);
+    system.build = s.get<DWORD>("build", system.build);
+    system.language = s.get<LANGID>("language", system.language);
+    system.memory_mb = s.get<DWORD>("memory_mb", system.memory_mb);
+    if (system.memory_mb == 0) invalid(s.place("memory_mb"), "must be positive, not 0");
+    system.input_panel = s.get<bool>("input_panel", system.input_panel);
+    system.absent_functions = s.get<std::vector<std::string>>("absent_functions", {});
+    return system;
+}
+
+PanelProfile read_panel(const json& value) {
+    Section s(value, "panel", kPanelFields);
+    PanelProfile panel;
+    panel.width = positive(s, "width");
+    panel.height = positive(s, "height");
+    panel.bpp = depth(s, "bpp", panel.bpp);
+    panel.rotations = s.get<std::vector<int>>("rotations", panel.rotations);
+    std::string where = s.place("rotations");
+    for (size_t i = 0; i < panel.rotations.size(); ++i) {
+        int angle = panel.rotations[i];
+        if (!one_of(angle, kAngles))
+            invalid(where + "[" + std::to_string(i) + "]",
+                    std::to_string(angle) + " is not one of " + list(kAngles));
+        if (std::count(panel.rotations.begin(), panel.rotations.end(), angle) > 1)
+            invalid(where, std::to_string(angle) + " appears more than once");
+    }
+    if (std::find(panel.rotations.begin(), panel.rotations.end(), 0) == panel.rotations.end())
+        invalid(where, "must include 0, the panel's own orientation");
+    return panel;
+}
+
+std::vector<MonitorProfile> read_monitors(const json& value) {
+    if (!value.is_array()) invalid("monitors", "expected an array");
+    std::vector<MonitorProfile> monitors;
+    for (size_t i = 0; i < value.size(); ++i) {
+        Section s(value[i], "monitors[" + std::to_string(i) + "]", kMonitorFields);
+        MonitorProfile m;
+        m.adapter = s.get<std::string>("adapter");
+        if (m.adapter.empty()) invalid(s.place("adapter"), "must not be empty");
+        m.width = positive(s, "width");
+        m.height = positive(s, "height");
+        m.bpp = depth(s, "bpp", m.bpp);
+        monitors.push_back(std::move(m));
+    }
+    return monitors;
+}
+
+std::string read_registry(const Section& s) {
+    auto lines = s.get<std::vector<std::string>>("registry", {});
+    if (lines.empty()) return {};
+    if (lines.front() != "REGEDIT4") invalid("registry", "the first line must be \"REGEDIT4\"");
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\n') != std::string::npos)
+            invalid("registry[" + std::to_string(i) + "]", "a line must not hold a line break");
+        text += (i ? "\n" : "") + lines[i];
+    }
+    return text;
+}
+
+Profile parse(const json& document) {
+    Section top(document, "", kTopFields);
+    Profile profile;
+    profile.description = top.get<std::string>("description", "");
+    profile.system = read_system(top.at("system"));
+    profile.panel = read_panel(top.at("panel"));
+    if (top.has("monitors")) profile.monitors = read_monitors(top.at("monitors"));
+    profile.registry = read_registry(top);
+    return profile;
+}
+
+// nlohmann's messages begin with "[json.exception.parse_error.101] ": the rest names the spot.
+std::string parser_message(const std::exception& e) {
+    std::string what = e.what();
+    size_t end = what.find("] ");
+    return what[0] == '[' && end != std::string::npos ? what.substr(end + 2) : what;
+}
+
+// Changed only while the device boots, when no device thread reads it.
+Profile& current() {
+    static Profile* p = new Profile; // never destroyed: device threads may read it at exit
+    return *p;
+}
+
+} // namespace
+
+bool Profile::lacks(const std::string& function) const {
+    if (std::find(system.absent_functions.begin(), system.absent_functions.end(), function) !=
+        system.absent_functions.end())
+        return true;
+    return !system.input_panel && std::find(std::begin(kInputPanelFunctions), std::end(kInputPanelFunctions),
+                                            function) != std::end(kInputPanelFunctions);
+}
+
+std::optional<Profile> read_profile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json document;
+    try {
+        document = json::parse(text.str());
+    } catch (const json::parse_error& e) {
+        error = path + ": malformed JSON: " + parser_message(e);
+        return std::nullopt;
+    }
+    try {
+        Profile profile = parse(document);
+        profile.name = fs::path(path).stem().string();
+        profile.path = path;
+        return profile;
+    } catch (const Invalid& e) {
+        error = path + ": " + e.where + ": " + e.problem;
+        return std::nullopt;
+    }
+}
+
+std::string build_dir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path folder = exe.parent_path();
+        if ((folder.filename() == "bin" || folder.filename() == "tests") &&
+            fs::exists(folder.parent_path() / "CMakeCache.txt", ec))
+            return folder.parent_path().string();
+    }
+    const char* env = std::getenv("CE_BUILD_DIR");
+    return env && *env ? env : "";
+}
+
+std::optional<Profile> find_profile(const std::string& name, std::string& error) {
+    bool is_path = name.find('/') != std::string::npos ||
+                   (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0);
+    if (is_path) return read_profile(name, error);
+    if (name.empty()) {
+        error = "no profile name given";
+        return std::nullopt;
+    }
+    std::string build = build_dir();
+    if (build.empty()) {
+        error = name + ": cannot find the build folder for its profiles (set CE_BUILD_DIR)";
+        return std::nullopt;
+    }
+    fs::path path = fs::path(build) / "profiles" / (name + ".json");
+    if (!fs::exists(path)) {
+        error = name + ": no such profile in " + (fs::path(build) / "profiles").string();
+        return std::nullopt;
+    }
+    return read_profile(path.string(), error);
+}
+
+const Profile& current_profile() {
+    return current();
+}
+
+void set_current_profile(const Profile& profile) {
+    current() = profile;
+}
+
+} // namespace cehost

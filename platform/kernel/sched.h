@@ -1,0 +1,24 @@
+// The scheduler's face to the rest of the kernel: device threads and their processes.
+#pragma once
+
+#include <ce/types.h>
+
+#include <functional>
+
+namespace ce::kernel {
+
+// Thrown out of a kernel call in a thread whose process is being terminated; caught where the
+// thread started. Never catch it elsewhere (catch (...) blocks must rethrow it).
+struct ThreadTerminated {};
+
+// Starts a device thread belonging to process PROCESS_ID (0: no process, a system thread).
+// BODY's result is the exit code. ON_EXIT runs on the thread after BODY ended, normally or by
+// termination, with the exit code, before the thread's handle becomes signaled.
+// Returns a new handle to the thread (caller closes it) or null with the last error set.
+HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, DWORD* thread_id,
+                    std::function<void(DWORD)> on_exit = {});
+
+// The device process the calling thread belongs to (0 for host and system threads).
+DWORD current_process_id();
+
+} // namespace ce::kernel

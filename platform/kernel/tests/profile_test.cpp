@@ -1,0 +1,224 @@
+#include <cehost/profile.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProfileFacts {
+    const char* name;
+    const char* platform_type;
+    DWORD major, minor;
+    int width, height, bpp;
+    std::vector<int> rotations;
+    bool input_panel;
+    bool has_change_display_settings;
+};
+
+const ProfileFacts kShippedProfiles[] = {
+    {"ppc-420-qvga", "PocketPC", 4, 20, 240, 320, 16, {0}, true, true},
+    {"ppc-421-qvga", "PocketPC", 4, 21, 240, 320, 16, {0, 90, 180, 270}, true, true},
+    {"ppc-51-vga", "PocketPC", 5, 1, 480, 640, 16, {0, 90, 180, 270}, true, true},
+    {"hpc-30-wide", "HPC", 3, 0, 640, 240, 16, {0}, false, false},
+};
+
+void PrintTo(const ProfileFacts& facts, std::ostream* out) {
+    *out << facts.name;
+}
+
+class ShippedProfile : public testing::TestWithParam<ProfileFacts> {};
+
+TEST_P(ShippedProfile, ReadsWithItsFacts) {
+    const ProfileFacts& want = GetParam();
+    std::string error;
+    auto p = cehost::find_profile(want.name, error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->name, want.name);
+    EXPECT_EQ(p->system.platform_type, want.platform_type);
+    EXPECT_EQ(p->pocket_pc(), std::string(want.platform_type) == "PocketPC");
+    EXPECT_EQ(p->system.major, want.major);
+    EXPECT_EQ(p->system.minor, want.minor);
+    EXPECT_EQ(p->system.language, 0x0409);
+    EXPECT_EQ(p->panel.width, want.width);
+    EXPECT_EQ(p->panel.height, want.height);
+    EXPECT_EQ(p->panel.bpp, want.bpp);
+    EXPECT_EQ(p->panel.rotations, want.rotations);
+    EXPECT_EQ(p->system.input_panel, want.input_panel);
+    EXPECT_EQ(p->lacks("SipShowIM"), !want.input_panel);
+    EXPECT_EQ(p->lacks("ChangeDisplaySettingsEx"), !want.has_change_display_settings);
+    EXPECT_FALSE(p->lacks("CreateFileW"));
+    EXPECT_TRUE(p->monitors.empty());
+    if (p->pocket_pc()) {
+        EXPECT_EQ(p->system.memory_mb, 64u);
+    }
+    EXPECT_FALSE(p->system.oem_info.empty());
+
+    // The factory registry is REGEDIT4 text naming the device's own drivers.
+    EXPECT_EQ(p->registry.rfind("REGEDIT4\n", 0), 0u);
+    for (const char* fact :
+         {"[HKEY_LOCAL_MACHINE\\System\\GDI\\Drivers]\n\"Display\"=\"DDI.DLL\"",
+          "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\TOUCH]\n\"DriverName\"=\"TOUCH.DLL\"",
+          "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\KEYBD]\n\"DriverName\"=\"keybddr.dll\""})
+        EXPECT_NE(p->registry.find(fact), std::string::npos) << fact;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ShippedProfile, testing::ValuesIn(kShippedProfiles), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+});
+
+// A folder of profile files written by a test.
+class ProfileFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ce-profile-test-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string dir_;
+};
+
+// The smallest valid profile, with one part replaced.
+std::string profile_text(const std::string& system, const std::string& panel, const std::string& extra = "") {
+    return "{\n\"system\": " + system + ",\n\"panel\": " + panel + extra + "\n}\n";
+}
+const std::string kSystem = R"({"platform_type": "PocketPC", "version": "4.21"})";
+const std::string kPanel = R"({"width": 240, "height": 320, "bpp": 16})";
+
+TEST_F(ProfileFiles, SmallestProfileTakesTheDefaults) {
+    std::string error;
+    auto p = cehost::read_profile(write("tiny.json", profile_text(kSystem, kPanel)), error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->name, "tiny");
+    EXPECT_EQ(p->path, dir_ + "/tiny.json");
+    EXPECT_EQ(p->panel.rotations, std::vector<int>{0});
+    EXPECT_EQ(p->system.memory_mb, 64u);
+    EXPECT_TRUE(p->system.input_panel);
+    EXPECT_TRUE(p->registry.empty());
+    EXPECT_TRUE(p->monitors.empty());
+}
+
+TEST_F(ProfileFiles, RegistryLinesAreJoinedAndMonitorsRead) {
+    std::string extra = R"(,
+"registry": ["REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\Ident]", "\"Name\"=\"x\"", ""],
+"monitors": [{"adapter": "ATIVGA.DLL", "width": 640, "height": 480}])";
+    std::string error;
+    auto p = cehost::read_profile(write("joined.json", profile_text(kSystem, kPanel, extra)), error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->registry, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Ident]\n\"Name\"=\"x\"\n");
+    ASSERT_EQ(p->monitors.size(), 1u);
+    EXPECT_EQ(p->monitors[0].adapter, "ATIVGA.DLL");
+    EXPECT_EQ(p->monitors[0].width, 640);
+    EXPECT_EQ(p->monitors[0].bpp, 16);
+}
+
+struct BadProfile {
+    const char* label;
+    std::string text;
+    const char* problem; // what the message must say after "FILE: "
+};
+
+TEST_F(ProfileFiles, BadProfilesAreRefusedNamingFileAndProblem) {
+    const BadProfile cases[] = {
+        {"malformed", "{\n\"system\": {\n\"platform_type\" \"PocketPC\"}}",
+         "malformed JSON: parse error at line 3"},
+        {"not_object", "[1, 2]", "profile: expected an object"},
+        {"wrong_type", profile_text(kSystem, R"({"width": "240", "height": 320, "bpp": 16})"),
+         "panel.width: expected a number"},
+        {"fraction", profile_text(kSystem, R"({"width": 240.5, "height": 320, "bpp": 16})"),
+         "panel.width: expected a whole number"},
+        {"no_panel", "{\"system\": " + kSystem + "}", "panel: missing"},
+        {"no_system", "{\"panel\": " + kPanel + "}", "system: missing"},
+        {"zero_width", profile_text(kSystem, R"({"width": 0, "height": 320, "bpp": 16})"),
+         "panel.width: must be positive, not 0"},
+        {"negative_height", profile_text(kSystem, R"({"width": 240, "height": -320, "bpp": 16})"),
+         "panel.height: must be positive, not -320"},
+        {"bad_bpp", profile_text(kSystem, R"({"width": 240, "height": 320, "bpp": 12})"),
+         "panel.bpp: 12 is not one of 1, 2, 4, 8, 16, 24, 32"},
+        {"bad_rotation",
+         profile_text(kSystem, R"({"width": 240, "height": 320, "bpp": 16, "rotations": [0, 45]})"),
+         "panel.rotations[1]: 45 is not one of 0, 90, 180, 270"},
+        {"rotations_without_0",
+         profile_text(kSystem, R"({"width": 240, "height": 320, "bpp": 16, "rotations": [90]})"),
+         "panel.rotations: must include 0"},
+        {"misspelt_field", profile_text(kSystem, R"({"width": 240, "height": 320, "depth": 16})"),
+         "panel.depth: unknown field"},
+        {"bad_version", profile_text(R"({"platform_type": "PocketPC", "version": "4"})", kPanel),
+         "system.version: expected MAJOR.MINOR"},
+        {"language_range",
+         profile_text(R"({"platform_type": "HPC", "version": "3.0", "language": 70000})", kPanel),
+         "system.language: 70000 is out of range"},
+        {"bool_type", profile_text(R"({"platform_type": "HPC", "version": "3.0", "input_panel": 0})", kPanel),
+         "system.input_panel: expected true or false"},
+        {"registry_header", profile_text(kSystem, kPanel, R"(, "registry": ["[HKEY_LOCAL_MACHINE\\Ident]"])"),
+         "registry: the first line must be \"REGEDIT4\""},
+        {"monitor_bpp",
+         profile_text(kSystem, kPanel,
+                      R"(, "monitors": [{"adapter": "A.DLL", "width": 640, "height": 480, "bpp": 3}])"),
+         "monitors[0].bpp: 3 is not one of"},
+    };
+    for (const BadProfile& c : cases) {
+        std::string path = write(std::string(c.label) + ".json", c.text);
+        std::string error;
+        EXPECT_FALSE(cehost::read_profile(path, error)) << c.label;
+        EXPECT_EQ(error.rfind(path + ": " + c.problem, 0), 0u) << c.label << ": " << error;
+    }
+}
+
+TEST_F(ProfileFiles, MissingFileIsRefused) {
+    std::string error;
+    EXPECT_FALSE(cehost::read_profile(dir_ + "/absent.json", error));
+    EXPECT_EQ(error, dir_ + "/absent.json: cannot open (No such file or directory)");
+}
+
+TEST_F(ProfileFiles, FindTakesPathsAndNames) {
+    std::string path = write("mine.json", profile_text(kSystem, kPanel));
+    std::string error;
+    auto by_path = cehost::find_profile(path, error);
+    ASSERT_TRUE(by_path) << error;
+    EXPECT_EQ(by_path->name, "mine");
+
+    auto by_name = cehost::find_profile("ppc-420-qvga", error);
+    ASSERT_TRUE(by_name) << error;
+    EXPECT_EQ(fs::path(by_name->path).parent_path().filename(), "profiles");
+
+    EXPECT_FALSE(cehost::find_profile("no-such-device", error));
+    EXPECT_EQ(error.rfind("no-such-device: no such profile in ", 0), 0u) << error;
+    // A name with a slash is a path, never looked up among the build's profiles.
+    EXPECT_FALSE(cehost::find_profile("profiles/ppc-420-qvga", error));
+}
+
+TEST(Profile, AbsentFunctionsAndInputPanel) {
+    cehost::Profile p;
+    p.system.absent_functions = {"ChangeDisplaySettingsEx"};
+    EXPECT_TRUE(p.lacks("ChangeDisplaySettingsEx"));
+    EXPECT_FALSE(p.lacks("changedisplaysettingsex")); // export names match exactly
+    EXPECT_FALSE(p.lacks("SipGetInfo"));
+    p.system.input_panel = false;
+    EXPECT_TRUE(p.lacks("SipGetInfo"));
+    EXPECT_TRUE(p.lacks("SipShowIM"));
+}
+
+TEST(Profile, CurrentProfileIsTheOneSet) {
+    cehost::Profile p;
+    p.name = "set-by-test";
+    p.panel.width = 320;
+    cehost::set_current_profile(p);
+    EXPECT_EQ(cehost::current_profile().name, "set-by-test");
+    EXPECT_EQ(cehost::current_profile().panel.width, 320);
+}
+
+} // namespace

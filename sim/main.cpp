@@ -1,0 +1,24 @@
+// cesim: boots a simulated device from a profile into an image folder and runs scenarios on it.
+#include "commands.h"
+#include "options.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = cesim::parse_options(argc, argv, error);
+    if (!options) {
+        std::cerr << "cesim: " << error << std::endl;
+        return cesim::kExitBadInput;
+    }
+    switch (options->command) {
+    case cesim::Command::Help:
+        std::cout << cesim::usage();
+        return cesim::kExitDone;
+    case cesim::Command::Boot:
+        return cesim::boot_command(*options);
+    case cesim::Command::Run:
+        return cesim::run_command(*options);
+    }
+    return cesim::kExitBadInput;
+}

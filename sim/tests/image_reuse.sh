@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# An image is made once, reused with its \Windows refreshed from the build, and refused to a
+# device of another profile. Usage: image_reuse.sh CESIM
+set -uo pipefail
+cesim=$1
+work=$(mktemp -d /tmp/cesim-test-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+image=$work/image
+windows=$(dirname "$(dirname "$cesim")")/device/Windows
+
+fail() { echo "FAIL: $*"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
+run() { timeout 50 "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null; }
+
+run boot --profile ppc-420-qvga --image "$image" || fail "first boot"
+grep -q "(new, " "$work/out" || fail "first boot did not make a new image"
+[ "$(cat "$image/.cesim-profile")" = "ppc-420-qvga" ] || fail "image does not record its profile"
+for d in Windows "My Documents" "Program Files" Temp; do
+  [ -d "$image/$d" ] || fail "image lacks $d"
+done
+cmp -s "$windows/coredll.dll" "$image/Windows/coredll.dll" || fail "coredll.dll not copied"
+
+# A file the device wrote stays; a ROM file that differs from the build is refreshed.
+echo kept >"$image/My Documents/note.txt"
+echo stale >>"$image/Windows/coredll.dll"
+run boot --profile ppc-420-qvga --image "$image" || fail "second boot"
+grep -q "(reused, 1 files from the build)" "$work/out" || fail "reuse did not refresh exactly one file"
+cmp -s "$windows/coredll.dll" "$image/Windows/coredll.dll" || fail "coredll.dll not refreshed"
+[ "$(cat "$image/My Documents/note.txt")" = kept ] || fail "user file lost"
+
+run boot --profile hpc-30-wide --image "$image"
+[ $? -eq 2 ] || fail "another profile was not refused with status 2"
+grep -qF "an image of profile ppc-420-qvga, not hpc-30-wide" "$work/err" || fail "unclear refusal"
+
+# A folder holding something else is not taken over.
+mkdir "$work/other" && echo x >"$work/other/file"
+run boot --image "$work/other"
+[ $? -eq 2 ] || fail "a foreign folder was not refused"
+grep -qF "not a device image" "$work/err" || fail "unclear refusal of a foreign folder"
+echo "ok: image reuse"
