@@ -2,9 +2,12 @@
 #include "commands.h"
 #include "options.h"
 
+#include <cehost/subsystems.h>
+
 #include <iostream>
 
 int main(int argc, char** argv) {
+    cehost::install_device_subsystems();
     std::string error;
     auto options = cesim::parse_options(argc, argv, error);
     if (!options) {

@@ -1,5 +1,6 @@
 // The device lifecycle: boot from a profile into an image, soft reset, shutdown, and the image
 // folders the device runs in.
+#include <ce/system.h>
 #include <cehost/clock.h>
 #include <cehost/device.h>
 #include <cehost/heap.h>
@@ -19,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace cehost {
 namespace {
+
+// The API sets that filesys.exe and device.exe offer as soon as they run.
+constexpr DWORD kKernelApiSets[] = {SH_FILESYS_APIS, SH_COMM, SH_DEVMGR_APIS};
 
 // The processes a freshly booted device lists, in the order it starts them.
 constexpr const char16_t* kSystemProcesses[] = {u"NK.EXE", u"filesys.exe", u"device.exe", u"gwes.exe",
@@ -219,6 +223,8 @@ bool Device::boot(const Profile& profile, const std::string& image_dir, std::str
         create_system_process(name);
         log("process " + narrow(name));
     }
+    // The kernel's own services are up once its processes run; GWES and the shell raise theirs.
+    for (DWORD set : kKernelApiSets) set_api_ready(set, true);
 
     if (!start_subsystems(error)) {
         tear_down(DeviceState::ShuttingDown);

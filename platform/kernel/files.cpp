@@ -72,7 +72,9 @@ template <class T = BOOL> T fail(DWORD error, T result = T{}) {
     return result;
 }
 
-template <class T = BOOL> T fail_errno(T result = T{}) { return fail(error_from_errno(errno), result); }
+template <class T = BOOL> T fail_errno(T result = T{}) {
+    return fail(error_from_errno(errno), result);
+}
 
 bool resolve(LPCWSTR path, Target& t, bool wildcards = false) {
     if (!path) return fail(ERROR_INVALID_PARAMETER);
@@ -81,9 +83,13 @@ bool resolve(LPCWSTR path, Target& t, bool wildcards = false) {
     return resolve_names(t.names, count, t.path);
 }
 
-bool host_stat(const std::string& host, struct stat64& st) { return stat64(host.c_str(), &st) == 0; }
+bool host_stat(const std::string& host, struct stat64& st) {
+    return stat64(host.c_str(), &st) == 0;
+}
 
-bool read_only(const struct stat64& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool read_only(const struct stat64& st) {
+    return (st.st_mode & S_IWUSR) == 0;
+}
 
 DWORD attributes_of(const struct stat64& st) {
     DWORD a = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
@@ -113,7 +119,9 @@ bool find_record(const std::string& host, const std::u16string& name, WIN32_FIND
     return true;
 }
 
-bool same_char(char16_t a, char16_t b) { return ce_towlower(a) == ce_towlower(b); }
+bool same_char(char16_t a, char16_t b) {
+    return ce_towlower(a) == ce_towlower(b);
+}
 
 // "*" matches any run, "?" one character, everything else itself regardless of case.
 bool glob(std::u16string_view pattern, std::u16string_view name) {
@@ -132,7 +140,8 @@ bool glob(std::u16string_view pattern, std::u16string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -143,14 +152,18 @@ bool pattern_matches(std::u16string_view pattern, std::u16string_view name) {
     return dot_star && name.find(u'.') == name.npos && glob(pattern.substr(0, pattern.size() - 2), name);
 }
 
-bool has_wildcards(std::u16string_view s) { return s.find_first_of(u"*?") != s.npos; }
+bool has_wildcards(std::u16string_view s) {
+    return s.find_first_of(u"*?") != s.npos;
+}
 
 DWORD normalized_access(DWORD access) {
     if (access & GENERIC_ALL) access |= GENERIC_READ | GENERIC_WRITE;
     return access & (GENERIC_READ | GENERIC_WRITE);
 }
 
-std::string parent_of(const std::string& host) { return host.substr(0, host.rfind('/')); }
+std::string parent_of(const std::string& host) {
+    return host.substr(0, host.rfind('/'));
+}
 
 bool copy_bytes(int from, int to) {
     static constexpr size_t kChunk = 64 * 1024;
@@ -171,7 +184,9 @@ bool copy_bytes(int from, int to) {
 
 } // namespace
 
-FileObject::~FileObject() { ::close(fd); }
+FileObject::~FileObject() {
+    ::close(fd);
+}
 
 std::shared_ptr<FileObject> file_from(HANDLE handle) {
     auto file = handle_as<FileObject>(handle, ObjectKind::File);
@@ -206,7 +221,8 @@ CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
         if (!host_stat(t.path.host, st)) return fail_errno(INVALID_HANDLE_VALUE);
         if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
         if (creation == CREATE_NEW) return fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
-        if (creation == TRUNCATE_EXISTING && !writes) return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+        if (creation == TRUNCATE_EXISTING && !writes)
+            return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
         bool truncates = creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING;
         if (read_only(st) && (writes || truncates)) return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     } else {
@@ -216,8 +232,10 @@ CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
     }
 
     int flags = O_CLOEXEC | O_LARGEFILE | (writes ? O_RDWR : O_RDONLY);
-    if (!existed) flags |= O_CREAT | O_EXCL;
-    else if (creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING) flags |= O_TRUNC;
+    if (!existed)
+        flags |= O_CREAT | O_EXCL;
+    else if (creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING)
+        flags |= O_TRUNC;
     mode_t mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd = ::open(t.path.host.c_str(), flags, mode);
     if (fd < 0) return fail_errno(INVALID_HANDLE_VALUE);
@@ -259,7 +277,8 @@ CEAPI BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytes, LPDWORD bytes_w
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (bytes_written) *bytes_written = done;
-            return fail(errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+            return fail(errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? ERROR_DISK_FULL
+                                                                             : ERROR_WRITE_FAULT);
         }
         done += DWORD(n);
     }
@@ -322,7 +341,8 @@ CEAPI HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     Target t;
     if (!resolve(pattern, t, true)) return INVALID_HANDLE_VALUE;
     if (t.names.empty()) return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
-    if (t.path.found + 1 != t.names.size() || !t.path.is_dir) return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
+    if (t.path.found + 1 != t.names.size() || !t.path.is_dir)
+        return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
 
     const std::u16string& wanted = t.names.back();
     auto find = std::make_shared<FindObject>();
@@ -366,7 +386,8 @@ CEAPI BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
         if (fail_if_exists) return fail(ERROR_FILE_EXISTS);
         if (!host_stat(dest.path.host, dst_st)) return fail_errno();
         if (S_ISDIR(dst_st.st_mode) || read_only(dst_st)) return fail(ERROR_ACCESS_DENIED);
-        if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) return fail(ERROR_SHARING_VIOLATION);
+        if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino)
+            return fail(ERROR_SHARING_VIOLATION);
     } else if (!dest.parent_exists()) {
         return fail(ERROR_PATH_NOT_FOUND);
     }
@@ -429,7 +450,8 @@ CEAPI BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     if (!resolve(path, t)) return FALSE;
     if (t.exists()) return fail(ERROR_ALREADY_EXISTS);
     if (!t.parent_exists()) return fail(ERROR_PATH_NOT_FOUND);
-    if (::mkdir(t.path.host.c_str(), 0777) != 0) return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno));
+    if (::mkdir(t.path.host.c_str(), 0777) != 0)
+        return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno));
     return TRUE;
 }
 
@@ -443,7 +465,6 @@ CEAPI BOOL RemoveDirectoryW(LPCWSTR path) {
     if (!host_stat(t.path.host, st)) return fail_errno();
     if (!S_ISDIR(st.st_mode)) return fail(ERROR_DIRECTORY);
     if (read_only(st)) return fail(ERROR_ACCESS_DENIED);
-    if (!visible_entries(t.path.host).empty()) return fail(ERROR_DIR_NOT_EMPTY);
     if (::rmdir(t.path.host.c_str()) != 0) return fail_errno();
     return TRUE;
 }

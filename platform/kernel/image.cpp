@@ -33,12 +33,16 @@ bool is_metadata(std::u16string_view name) {
            equal_nocase(name.substr(0, kMetadataPrefix.size()), from_utf8(kMetadataPrefix));
 }
 
-bool is_metadata(std::string_view host_name) { return is_metadata(from_utf8(host_name)); }
+bool is_metadata(std::string_view host_name) {
+    return is_metadata(from_utf8(host_name));
+}
 
 constexpr std::u16string_view kForbidden = u"<>:\"|";
 constexpr std::u16string_view kWildcards = u"*?";
 
-bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool is_separator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
 bool exists(const std::string& host, bool* is_dir = nullptr) {
     struct stat st;
@@ -74,7 +78,8 @@ bool split_device_path(std::u16string_view path, std::vector<std::u16string>& na
     size_t start = 0;
     while (start < path.size()) {
         size_t end = start;
-        while (end < path.size() && !is_separator(path[end])) ++end;
+        while (end < path.size() && !is_separator(path[end]))
+            ++end;
         if (end > start) names.emplace_back(path.substr(start, end - start));
         start = end + 1;
     }
@@ -146,10 +151,13 @@ void set_image_root(const std::string& host_folder) {
     auto& r = ce::kernel::root();
     std::lock_guard g(r.lock);
     r.folder = host_folder;
-    while (r.folder.size() > 1 && r.folder.back() == '/') r.folder.pop_back();
+    while (r.folder.size() > 1 && r.folder.back() == '/')
+        r.folder.pop_back();
 }
 
-const std::string& image_root() { return ce::kernel::root().folder; }
+const std::string& image_root() {
+    return ce::kernel::root().folder;
+}
 
 std::string host_path(const std::u16string& device_path) {
     std::vector<std::u16string> names;

@@ -45,7 +45,8 @@ class MappingCore {
 // One handle: the mapping and what this handle may do with it.
 class MappingHandle : public Object {
   public:
-    MappingHandle(std::shared_ptr<MappingCore> core, bool may_write) : core(std::move(core)), may_write(may_write) {}
+    MappingHandle(std::shared_ptr<MappingCore> core, bool may_write)
+        : core(std::move(core)), may_write(may_write) {}
     ObjectKind kind() const override { return ObjectKind::Mapping; }
     const std::shared_ptr<MappingCore> core;
     const bool may_write;
@@ -88,7 +89,7 @@ struct Protection {
 };
 
 constexpr Protection kProtections[] = {
-    {PAGE_READONLY, false},    {PAGE_READWRITE, true},          {PAGE_WRITECOPY, false},
+    {PAGE_READONLY, false},     {PAGE_READWRITE, true},         {PAGE_WRITECOPY, false},
     {PAGE_EXECUTE_READ, false}, {PAGE_EXECUTE_READWRITE, true},
 };
 
@@ -152,8 +153,8 @@ std::map<uintptr_t, View>::iterator view_holding(Registry& r, uintptr_t address)
 
 using namespace ce::kernel;
 
-CEAPI HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD size_high, DWORD size_low,
-                                LPCWSTR name) {
+CEAPI HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD size_high,
+                                DWORD size_low, LPCWSTR name) {
     checkpoint();
     const Protection* protection = protection_of(protect);
     if (!protection) return fail(ERROR_INVALID_PARAMETER, HANDLE(nullptr));
@@ -164,7 +165,8 @@ CEAPI HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protec
         if (!backing) return nullptr;
         bool readable = backing->access & GENERIC_READ;
         bool writable = backing->access & GENERIC_WRITE;
-        if (!readable || (protection->writable && !writable)) return fail(ERROR_ACCESS_DENIED, HANDLE(nullptr));
+        if (!readable || (protection->writable && !writable))
+            return fail(ERROR_ACCESS_DENIED, HANDLE(nullptr));
     }
     ULONGLONG size = (ULONGLONG(size_high) << 32) | size_low;
     if (shared_memory && size == 0) return fail(ERROR_INVALID_PARAMETER, HANDLE(nullptr));
@@ -260,6 +262,7 @@ CEAPI BOOL FlushViewOfFile(LPCVOID address, SIZE_T bytes) {
     if (bytes != 0 && bytes < end - start) end = start + bytes;
     uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     uintptr_t aligned = start - start % page;
-    if (msync(reinterpret_cast<void*>(aligned), end - aligned, MS_SYNC) != 0) return fail(ERROR_WRITE_FAULT, FALSE);
+    if (msync(reinterpret_cast<void*>(aligned), end - aligned, MS_SYNC) != 0)
+        return fail(ERROR_WRITE_FAULT, FALSE);
     return TRUE;
 }

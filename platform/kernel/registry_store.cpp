@@ -36,6 +36,7 @@ bool write_all(int fd, const std::string& text) {
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, std::min(kPiece, text.size() - done));
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }

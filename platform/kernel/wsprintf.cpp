@@ -17,7 +17,8 @@ class Output {
         if (count_ < kMaxOutput - 1) dst_[count_++] = c;
     }
     void repeat(char16_t c, int n) {
-        for (int i = 0; i < n; ++i) put(c);
+        for (int i = 0; i < n; ++i)
+            put(c);
     }
     int finish() {
         dst_[count_] = 0;
@@ -41,7 +42,9 @@ struct Spec {
     char16_t type = 0;
 };
 
-bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool is_digit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 int read_number(LPCWSTR& p) {
     int n = 0;
@@ -54,10 +57,14 @@ int read_number(LPCWSTR& p) {
 Spec read_spec(LPCWSTR& p) {
     Spec s;
     for (;; ++p) {
-        if (*p == u'-') s.left = true;
-        else if (*p == u'0') s.zero = true;
-        else if (*p == u'#') s.alternate = true;
-        else break;
+        if (*p == u'-')
+            s.left = true;
+        else if (*p == u'0')
+            s.zero = true;
+        else if (*p == u'#')
+            s.alternate = true;
+        else
+            break;
     }
     s.width = read_number(p);
     if (*p == u'.') {
@@ -89,7 +96,8 @@ void put_integer(Output& out, const Spec& s, ULONGLONG magnitude, bool negative)
     const char* digits_of = s.type == u'X' ? kUpper : kLower;
     char16_t digits[24];
     int n = 0;
-    for (ULONGLONG v = magnitude; v != 0; v /= hex ? 16 : 10) digits[n++] = digits_of[v % (hex ? 16 : 10)];
+    for (ULONGLONG v = magnitude; v != 0; v /= hex ? 16 : 10)
+        digits[n++] = digits_of[v % (hex ? 16 : 10)];
     int wanted = s.precision < 0 ? 1 : s.precision;
     int zeros = n < wanted ? wanted - n : 0;
     char16_t prefix[3];
@@ -102,10 +110,12 @@ void put_integer(Output& out, const Spec& s, ULONGLONG magnitude, bool negative)
     int length = prefix_length + zeros + n;
     bool zero_fill = s.zero && !s.left && s.precision < 0;
     if (!s.left && !zero_fill) pad(out, s, length, u' ');
-    for (int i = 0; i < prefix_length; ++i) out.put(prefix[i]);
+    for (int i = 0; i < prefix_length; ++i)
+        out.put(prefix[i]);
     if (zero_fill) pad(out, s, length, u'0');
     out.repeat(u'0', zeros);
-    while (n > 0) out.put(digits[--n]);
+    while (n > 0)
+        out.put(digits[--n]);
     if (s.left) pad(out, s, length, u' ');
 }
 
@@ -113,7 +123,8 @@ template <class Char> void put_text(Output& out, const Spec& s, const Char* text
     if (s.precision >= 0 && s.precision < length) length = s.precision;
     char16_t fill = s.zero && !s.left ? u'0' : u' ';
     if (!s.left) pad(out, s, length, fill);
-    for (int i = 0; i < length; ++i) out.put(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])));
+    for (int i = 0; i < length; ++i)
+        out.put(static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])));
     if (s.left) pad(out, s, length, u' ');
 }
 
@@ -129,18 +140,24 @@ void put_narrow(Output& out, const Spec& s, LPCSTR text) {
 
 void put_signed(Output& out, const Spec& s, va_list& args) {
     LONGLONG v;
-    if (s.size == Size::Long64) v = va_arg(args, LONGLONG);
-    else if (s.size == Size::Short) v = static_cast<SHORT>(va_arg(args, int));
-    else v = va_arg(args, int);
+    if (s.size == Size::Long64)
+        v = va_arg(args, LONGLONG);
+    else if (s.size == Size::Short)
+        v = static_cast<SHORT>(va_arg(args, int));
+    else
+        v = va_arg(args, int);
     ULONGLONG magnitude = v < 0 ? 0 - static_cast<ULONGLONG>(v) : static_cast<ULONGLONG>(v);
     put_integer(out, s, magnitude, v < 0);
 }
 
 void put_unsigned(Output& out, const Spec& s, va_list& args) {
     ULONGLONG v;
-    if (s.size == Size::Long64) v = va_arg(args, ULONGLONG);
-    else if (s.size == Size::Short) v = static_cast<USHORT>(va_arg(args, unsigned));
-    else v = va_arg(args, unsigned);
+    if (s.size == Size::Long64)
+        v = va_arg(args, ULONGLONG);
+    else if (s.size == Size::Short)
+        v = static_cast<USHORT>(va_arg(args, unsigned));
+    else
+        v = va_arg(args, unsigned);
     put_integer(out, s, v, false);
 }
 
@@ -178,13 +195,16 @@ CEAPI int wvsprintfW(LPWSTR dst, LPCWSTR format, va_list args) {
             break;
         case u's':
         case u'S':
-            if (wide_text) put_wide(out, s, va_arg(ap, LPCWSTR));
-            else put_narrow(out, s, va_arg(ap, LPCSTR));
+            if (wide_text)
+                put_wide(out, s, va_arg(ap, LPCWSTR));
+            else
+                put_narrow(out, s, va_arg(ap, LPCSTR));
             break;
         case u'c':
         case u'C': {
             int c = va_arg(ap, int);
-            char16_t ch = wide_text ? static_cast<char16_t>(c) : static_cast<char16_t>(static_cast<unsigned char>(c));
+            char16_t ch =
+                wide_text ? static_cast<char16_t>(c) : static_cast<char16_t>(static_cast<unsigned char>(c));
             put_text(out, s, &ch, 1);
             break;
         }

@@ -19,11 +19,11 @@ struct CaseRange {
 };
 
 constexpr CaseRange kCaseRanges[] = {
-    {0x0041, 0x005A, 1, 32},  {0x00C0, 0x00D6, 1, 32},  {0x00D8, 0x00DE, 1, 32},  {0x0100, 0x012E, 2, 1},
-    {0x0132, 0x0136, 2, 1},   {0x0139, 0x0147, 2, 1},   {0x014A, 0x0176, 2, 1},   {0x0178, 0x0178, 1, -121},
-    {0x0179, 0x017D, 2, 1},   {0x0386, 0x0386, 1, 38},  {0x0388, 0x038A, 1, 37},  {0x038C, 0x038C, 1, 64},
-    {0x038E, 0x038F, 1, 63},  {0x0391, 0x03A1, 1, 32},  {0x03A3, 0x03AB, 1, 32},  {0x0400, 0x040F, 1, 80},
-    {0x0410, 0x042F, 1, 32},  {0x0460, 0x0480, 2, 1},   {0x048A, 0x04BE, 2, 1},   {0x04D0, 0x04FE, 2, 1},
+    {0x0041, 0x005A, 1, 32}, {0x00C0, 0x00D6, 1, 32}, {0x00D8, 0x00DE, 1, 32}, {0x0100, 0x012E, 2, 1},
+    {0x0132, 0x0136, 2, 1},  {0x0139, 0x0147, 2, 1},  {0x014A, 0x0176, 2, 1},  {0x0178, 0x0178, 1, -121},
+    {0x0179, 0x017D, 2, 1},  {0x0386, 0x0386, 1, 38}, {0x0388, 0x038A, 1, 37}, {0x038C, 0x038C, 1, 64},
+    {0x038E, 0x038F, 1, 63}, {0x0391, 0x03A1, 1, 32}, {0x03A3, 0x03AB, 1, 32}, {0x0400, 0x040F, 1, 80},
+    {0x0410, 0x042F, 1, 32}, {0x0460, 0x0480, 2, 1},  {0x048A, 0x04BE, 2, 1},  {0x04D0, 0x04FE, 2, 1},
 };
 
 // Lower-case letters whose upper case has another lower case as well.
@@ -33,7 +33,9 @@ struct CaseExtra {
 };
 constexpr CaseExtra kUpperExtras[] = {{0x03C2, 0x03A3}}; // final sigma
 
-bool in_range(const CaseRange& r, int c) { return c >= r.first && c <= r.last && (c - r.first) % r.step == 0; }
+bool in_range(const CaseRange& r, int c) {
+    return c >= r.first && c <= r.last && (c - r.first) % r.step == 0;
+}
 
 char16_t fold_lower(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
@@ -51,22 +53,28 @@ char16_t fold_upper(char16_t c) {
     return c;
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
-const char16_t* or_empty(const char16_t* s) { return s ? s : u""; }
+const char16_t* or_empty(const char16_t* s) {
+    return s ? s : u"";
+}
 
 template <char16_t (*Map)(char16_t)> LPWSTR map_string(LPWSTR s) {
     if ((reinterpret_cast<uintptr_t>(s) >> 16) == 0) {
         auto c = static_cast<char16_t>(reinterpret_cast<uintptr_t>(s) & 0xFFFF);
         return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(Map(c)));
     }
-    for (LPWSTR p = s; *p; ++p) *p = Map(*p);
+    for (LPWSTR p = s; *p; ++p)
+        *p = Map(*p);
     return s;
 }
 
 template <char16_t (*Map)(char16_t)> DWORD map_buffer(LPWSTR s, DWORD count) {
     if (!s) return 0;
-    for (DWORD i = 0; i < count; ++i) s[i] = Map(s[i]);
+    for (DWORD i = 0; i < count; ++i)
+        s[i] = Map(s[i]);
     return count;
 }
 
@@ -103,7 +111,9 @@ constexpr Utf8Lead kUtf8Leads[] = {
     {0xF8, 0xF0, 3, 0x10000},
 };
 
-bool is_latin1_page(UINT code_page) { return code_page == CP_ACP || code_page == CP_OEMCP; }
+bool is_latin1_page(UINT code_page) {
+    return code_page == CP_ACP || code_page == CP_OEMCP;
+}
 
 } // namespace
 
@@ -150,7 +160,8 @@ std::string to_utf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -186,24 +197,36 @@ bool equal_nocase(std::u16string_view a, std::u16string_view b) {
 
 using namespace ce::kernel;
 
-CEAPI WCHAR ce_towupper(WCHAR c) { return fold_upper(c); }
-CEAPI WCHAR ce_towlower(WCHAR c) { return fold_lower(c); }
-CEAPI BOOL IsCharUpperW(WCHAR c) { return fold_lower(c) != c; }
-CEAPI BOOL IsCharLowerW(WCHAR c) { return fold_upper(c) != c; }
+CEAPI WCHAR ce_towupper(WCHAR c) {
+    return fold_upper(c);
+}
+CEAPI WCHAR ce_towlower(WCHAR c) {
+    return fold_lower(c);
+}
+CEAPI BOOL IsCharUpperW(WCHAR c) {
+    return fold_lower(c) != c;
+}
+CEAPI BOOL IsCharLowerW(WCHAR c) {
+    return fold_upper(c) != c;
+}
 
 CEAPI size_t ce_wcslen(LPCWSTR s) {
     size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
 CEAPI size_t ce_wcsnlen(LPCWSTR s, size_t max) {
     size_t n = 0;
-    while (n < max && s[n]) ++n;
+    while (n < max && s[n])
+        ++n;
     return n;
 }
 
-CEAPI int ce_wcscmp(LPCWSTR a, LPCWSTR b) { return ce_wcsncmp(a, b, SIZE_MAX); }
+CEAPI int ce_wcscmp(LPCWSTR a, LPCWSTR b) {
+    return ce_wcsncmp(a, b, SIZE_MAX);
+}
 
 CEAPI int ce_wcsncmp(LPCWSTR a, LPCWSTR b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -213,8 +236,12 @@ CEAPI int ce_wcsncmp(LPCWSTR a, LPCWSTR b, size_t count) {
     return 0;
 }
 
-CEAPI int ce_wcsicmp(LPCWSTR a, LPCWSTR b) { return compare_folded(a, b, SIZE_MAX); }
-CEAPI int ce_wcsnicmp(LPCWSTR a, LPCWSTR b, size_t count) { return compare_folded(a, b, count); }
+CEAPI int ce_wcsicmp(LPCWSTR a, LPCWSTR b) {
+    return compare_folded(a, b, SIZE_MAX);
+}
+CEAPI int ce_wcsnicmp(LPCWSTR a, LPCWSTR b, size_t count) {
+    return compare_folded(a, b, count);
+}
 
 CEAPI LPWSTR ce_wcschr(LPCWSTR s, WCHAR c) {
     for (;; ++s) {
@@ -241,21 +268,26 @@ CEAPI LPWSTR ce_wcsstr(LPCWSTR haystack, LPCWSTR needle) {
 
 CEAPI LONG ce_wtol(LPCWSTR s) {
     if (!s) return 0;
-    while (*s == u' ' || *s == u'\t' || *s == u'\n' || *s == u'\r' || *s == u'\v' || *s == u'\f') ++s;
+    while (*s == u' ' || *s == u'\t' || *s == u'\n' || *s == u'\r' || *s == u'\v' || *s == u'\f')
+        ++s;
     bool negative = *s == u'-';
     if (*s == u'-' || *s == u'+') ++s;
     uint32_t value = 0;
-    for (; *s >= u'0' && *s <= u'9'; ++s) value = value * 10 + uint32_t(*s - u'0');
+    for (; *s >= u'0' && *s <= u'9'; ++s)
+        value = value * 10 + uint32_t(*s - u'0');
     return static_cast<LONG>(negative ? 0u - value : value);
 }
 
-CEAPI int lstrlenW(LPCWSTR s) { return s ? static_cast<int>(ce_wcslen(s)) : 0; }
+CEAPI int lstrlenW(LPCWSTR s) {
+    return s ? static_cast<int>(ce_wcslen(s)) : 0;
+}
 
 CEAPI LPWSTR lstrcpyW(LPWSTR dst, LPCWSTR src) {
     if (!dst) return nullptr;
     src = or_empty(src);
     size_t i = 0;
-    do dst[i] = src[i];
+    do
+        dst[i] = src[i];
     while (src[i++]);
     return dst;
 }
@@ -265,7 +297,8 @@ CEAPI LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int count) {
     if (count <= 0) return dst;
     src = or_empty(src);
     int i = 0;
-    for (; i < count - 1 && src[i]; ++i) dst[i] = src[i];
+    for (; i < count - 1 && src[i]; ++i)
+        dst[i] = src[i];
     dst[i] = 0;
     return dst;
 }
@@ -276,7 +309,9 @@ CEAPI LPWSTR lstrcatW(LPWSTR dst, LPCWSTR src) {
     return dst;
 }
 
-CEAPI int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return sign(compare_folded(or_empty(a), or_empty(b), SIZE_MAX)); }
+CEAPI int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+    return sign(compare_folded(or_empty(a), or_empty(b), SIZE_MAX));
+}
 
 CEAPI int lstrcmpW(LPCWSTR a, LPCWSTR b) {
     a = or_empty(a);
@@ -287,12 +322,21 @@ CEAPI int lstrcmpW(LPCWSTR a, LPCWSTR b) {
     return 0;
 }
 
-CEAPI LPWSTR CharUpperW(LPWSTR s) { return map_string<fold_upper>(s); }
-CEAPI LPWSTR CharLowerW(LPWSTR s) { return map_string<fold_lower>(s); }
-CEAPI DWORD CharUpperBuffW(LPWSTR s, DWORD count) { return map_buffer<fold_upper>(s, count); }
-CEAPI DWORD CharLowerBuffW(LPWSTR s, DWORD count) { return map_buffer<fold_lower>(s, count); }
+CEAPI LPWSTR CharUpperW(LPWSTR s) {
+    return map_string<fold_upper>(s);
+}
+CEAPI LPWSTR CharLowerW(LPWSTR s) {
+    return map_string<fold_lower>(s);
+}
+CEAPI DWORD CharUpperBuffW(LPWSTR s, DWORD count) {
+    return map_buffer<fold_upper>(s, count);
+}
+CEAPI DWORD CharLowerBuffW(LPWSTR s, DWORD count) {
+    return map_buffer<fold_lower>(s, count);
+}
 
-CEAPI int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_bytes, LPWSTR dst, int dst_chars) {
+CEAPI int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_bytes, LPWSTR dst,
+                              int dst_chars) {
     if (!src || src_bytes == 0 || src_bytes < -1 || dst_chars < 0 || (dst_chars > 0 && !dst) ||
         (!is_latin1_page(code_page) && code_page != CP_UTF8)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -309,7 +353,8 @@ CEAPI int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_b
         }
     } else {
         wide.resize(length);
-        for (size_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(src[i]);
+        for (size_t i = 0; i < length; ++i)
+            wide[i] = static_cast<unsigned char>(src[i]);
     }
     int needed = static_cast<int>(wide.size());
     if (dst_chars == 0) return needed;

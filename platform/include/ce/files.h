@@ -81,7 +81,8 @@ static_assert(sizeof(WIN32_FIND_DATAW) == 560);
 CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES attributes,
                          DWORD creation, DWORD flags_and_attributes, HANDLE template_file);
 CEAPI BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD bytes_read, LPOVERLAPPED overlapped);
-CEAPI BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD bytes_written, LPOVERLAPPED overlapped);
+CEAPI BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD bytes_written,
+                     LPOVERLAPPED overlapped);
 CEAPI DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method);
 CEAPI DWORD GetFileSize(HANDLE file, LPDWORD size_high);
 CEAPI BOOL SetEndOfFile(HANDLE file);

@@ -61,11 +61,12 @@ CEAPI LONG ce_wtol(LPCWSTR s);
 
 // Lengths count the terminator when the source length is -1. A destination size of 0 asks for
 // the size needed. A too small destination fails with ERROR_INSUFFICIENT_BUFFER.
-CEAPI int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_bytes, LPWSTR dst, int dst_chars);
+CEAPI int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR src, int src_bytes, LPWSTR dst,
+                              int dst_chars);
 // CP_ACP replaces characters above U+00FF with DEFAULT_CHAR (or '?') and sets *USED_DEFAULT;
 // CP_UTF8 takes neither.
-CEAPI int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR src, int src_chars, LPSTR dst, int dst_bytes,
-                              LPCSTR default_char, LPBOOL used_default);
+CEAPI int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR src, int src_chars, LPSTR dst,
+                              int dst_bytes, LPCSTR default_char, LPBOOL used_default);
 
 // Formats as the device does: %d %i %u %x %X %c %C %s %S %% with the flags "-", "0" and "#", a
 // width, a precision and the sizes "l", "h" and "I64"; %s takes a wide string, %S and %hs a

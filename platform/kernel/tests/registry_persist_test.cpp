@@ -157,6 +157,61 @@ TEST_F(RegistryPersist, FailedWriteReportsTheFileAndKeepsTheOldOne) {
     fs::remove(file + ".tmp");
 }
 
+struct HostSet {
+    const char* type;
+    const char* data;
+    const char* printed; // null: refused
+};
+
+const HostSet kHostSets[] = {
+    {"REG_SZ", "C:\\x \"y\"", "\"C:\\\\x \\\"y\\\"\""},
+    {"REG_EXPAND_SZ", "%x%", "hex(2):25,00,78,00,25,00,00,00"},
+    {"REG_DWORD", "42", "dword:0000002a"},
+    {"REG_DWORD", "0xFFFFFFFF", "dword:ffffffff"},
+    {"REG_DWORD_BIG_ENDIAN", "1", "hex(5):00,00,00,01"},
+    {"REG_MULTI_SZ", "a\nb\n", "hex(7):61,00,00,00,62,00,00,00,00,00"},
+    {"REG_BINARY", "01,ff", "hex:01,ff"},
+    {"REG_BINARY", "01ff", "hex:01,ff"},
+    {"REG_BINARY", "", "hex:"},
+    {"11", "0102", "hex(b):01,02"},
+    {"REG_DWORD", "4294967296", nullptr},
+    {"REG_DWORD", "-1", nullptr},
+    {"REG_DWORD", "4x", nullptr},
+    {"REG_BINARY", "1", nullptr},
+    {"REG_BINARY", "zz", nullptr},
+    {"REG_WORD", "1", nullptr},
+};
+
+TEST_F(RegistryPersist, HostCallsSetGetAndDeleteWithoutBooting) {
+    std::string error, printed;
+    for (const auto& c : kHostSets) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.data);
+        bool set = cehost::registry_set("HKCU\\Host\\Deep", "v", c.type, c.data, error);
+        ASSERT_EQ(set, c.printed != nullptr) << error;
+        if (!set) continue;
+        ASSERT_TRUE(cehost::registry_get("HKEY_CURRENT_USER\\host\\deep", "V", printed, error)) << error;
+        EXPECT_EQ(printed, c.printed);
+    }
+    ASSERT_TRUE(cehost::registry_set("HKCU\\Host", "", "REG_SZ", "default", error)) << error;
+    ASSERT_TRUE(cehost::registry_get("HKCU\\Host", "", printed, error));
+    EXPECT_EQ(printed, "\"default\"");
+
+    EXPECT_FALSE(cehost::registry_get("HKCU\\Host", "absent", printed, error));
+    EXPECT_EQ(error, "HKCU\\Host: no value \"absent\"");
+    EXPECT_FALSE(cehost::registry_get("HKEY_NOWHERE\\Host", "", printed, error));
+    EXPECT_FALSE(cehost::registry_set("HKCU\\A\\\\B", "v", "REG_SZ", "x", error));
+    EXPECT_EQ(error, "HKCU\\A\\\\B: bad key name");
+
+    EXPECT_TRUE(cehost::registry_delete("HKCU\\Host\\Deep", std::string("v"), error)) << error;
+    EXPECT_FALSE(cehost::registry_delete("HKCU\\Host\\Deep", std::string("v"), error));
+    EXPECT_TRUE(cehost::registry_delete("HKCU\\Host", std::nullopt, error)) << error;
+    EXPECT_FALSE(cehost::registry_get("HKCU\\Host\\Deep", "v", printed, error));
+    EXPECT_EQ(error, "HKCU\\Host\\Deep: no such key");
+    EXPECT_FALSE(cehost::registry_delete("HKCU\\Host", std::nullopt, error));
+    EXPECT_FALSE(cehost::registry_delete("HKEY_CURRENT_USER", std::nullopt, error));
+    EXPECT_EQ(error, "HKEY_CURRENT_USER: a predefined key cannot be deleted");
+}
+
 // The child only changes the registry, flushes and is killed; the parent reads what it left.
 TEST_F(RegistryPersist, ProcessKilledRightAfterFlushLeavesAWholeFileWithTheValue) {
     put(file + ".tmp", "REGEDIT4\n\n[HKEY_LOC"); // as a write cut short by an earlier crash
@@ -179,42 +234,47 @@ TEST_F(RegistryPersist, ProcessKilledRightAfterFlushLeavesAWholeFileWithTheValue
 
 // Killed at any moment while it flushes over and over, the child leaves the last whole file.
 TEST_F(RegistryPersist, ProcessKilledDuringFlushesLeavesTheLastWholeFile) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        // Enough data that a write takes a while, so the kill falls inside one.
-        std::vector<BYTE> bulk(256 * 1024, 0x5A);
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Persist", 0, nullptr, 0, 0, nullptr, &key, nullptr))
-            _exit(3);
-        if (RegSetValueExW(key, u"Bulk", 0, REG_BINARY, bulk.data(), DWORD(bulk.size()))) _exit(3);
-        for (DWORD round = 1; round <= 5000; ++round) {
-            if (set_dword(u"Flushed", round, true) != ERROR_SUCCESS) _exit(3);
-            if (round == 1 && write(ready[1], "!", 1) != 1) _exit(3);
+    // Kills at moments spread over about two flushes, so that some fall inside a write.
+    for (int delay_us = 0; delay_us < 22000; delay_us += 1100) {
+        SCOPED_TRACE("killed after " + std::to_string(delay_us) + " us");
+        cehost::clear_registry();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            // Enough data that a write takes a while.
+            std::vector<BYTE> bulk(256 * 1024, 0x5A);
+            HKEY key = nullptr;
+            if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Persist", 0, nullptr, 0, 0, nullptr, &key, nullptr))
+                _exit(3);
+            if (RegSetValueExW(key, u"Bulk", 0, REG_BINARY, bulk.data(), DWORD(bulk.size()))) _exit(3);
+            for (DWORD round = 1; round <= 2000; ++round) {
+                if (set_dword(u"Flushed", round, true) != ERROR_SUCCESS) _exit(3);
+                if (round == 1 && write(ready[1], "!", 1) != 1) _exit(3);
+            }
+            _exit(4);
         }
-        _exit(4);
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-    std::string error;
-    ASSERT_TRUE(cehost::load_registry(error)) << error;
-    auto round = get_dword(u"Flushed");
-    ASSERT_TRUE(round);
-    EXPECT_GE(*round, 1u);
-    std::string bulk;
-    ASSERT_TRUE(cehost::registry_get("HKLM\\Persist", "Bulk", bulk, error)) << error;
-    EXPECT_EQ(bulk.size(), std::string("hex:").size() + 256 * 1024 * 3 - 1);
+        std::string error;
+        ASSERT_TRUE(cehost::load_registry(error)) << error;
+        auto round = get_dword(u"Flushed");
+        ASSERT_TRUE(round);
+        EXPECT_GE(*round, 1u);
+        std::string bulk;
+        ASSERT_TRUE(cehost::registry_get("HKLM\\Persist", "Bulk", bulk, error)) << error;
+        EXPECT_EQ(bulk.size(), std::string("hex:").size() + 256 * 1024 * 3 - 1);
+    }
 }
 
 } // namespace

@@ -180,6 +180,9 @@ TEST(CodePages, InvalidUtf8IsReplacedOrRefused) {
     WCHAR out[8];
     ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, bad, 4, out, 8), 4);
     EXPECT_EQ(std::u16string(out, 4), u"a\uFFFD(b");
+    ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC0\xAF\xED\xA0\x80", 5, out, 8), 5)
+        << "an overlong slash and an encoded surrogate are no characters";
+    EXPECT_EQ(std::u16string(out, 5), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bad, 4, out, 8), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION));

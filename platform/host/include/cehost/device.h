@@ -50,8 +50,9 @@ class CEHOST_API Device {
     int boot_count() const { return boot_count_; } // successful boots since the host started
     const std::string& image_dir() const { return image_dir_; }
 
-    // Where each step is reported; none by default.
+    // Where each step is reported; none by default. Subsystems report through log().
     void set_log(DeviceLog log) { log_ = std::move(log); }
+    void log(const std::string& line) const;
     // The clock mode every boot sets (Discrete unless the host picks another).
     void set_clock(ClockMode mode) { clock_ = mode; }
 
@@ -62,7 +63,6 @@ class CEHOST_API Device {
         SubsystemStart start;
         SubsystemStop stop;
     };
-    void log(const std::string& line) const;
     bool start_subsystems(std::string& error);
     void stop_subsystems();
     void tear_down(DeviceState during);
