@@ -207,10 +207,8 @@ using namespace ce::kernel;
 CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation,
                          DWORD flags_and_attributes, HANDLE) {
     checkpoint();
-    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
+    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING)
+        return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     Target t;
     if (!resolve(path, t)) return INVALID_HANDLE_VALUE;
     access = normalized_access(access);
@@ -239,6 +237,9 @@ CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTE
     mode_t mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd = ::open(t.path.host.c_str(), flags, mode);
     if (fd < 0) return fail_errno(INVALID_HANDLE_VALUE);
+    // A file made anew over an old one takes the new attributes.
+    if (existed && creation == CREATE_ALWAYS && (flags_and_attributes & FILE_ATTRIBUTE_READONLY))
+        fchmod(fd, 0444);
     HANDLE handle = handle_insert(std::make_shared<FileObject>(fd, access));
     bool reports_existing = existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS);
     SetLastError(reports_existing ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
