@@ -31,32 +31,32 @@ inline constexpr LONG LX_ZOOM_FIT_HEIGHT = 3;
 
 // The external-output block: what the configuration does on an external display adapter.
 struct LXExternalOutput {
-    DWORD Orientation;  // invalid values become 0
-    LONG ZoomX;         // codes as LXConfiguration::ZoomX
+    DWORD Orientation; // invalid values become 0
+    LONG ZoomX;        // codes as LXConfiguration::ZoomX
     LONG ZoomY;
     DWORD Darken;
-    DWORD Bpp;            // 0 becomes ExtPhysicalMode.Bpp
-    DWORD DisplayDevice;  // device type id of the adapter; 0 = none
+    DWORD Bpp;           // 0 becomes ExtPhysicalMode.Bpp
+    DWORD DisplayDevice; // device type id of the adapter; 0 = none
     LXVideoMode PhysicalMode;
 };
 static_assert(sizeof(LXExternalOutput) == 52);
 
 struct LXConfiguration {
-    DWORD Size;  // 144
+    DWORD Size; // 144
     DWORD Width;
     DWORD Height;
-    DWORD Orientation;  // degrees: 0, 90, 180, 270
-    LONG ZoomX;         // percentage, or LX_ZOOM_* code
+    DWORD Orientation; // degrees: 0, 90, 180, 270
+    LONG ZoomX;        // percentage, or LX_ZOOM_* code
     LONG ZoomY;
     DWORD LogicalPixelsX;
     DWORD LogicalPixelsY;
-    DWORD Options;  // LX_OPTION_*
-    DWORD Darken;   // percent, 0 to 100
+    DWORD Options; // LX_OPTION_*
+    DWORD Darken;  // percent, 0 to 100
     DWORD Bpp;
     DWORD TodayScreenZoom;
     DWORD ScrollBarZoom;
     DWORD TouchPadSpeed;
-    DWORD DisplayDevice;  // device type id of the main output
+    DWORD DisplayDevice; // device type id of the main output
     LXVideoMode PhysicalMode;
     // External output, in the record's own field order.
     DWORD ExtOrientation;
@@ -66,7 +66,7 @@ struct LXConfiguration {
     DWORD ExtBpp;
     DWORD ExtDisplayDevice;
     LXVideoMode ExtPhysicalMode;
-    DWORD TouchPadOrientation;  // 0, 90, 180, 270 while the panel serves as a touch pad
+    DWORD TouchPadOrientation; // 0, 90, 180, 270 while the panel serves as a touch pad
 };
 static_assert(sizeof(LXConfiguration) == 144);
 static_assert(offsetof(LXConfiguration, PhysicalMode) == 60);
@@ -78,7 +78,8 @@ static_assert(offsetof(LXConfiguration, TouchPadOrientation) == 140);
 inline constexpr size_t LX_EXTERNAL_OUTPUT_OFFSET = offsetof(LXConfiguration, ExtOrientation);
 static_assert(offsetof(LXConfiguration, TouchPadOrientation) - LX_EXTERNAL_OUTPUT_OFFSET ==
               sizeof(LXExternalOutput));
-static_assert(offsetof(LXConfiguration, ExtZoomX) - LX_EXTERNAL_OUTPUT_OFFSET == offsetof(LXExternalOutput, ZoomX));
+static_assert(offsetof(LXConfiguration, ExtZoomX) - LX_EXTERNAL_OUTPUT_OFFSET ==
+              offsetof(LXExternalOutput, ZoomX));
 static_assert(offsetof(LXConfiguration, ExtDisplayDevice) - LX_EXTERNAL_OUTPUT_OFFSET ==
               offsetof(LXExternalOutput, DisplayDevice));
 static_assert(offsetof(LXConfiguration, ExtPhysicalMode) - LX_EXTERNAL_OUTPUT_OFFSET ==
@@ -93,5 +94,9 @@ inline constexpr UINT_PTR LX_NAME_DEFAULT = 3;
 inline constexpr UINT_PTR LX_NAME_PREVIOUS = 4;
 inline constexpr UINT_PTR LX_NAME_LAST_SPECIAL = LX_NAME_PREVIOUS;
 
-inline LPCWSTR LXSpecialName(UINT_PTR value) { return reinterpret_cast<LPCWSTR>(value); }
-inline bool LXIsSpecialName(LPCWSTR name) { return reinterpret_cast<UINT_PTR>(name) <= LX_NAME_LAST_SPECIAL; }
+inline LPCWSTR LXSpecialName(UINT_PTR value) {
+    return reinterpret_cast<LPCWSTR>(value);
+}
+inline bool LXIsSpecialName(LPCWSTR name) {
+    return reinterpret_cast<UINT_PTR>(name) <= LX_NAME_LAST_SPECIAL;
+}

@@ -10,12 +10,12 @@ inline constexpr DWORD LX_OUTPUT_COMPOSITE = 0x1000;
 inline constexpr DWORD LX_OUTPUT_SVIDEO = 0x2000;
 
 struct LXVideoMode {
-    DWORD Size;        // 28
-    DWORD OutputType;  // LX_OUTPUT_*; 0 = not set
+    DWORD Size;       // 28
+    DWORD OutputType; // LX_OUTPUT_*; 0 = not set
     DWORD Width;
     DWORD Height;
-    DWORD Orientation;  // degrees the device's driver turns its picture
+    DWORD Orientation; // degrees the device's driver turns its picture
     DWORD Bpp;
-    DWORD Refresh;  // Hz
+    DWORD Refresh; // Hz
 };
 static_assert(sizeof(LXVideoMode) == 28);

@@ -7,7 +7,9 @@ namespace {
 HINSTANCE g_instance = nullptr;
 }
 
-HINSTANCE LXModuleInstance() { return g_instance; }
+HINSTANCE LXModuleInstance() {
+    return g_instance;
+}
 
 CEAPI BOOL DllMain(HANDLE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) g_instance = static_cast<HINSTANCE>(instance);

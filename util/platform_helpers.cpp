@@ -40,7 +40,9 @@ template <class Function, class... Args> BOOL call_input_panel(LPCWSTR name, Arg
 
 } // namespace
 
-CEAPI BOOL PWIsPocketPC() { return PWCheckPlatformType(u"PocketPC") || PWCheckPlatformType(u"Palm PC2"); }
+CEAPI BOOL PWIsPocketPC() {
+    return PWCheckPlatformType(u"PocketPC") || PWCheckPlatformType(u"Palm PC2");
+}
 
 CEAPI double PWGetOSVersion() {
     OSVERSIONINFOW info{};
@@ -53,10 +55,18 @@ CEAPI double PWGetOSVersion() {
     return std::strtod(text, nullptr);
 }
 
-CEAPI BOOL PWGetPlatformType(LPWSTR buffer, DWORD size) { return system_text(SPI_GETPLATFORMTYPE, buffer, size); }
-CEAPI BOOL PWCheckPlatformType(LPCWSTR text) { return text_equals(SPI_GETPLATFORMTYPE, text); }
-CEAPI BOOL PWGetOEMInfo(LPWSTR buffer, DWORD size) { return system_text(SPI_GETOEMINFO, buffer, size); }
-CEAPI BOOL PWCheckOEMInfo(LPCWSTR text) { return text_equals(SPI_GETOEMINFO, text); }
+CEAPI BOOL PWGetPlatformType(LPWSTR buffer, DWORD size) {
+    return system_text(SPI_GETPLATFORMTYPE, buffer, size);
+}
+CEAPI BOOL PWCheckPlatformType(LPCWSTR text) {
+    return text_equals(SPI_GETPLATFORMTYPE, text);
+}
+CEAPI BOOL PWGetOEMInfo(LPWSTR buffer, DWORD size) {
+    return system_text(SPI_GETOEMINFO, buffer, size);
+}
+CEAPI BOOL PWCheckOEMInfo(LPCWSTR text) {
+    return text_equals(SPI_GETOEMINFO, text);
+}
 
 CEAPI int PWGetSystemColorCount() {
     OSVERSIONINFOW info{};
@@ -65,12 +75,22 @@ CEAPI int PWGetSystemColorCount() {
     return kColorsFrom4;
 }
 
-CEAPI int PWGetSystemFontCount() { return kSystemFonts; }
+CEAPI int PWGetSystemFontCount() {
+    return kSystemFonts;
+}
 
 CEAPI BOOL PWShowInputPanel(BOOL show) {
     return call_input_panel<BOOL(DWORD)>(u"SipShowIM", static_cast<DWORD>(show ? SIPF_ON : SIPF_OFF));
 }
-CEAPI BOOL PWSipGetInfo(SIPINFO* info) { return call_input_panel<BOOL(SIPINFO*)>(u"SipGetInfo", info); }
-CEAPI BOOL PWSipSetInfo(SIPINFO* info) { return call_input_panel<BOOL(SIPINFO*)>(u"SipSetInfo", info); }
-CEAPI BOOL PWSipSetDefaultRect(RECT* rect) { return call_input_panel<BOOL(RECT*)>(u"SipSetDefaultRect", rect); }
-CEAPI BOOL PWSipEnumIM(IMENUMPROC callback) { return call_input_panel<BOOL(IMENUMPROC)>(u"SipEnumIM", callback); }
+CEAPI BOOL PWSipGetInfo(SIPINFO* info) {
+    return call_input_panel<BOOL(SIPINFO*)>(u"SipGetInfo", info);
+}
+CEAPI BOOL PWSipSetInfo(SIPINFO* info) {
+    return call_input_panel<BOOL(SIPINFO*)>(u"SipSetInfo", info);
+}
+CEAPI BOOL PWSipSetDefaultRect(RECT* rect) {
+    return call_input_panel<BOOL(RECT*)>(u"SipSetDefaultRect", rect);
+}
+CEAPI BOOL PWSipEnumIM(IMENUMPROC callback) {
+    return call_input_panel<BOOL(IMENUMPROC)>(u"SipEnumIM", callback);
+}

@@ -22,7 +22,9 @@ class Key {
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
 
-    bool open(HKEY root, LPCWSTR path) { return RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS, &key_) == ERROR_SUCCESS; }
+    bool open(HKEY root, LPCWSTR path) {
+        return RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS, &key_) == ERROR_SUCCESS;
+    }
     bool create(HKEY root, LPCWSTR path) {
         DWORD disposition;
         return RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, &disposition) ==
@@ -51,7 +53,8 @@ bool inside(HKEY dest_root, LPCWSTR dest, HKEY source_root, LPCWSTR source) {
 
 // Enumerates value INDEX of KEY; a name or data beyond the copy buffers is read into buffers of the
 // size the key reports.
-LONG enum_value(HKEY key, DWORD index, std::vector<WCHAR>& name, DWORD& type, std::vector<BYTE>& data, DWORD& size) {
+LONG enum_value(HKEY key, DWORD index, std::vector<WCHAR>& name, DWORD& type, std::vector<BYTE>& data,
+                DWORD& size) {
     name.assign(kCopyNameChars, 0);
     data.assign(kCopyDataBytes, 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -76,7 +79,8 @@ CEAPI BOOL RegGetValue(HKEY root, LPCWSTR sub_key, LPCWSTR name, const void* def
     Key key;
     if (key.open(root, sub_key)) {
         DWORD read = size;
-        if (RegQueryValueExW(key.get(), name, nullptr, nullptr, static_cast<LPBYTE>(buffer), &read) == ERROR_SUCCESS)
+        if (RegQueryValueExW(key.get(), name, nullptr, nullptr, static_cast<LPBYTE>(buffer), &read) ==
+            ERROR_SUCCESS)
             return TRUE;
     }
     if (!default_data) return FALSE;
@@ -104,7 +108,8 @@ CEAPI BOOL RegCopyValue(HKEY dest_root, LPCWSTR dest_key, LPCWSTR dest_name, HKE
     if (!dest.create(dest_root, dest_key)) return FALSE;
     BYTE data[kCopyDataBytes];
     DWORD type = REG_NONE, size = sizeof data;
-    if (RegQueryValueExW(source.get(), source_name, nullptr, &type, data, &size) != ERROR_SUCCESS) return FALSE;
+    if (RegQueryValueExW(source.get(), source_name, nullptr, &type, data, &size) != ERROR_SUCCESS)
+        return FALSE;
     return RegSetValueExW(dest.get(), dest_name, 0, type, data, size) == ERROR_SUCCESS;
 }
 

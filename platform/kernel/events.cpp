@@ -42,6 +42,16 @@ std::shared_ptr<EventObject> event_from(HANDLE handle) {
     return event;
 }
 
+// Runs CHANGE on the event under the scheduler lock.
+template <class Change> BOOL change_event(HANDLE handle, Change change) {
+    checkpoint();
+    auto event = event_from(handle);
+    if (!event) return FALSE;
+    std::lock_guard g(sched_mutex());
+    change(*event);
+    return TRUE;
+}
+
 } // namespace
 } // namespace ce::kernel
 
@@ -84,31 +94,21 @@ CEAPI HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) {
 }
 
 CEAPI BOOL SetEvent(HANDLE handle) {
-    checkpoint();
-    auto event = event_from(handle);
-    if (!event) return FALSE;
-    std::lock_guard g(sched_mutex());
-    event->state = true;
-    wake_waiters();
-    return TRUE;
+    return change_event(handle, [](EventObject& event) {
+        event.state = true;
+        wake_waiters();
+    });
 }
 
 CEAPI BOOL ResetEvent(HANDLE handle) {
-    checkpoint();
-    auto event = event_from(handle);
-    if (!event) return FALSE;
-    std::lock_guard g(sched_mutex());
-    event->state = false;
-    return TRUE;
+    return change_event(handle, [](EventObject& event) { event.state = false; });
 }
 
+// Wakes whoever can take the event now, then leaves it reset.
 CEAPI BOOL PulseEvent(HANDLE handle) {
-    checkpoint();
-    auto event = event_from(handle);
-    if (!event) return FALSE;
-    std::lock_guard g(sched_mutex());
-    event->state = true;
-    wake_waiters();
-    event->state = false;
-    return TRUE;
+    return change_event(handle, [](EventObject& event) {
+        event.state = true;
+        wake_waiters();
+        event.state = false;
+    });
 }

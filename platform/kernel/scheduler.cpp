@@ -38,7 +38,9 @@ ULONGLONG wall_now(const Scheduler& s) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - s.wall_base).count();
 }
 
-ULONGLONG now_locked(const Scheduler& s) { return s.mode == cehost::ClockMode::Wall ? wall_now(s) : s.now; }
+ULONGLONG now_locked(const Scheduler& s) {
+    return s.mode == cehost::ClockMode::Wall ? wall_now(s) : s.now;
+}
 
 bool try_satisfy(WaitBlock& wb, DWORD thread_id) {
     if (wb.section) return wb.section->try_take(thread_id);
@@ -132,14 +134,18 @@ int live_count(const Scheduler& s, DWORD pid) {
 
 } // namespace
 
-std::mutex& sched_mutex() { return sched().lock; }
+std::mutex& sched_mutex() {
+    return sched().lock;
+}
 
 void wake_waiters() {
     auto& s = sched();
     wake_if(s, [](ThreadRecord& t) { return !t.wait->yield && try_satisfy(*t.wait, t.id); });
 }
 
-ULONGLONG device_now_locked() { return now_locked(sched()); }
+ULONGLONG device_now_locked() {
+    return now_locked(sched());
+}
 
 ULONGLONG device_now() {
     auto& s = sched();
@@ -266,7 +272,8 @@ void set_clock_mode(ClockMode mode) {
     if (mode == ClockMode::Wall)
         s.wall_base = std::chrono::steady_clock::now() - std::chrono::milliseconds(s.now);
     s.mode = mode;
-    for (ThreadRecord* t : s.blocked) t->cv.notify_all();
+    for (ThreadRecord* t : s.blocked)
+        t->cv.notify_all();
     settle(s);
 }
 

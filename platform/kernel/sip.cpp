@@ -43,6 +43,14 @@ bool have_panel() {
     return false;
 }
 
+// Only a system with an input panel answers, and only with a record of the right size.
+bool valid_info(const SIPINFO* info) {
+    if (!have_panel()) return false;
+    if (info && info->cbSize == sizeof(SIPINFO)) return true;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
 RECT panel_rect(const PanelState& s) {
     if (s.has_default) return s.default_rect;
     const auto& panel = cehost::current_profile().panel;
@@ -59,29 +67,22 @@ CEAPI BOOL SipShowIM(DWORD flags) {
 }
 
 CEAPI BOOL SipGetInfo(SIPINFO* info) {
-    if (!have_panel()) return FALSE;
-    if (!info || info->cbSize != sizeof(SIPINFO)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!valid_info(info)) return FALSE;
     auto& s = state();
     std::lock_guard g(s.lock);
     const auto& panel = cehost::current_profile().panel;
     RECT sip = panel_rect(s);
     info->fdwFlags = SIPF_DOCKED | (s.shown ? SIPF_ON : 0);
     info->rcSipRect = sip;
-    info->rcVisibleDesktop = {0, kTaskBarHeight, panel.width, s.shown ? sip.top : panel.height - kMenuBarHeight};
+    info->rcVisibleDesktop = {0, kTaskBarHeight, panel.width,
+                              s.shown ? sip.top : panel.height - kMenuBarHeight};
     info->dwImDataSize = 0;
     info->pvImData = nullptr;
     return TRUE;
 }
 
 CEAPI BOOL SipSetInfo(SIPINFO* info) {
-    if (!have_panel()) return FALSE;
-    if (!info || info->cbSize != sizeof(SIPINFO)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
+    if (!valid_info(info)) return FALSE;
     auto& s = state();
     std::lock_guard g(s.lock);
     s.shown = (info->fdwFlags & SIPF_ON) != 0;
@@ -111,7 +112,8 @@ CEAPI BOOL SipEnumIM(IMENUMPROC callback) {
     }
     for (const InputMethod& method : kInputMethods) {
         IMENUMINFO info{};
-        for (int i = 0; method.name[i] && i < MAX_PATH - 1; ++i) info.szName[i] = method.name[i];
+        for (int i = 0; method.name[i] && i < MAX_PATH - 1; ++i)
+            info.szName[i] = method.name[i];
         info.clsid = method.clsid;
         if (!callback(&info)) break; // the callback stops the enumeration with 0
     }

@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kRegistryOrder = 10;
 
-bool start_registry(std::string& reason) { return load_registry(reason); }
+bool start_registry(std::string& reason) {
+    return load_registry(reason);
+}
 
 void stop_registry() {
     std::string error;

@@ -15,7 +15,9 @@ HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)
 
 std::atomic<DWORD> g_next_thread_id{0x1000};
 
-DWORD new_thread_id() { return g_next_thread_id.fetch_add(4); }
+DWORD new_thread_id() {
+    return g_next_thread_id.fetch_add(4);
+}
 
 // The record of a thread the kernel did not start (a test's main thread, cesim's), made on first
 // use and dropped when that thread ends.
@@ -62,7 +64,9 @@ void run_thread(std::shared_ptr<ThreadObject> object, std::function<DWORD()> bod
     t_self = nullptr;
 }
 
-int ce_priority_from_win(int priority) { return 248 + priority; }
+int ce_priority_from_win(int priority) {
+    return 248 + priority;
+}
 
 } // namespace
 
@@ -90,7 +94,9 @@ std::shared_ptr<ThreadObject> thread_from_handle(HANDLE handle) {
     return handle_as<ThreadObject>(handle, ObjectKind::Thread);
 }
 
-DWORD current_process_id() { return self().process_id; }
+DWORD current_process_id() {
+    return self().process_id;
+}
 
 HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, DWORD* thread_id,
                     std::function<void(DWORD)> on_exit) {
@@ -125,16 +131,21 @@ HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, 
 
 using namespace ce::kernel;
 
-CEAPI DWORD GetLastError() { return self().last_error; }
-CEAPI void SetLastError(DWORD error) { self().last_error = error; }
+CEAPI DWORD GetLastError() {
+    return self().last_error;
+}
+CEAPI void SetLastError(DWORD error) {
+    self().last_error = error;
+}
 
-CEAPI HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
-                          LPDWORD thread_id) {
+CEAPI HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                          DWORD flags, LPDWORD thread_id) {
     if (!start) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return start_thread(current_process_id(), [start, parameter] { return start(parameter); }, flags, thread_id);
+    return start_thread(
+        current_process_id(), [start, parameter] { return start(parameter); }, flags, thread_id);
 }
 
 CEAPI void ExitThread(DWORD exit_code) {
@@ -233,8 +244,12 @@ CEAPI int GetThreadPriority(HANDLE handle) {
     return priority - 248;
 }
 
-CEAPI HANDLE GetCurrentThread() { return kCurrentThread; }
-CEAPI DWORD GetCurrentThreadId() { return self().id; }
+CEAPI HANDLE GetCurrentThread() {
+    return kCurrentThread;
+}
+CEAPI DWORD GetCurrentThreadId() {
+    return self().id;
+}
 
 CEAPI DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {
     // Like the device's kernel, only "wait for any" is offered.
@@ -245,8 +260,8 @@ CEAPI DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait
     std::vector<std::shared_ptr<Object>> keep;
     WaitBlock wb;
     for (DWORD i = 0; i < count; ++i) {
-        std::shared_ptr<Object> object = handles[i] == GetCurrentThread() ? thread_from_handle(handles[i])
-                                                                            : handle_lookup(handles[i]);
+        std::shared_ptr<Object> object =
+            handles[i] == GetCurrentThread() ? thread_from_handle(handles[i]) : handle_lookup(handles[i]);
         auto* waitable = dynamic_cast<Waitable*>(object.get());
         if (!waitable) {
             SetLastError(ERROR_INVALID_HANDLE);
@@ -268,8 +283,12 @@ CEAPI DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
 }
 
-CEAPI LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
-CEAPI LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+CEAPI LONG InterlockedIncrement(LONG volatile* value) {
+    return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+CEAPI LONG InterlockedDecrement(LONG volatile* value) {
+    return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
 CEAPI LONG InterlockedExchange(LONG volatile* target, LONG value) {
     return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }

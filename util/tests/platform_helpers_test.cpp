@@ -49,7 +49,6 @@ TEST(PlatformHelpers, AnswerEachProfileAsItsSystemIs) {
     }
 }
 
-
 TEST(PlatformHelpers, InputPanelCallsReachTheSystemsPanel) {
     cetest::TestImage image("ppc-421-qvga");
     SIPINFO info{};
@@ -62,7 +61,8 @@ TEST(PlatformHelpers, InputPanelCallsReachTheSystemsPanel) {
     ASSERT_TRUE(PWShowInputPanel(TRUE));
     ASSERT_TRUE(PWSipGetInfo(&info));
     EXPECT_TRUE(info.fdwFlags & SIPF_ON);
-    EXPECT_EQ(info.rcVisibleDesktop.bottom, info.rcSipRect.top) << "the panel takes the bottom of the desktop";
+    EXPECT_EQ(info.rcVisibleDesktop.bottom, info.rcSipRect.top)
+        << "the panel takes the bottom of the desktop";
     EXPECT_LT(info.rcVisibleDesktop.bottom, free_bottom);
 
     RECT moved{0, 100, 240, 180};

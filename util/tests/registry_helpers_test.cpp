@@ -37,7 +37,8 @@ TEST_F(RegistryHelpers, GetValueFallsBackToExactlySizeBytesOfTheDefault) {
     std::array<BYTE, 8> buffer;
 
     buffer.fill(0xEE);
-    EXPECT_TRUE(RegGetValue(HKEY_CURRENT_USER, u"Software\\Test", u"Missing", fallback.data(), buffer.data(), 4));
+    EXPECT_TRUE(
+        RegGetValue(HKEY_CURRENT_USER, u"Software\\Test", u"Missing", fallback.data(), buffer.data(), 4));
     EXPECT_EQ(buffer, (std::array<BYTE, 8>{1, 2, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE}));
 
     buffer.fill(0xEE);
@@ -53,7 +54,8 @@ TEST_F(RegistryHelpers, GetValueTreatsTooLargeAsFailureAndShortAsPartialFill) {
     std::array<BYTE, 8> buffer;
 
     buffer.fill(0xEE);
-    EXPECT_TRUE(RegGetValue(HKEY_CURRENT_USER, u"Software\\Test", u"Blob", fallback.data(), buffer.data(), 4));
+    EXPECT_TRUE(
+        RegGetValue(HKEY_CURRENT_USER, u"Software\\Test", u"Blob", fallback.data(), buffer.data(), 4));
     EXPECT_EQ(buffer, (std::array<BYTE, 8>{1, 2, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE})) << "too large: the default";
     buffer.fill(0xEE);
     EXPECT_FALSE(RegGetValue(HKEY_CURRENT_USER, u"Software\\Test", u"Blob", nullptr, buffer.data(), 4));
@@ -75,13 +77,14 @@ TEST_F(RegistryHelpers, DeleteValSucceedsWheneverTheKeyOpens) {
 TEST_F(RegistryHelpers, CopyValueKeepsTheTypeAndNeedsItsSource) {
     const WCHAR text[] = u"hello";
     ASSERT_TRUE(RegSetValue(HKEY_CURRENT_USER, u"Software\\From", u"Text", REG_SZ, text, sizeof text));
-    EXPECT_TRUE(RegCopyValue(HKEY_LOCAL_MACHINE, u"Software\\To", u"Copy", HKEY_CURRENT_USER, u"Software\\From",
-                             u"Text"));
+    EXPECT_TRUE(RegCopyValue(HKEY_LOCAL_MACHINE, u"Software\\To", u"Copy", HKEY_CURRENT_USER,
+                             u"Software\\From", u"Text"));
     HKEY key;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\To", 0, KEY_READ, &key), ERROR_SUCCESS);
     WCHAR read[16] = {};
     DWORD type = 0, size = sizeof read;
-    EXPECT_EQ(RegQueryValueExW(key, u"Copy", nullptr, &type, reinterpret_cast<BYTE*>(read), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, u"Copy", nullptr, &type, reinterpret_cast<BYTE*>(read), &size),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(size, sizeof text);
@@ -97,8 +100,8 @@ TEST_F(RegistryHelpers, CopyKeyCopiesAThreeLevelTreeAndLeavesTheSource) {
     set_dword(HKEY_CURRENT_USER, u"Src\\A", u"L1", 1);
     set_dword(HKEY_CURRENT_USER, u"Src\\A\\B", u"L2", 2);
     set_dword(HKEY_CURRENT_USER, u"Src\\C", u"L1c", 3);
-    set_dword(HKEY_LOCAL_MACHINE, u"Dst", u"L0", 99);     // overwritten
-    set_dword(HKEY_LOCAL_MACHINE, u"Dst", u"Other", 42);  // kept
+    set_dword(HKEY_LOCAL_MACHINE, u"Dst", u"L0", 99);    // overwritten
+    set_dword(HKEY_LOCAL_MACHINE, u"Dst", u"Other", 42); // kept
 
     EXPECT_TRUE(RegCopyKey(HKEY_LOCAL_MACHINE, u"Dst", HKEY_CURRENT_USER, u"Src"));
     EXPECT_EQ(dword(HKEY_LOCAL_MACHINE, u"Dst", u"L0"), 0u);
@@ -114,11 +117,14 @@ TEST_F(RegistryHelpers, CopyKeyCopiesAThreeLevelTreeAndLeavesTheSource) {
 TEST_F(RegistryHelpers, CopyKeyReadsValuesBeyondItsBuffersWhole) {
     std::u16string long_name(300, u'n');
     std::array<BYTE, 3000> big;
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<BYTE>(i * 7);
-    ASSERT_TRUE(RegSetValue(HKEY_CURRENT_USER, u"Big", long_name.c_str(), REG_BINARY, big.data(), big.size()));
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<BYTE>(i * 7);
+    ASSERT_TRUE(
+        RegSetValue(HKEY_CURRENT_USER, u"Big", long_name.c_str(), REG_BINARY, big.data(), big.size()));
     ASSERT_TRUE(RegCopyKey(HKEY_CURRENT_USER, u"BigCopy", HKEY_CURRENT_USER, u"Big"));
     std::array<BYTE, 3000> read{};
-    EXPECT_TRUE(RegGetValue(HKEY_CURRENT_USER, u"BigCopy", long_name.c_str(), nullptr, read.data(), read.size()));
+    EXPECT_TRUE(
+        RegGetValue(HKEY_CURRENT_USER, u"BigCopy", long_name.c_str(), nullptr, read.data(), read.size()));
     EXPECT_EQ(read, big);
 }
 
@@ -126,7 +132,8 @@ TEST_F(RegistryHelpers, CopyKeyIntoItsOwnSubTreeIsRefused) {
     set_dword(HKEY_CURRENT_USER, u"Loop\\Inner", u"V", 1);
     EXPECT_FALSE(RegCopyKey(HKEY_CURRENT_USER, u"Loop\\Inner\\Copy", HKEY_CURRENT_USER, u"Loop"));
     EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, u"Loop\\Inner\\Copy"));
-    EXPECT_TRUE(RegCopyKey(HKEY_CURRENT_USER, u"LoopCopy", HKEY_CURRENT_USER, u"Loop")) << "a sibling prefix is fine";
+    EXPECT_TRUE(RegCopyKey(HKEY_CURRENT_USER, u"LoopCopy", HKEY_CURRENT_USER, u"Loop"))
+        << "a sibling prefix is fine";
 }
 
 } // namespace

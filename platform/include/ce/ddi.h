@@ -300,9 +300,10 @@ struct DEVINFO {
 #define DEVINFO_COPY_SIZE 296u
 
 // The entries a driver's DrvEnableDriver writes into GWES's table.
-typedef DHPDEV (*PFN_DrvEnablePDEV)(DEVMODEW* mode, LPWSTR log_address, ULONG patterns, HSURF* pattern_surfaces,
-                                    ULONG caps_size, ULONG* gdi_info, ULONG dev_info_size, DEVINFO* dev_info,
-                                    HDEV device, LPWSTR device_name, HANDLE driver);
+typedef DHPDEV (*PFN_DrvEnablePDEV)(DEVMODEW* mode, LPWSTR log_address, ULONG patterns,
+                                    HSURF* pattern_surfaces, ULONG caps_size, ULONG* gdi_info,
+                                    ULONG dev_info_size, DEVINFO* dev_info, HDEV device, LPWSTR device_name,
+                                    HANDLE driver);
 typedef void (*PFN_DrvDisablePDEV)(DHPDEV pdev);
 typedef HSURF (*PFN_DrvEnableSurface)(DHPDEV pdev);
 typedef void (*PFN_DrvDisableSurface)(DHPDEV pdev);
@@ -310,8 +311,8 @@ typedef HBITMAP (*PFN_DrvCreateDeviceBitmap)(DHPDEV pdev, SIZEL size, ULONG form
 typedef void (*PFN_DrvDeleteDeviceBitmap)(DHSURF surface);
 typedef BOOL (*PFN_DrvRealizeBrush)(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask,
                                     XLATEOBJ* xlate, ULONG hatch);
-typedef BOOL (*PFN_DrvStrokePath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
-                                  POINTL* brush_origin, LINEATTRS* line, MIX mix);
+typedef BOOL (*PFN_DrvStrokePath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                                  BRUSHOBJ* brush, POINTL* brush_origin, LINEATTRS* line, MIX mix);
 typedef BOOL (*PFN_DrvFillPath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
                                 POINTL* brush_origin, MIX mix, FLONG options);
 typedef BOOL (*PFN_DrvPaint)(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin, MIX mix);
@@ -321,8 +322,9 @@ typedef BOOL (*PFN_DrvBitBlt)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, C
 typedef BOOL (*PFN_DrvCopyBits)(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
                                 RECTL* target_rect, POINTL* source_point);
 typedef BOOL (*PFN_DrvAnyBlt)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                              POINTL* halftone_origin, RECTL* target_rect, RECTL* source_rect, POINTL* mask_point,
-                              BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4, ULONG mode, ULONG blt_flags);
+                              POINTL* halftone_origin, RECTL* target_rect, RECTL* source_rect,
+                              POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4,
+                              ULONG mode, ULONG blt_flags);
 typedef BOOL (*PFN_DrvTransparentBlt)(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
                                       RECTL* target_rect, RECTL* source_rect, ULONG transparent);
 typedef BOOL (*PFN_DrvSetPalette)(DHPDEV pdev, PALOBJ* palette, FLONG flags, ULONG start, ULONG colors);
@@ -338,8 +340,8 @@ typedef void (*PFN_DrvPowerHandler)(DHPDEV pdev, BOOL off);
 typedef BOOL (*PFN_DrvStartDoc)(SURFOBJ* surface, LPWSTR name, DWORD job);
 typedef BOOL (*PFN_DrvEndDoc)(SURFOBJ* surface, FLONG flags);
 typedef BOOL (*PFN_DrvStartPage)(SURFOBJ* surface);
-typedef ULONG (*PFN_DrvEscape)(DHPDEV pdev, SURFOBJ* surface, ULONG escape, ULONG in_size, PVOID in, ULONG out_size,
-                               PVOID out);
+typedef ULONG (*PFN_DrvEscape)(DHPDEV pdev, SURFOBJ* surface, ULONG escape, ULONG in_size, PVOID in,
+                               ULONG out_size, PVOID out);
 typedef BOOL (*PFN_DrvGradientFill)(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
                                     ULONG vertex_count, PVOID mesh, ULONG mesh_count, RECTL* bounds,
                                     POINTL* dither_origin, ULONG mode);
@@ -410,7 +412,8 @@ typedef BOOL (*PFN_DrvEnableDriver)(ULONG engine_version, ULONG table_size, DRVE
 typedef ULONG (*PFN_HALInit)(PVOID hal_info, BOOL reset, DWORD mode_index);
 
 static_assert(sizeof(CLIPOBJ) == 24);
-static_assert(sizeof(DEVMODEW) == DEVMODEW_SIZE_4 && offsetof(DEVMODEW, dmDisplayOrientation) == DEVMODEW_SIZE_3);
+static_assert(sizeof(DEVMODEW) == DEVMODEW_SIZE_4 &&
+              offsetof(DEVMODEW, dmDisplayOrientation) == DEVMODEW_SIZE_3);
 static_assert(sizeof(GDIINFO) == GDIINFO_SIZE_5 && offsetof(GDIINFO, flShadeBlend) == GDIINFO_SIZE_4);
 static_assert(sizeof(LOGFONTW) == 92);
 static_assert(sizeof(TRIVERTEX) == 16);

@@ -39,17 +39,18 @@ CEAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD reserved, LPWSTR key
                            REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 CEAPI LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                             LPDWORD data_size);
-CEAPI LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD data_size);
+CEAPI LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,
+                          DWORD data_size);
 CEAPI LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 CEAPI LONG RegDeleteKeyW(HKEY key, LPCWSTR sub_key);
-CEAPI LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD data_size);
+CEAPI LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved,
+                         LPDWORD type, LPBYTE data, LPDWORD data_size);
 CEAPI LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD name_chars, LPDWORD reserved,
                          LPWSTR key_class, LPDWORD class_chars, PFILETIME last_write);
-CEAPI LONG RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_chars, LPDWORD reserved, LPDWORD sub_keys,
-                            LPDWORD max_sub_key_chars, LPDWORD max_class_chars, LPDWORD values,
-                            LPDWORD max_value_name_chars, LPDWORD max_value_bytes, LPDWORD security_bytes,
-                            PFILETIME last_write);
+CEAPI LONG RegQueryInfoKeyW(HKEY key, LPWSTR key_class, LPDWORD class_chars, LPDWORD reserved,
+                            LPDWORD sub_keys, LPDWORD max_sub_key_chars, LPDWORD max_class_chars,
+                            LPDWORD values, LPDWORD max_value_name_chars, LPDWORD max_value_bytes,
+                            LPDWORD security_bytes, PFILETIME last_write);
 CEAPI LONG RegCloseKey(HKEY key);
 CEAPI LONG RegFlushKey(HKEY key);
 

@@ -35,7 +35,7 @@ struct CRITICAL_SECTION {
     HANDLE OwnerThread;       // id of the owner, as a handle-sized value
     HANDLE hCrit;             // kernel-side wait record
     DWORD needtrap;
-    DWORD dwContentions;      // times a thread had to wait
+    DWORD dwContentions; // times a thread had to wait
 };
 typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
 #if UINTPTR_MAX == 0xFFFFFFFFu
@@ -65,7 +65,8 @@ CEAPI int CeGetThreadPriority(HANDLE thread);
 CEAPI HANDLE GetCurrentThread();
 CEAPI DWORD GetCurrentThreadId();
 
-CEAPI HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state, LPCWSTR name);
+CEAPI HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manual_reset, BOOL initial_state,
+                          LPCWSTR name);
 CEAPI HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
 CEAPI BOOL SetEvent(HANDLE event);
 CEAPI BOOL ResetEvent(HANDLE event);

@@ -28,8 +28,8 @@ class DeviceRegistry : public testing::Test {
     static void set(LPCWSTR name, DWORD value, bool flush) {
         HKEY key;
         DWORD disposition;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  &disposition),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, &disposition),
                   ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof value),
                   ERROR_SUCCESS);
@@ -38,7 +38,8 @@ class DeviceRegistry : public testing::Test {
     }
     static bool get(LPCWSTR name, DWORD& value) {
         HKEY key;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Test", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
         DWORD size = sizeof value;
         LONG result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
         RegCloseKey(key);
@@ -61,7 +62,8 @@ TEST_F(DeviceRegistry, KeepsValuesAcrossResetShutdownAndAFreshBoot) {
     ASSERT_TRUE(boot()) << error_;
     DWORD display_size = 0;
     HKEY drivers;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\GDI\\Drivers", 0, KEY_READ, &drivers), ERROR_SUCCESS)
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\GDI\\Drivers", 0, KEY_READ, &drivers),
+              ERROR_SUCCESS)
         << "a new image starts from the profile's factory registry";
     EXPECT_EQ(RegQueryValueExW(drivers, u"Display", nullptr, nullptr, nullptr, &display_size), ERROR_SUCCESS);
     RegCloseKey(drivers);

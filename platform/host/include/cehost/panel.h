@@ -12,16 +12,16 @@
 namespace cehost {
 
 struct PanelGlass {
-    int width = 0;  // the glass in its native orientation, from the profile's panel
+    int width = 0; // the glass in its native orientation, from the profile's panel
     int height = 0;
-    int bpp = 0;    // 16: RGB565; 8: 3-3-2; 24/32: 0xRRGGBB little-endian
+    int bpp = 0; // 16: RGB565; 8: 3-3-2; 24/32: 0xRRGGBB little-endian
     // How the memory is turned onto the glass, in degrees: 0, 90, 180 or 270. At 90 the memory
     // holds a picture of height x width whose top edge runs up the glass's left edge: memory
     // pixel (x, y) shows at glass (y, memory_width - 1 - x), as the device's rotation code 1 does.
     int rotation = 0;
     int memory_width = 0; // width and height of the picture in memory (swapped at 90 and 270)
     int memory_height = 0;
-    int stride = 0;       // bytes from one memory row to the next
+    int stride = 0; // bytes from one memory row to the next
     BYTE* pixels = nullptr;
 };
 
