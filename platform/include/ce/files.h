@@ -2,6 +2,7 @@
 // has no current directory), use "\" or "/", and match names case-insensitively.
 #pragma once
 
+#include <ce/errors.h>
 #include <ce/types.h>
 
 #define GENERIC_READ 0x80000000u
@@ -42,13 +43,6 @@
 #define FILE_END 2u
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
-
-#ifndef ERROR_NEGATIVE_SEEK
-#define ERROR_NEGATIVE_SEEK 131L
-#endif
-#ifndef ERROR_DIRECTORY
-#define ERROR_DIRECTORY 267L
-#endif
 
 struct OVERLAPPED {
     ULONG_PTR Internal;

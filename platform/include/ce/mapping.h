@@ -3,6 +3,7 @@
 // address, as in a device's shared region, and views are counted.
 #pragma once
 
+#include <ce/errors.h>
 #include <ce/types.h>
 
 #define PAGE_NOACCESS 0x01u
@@ -21,16 +22,6 @@
 #define FILE_MAP_WRITE 0x0002u
 #define FILE_MAP_READ 0x0004u
 #define FILE_MAP_ALL_ACCESS 0x000F001Fu
-
-#ifndef ERROR_INVALID_ADDRESS
-#define ERROR_INVALID_ADDRESS 487L
-#endif
-#ifndef ERROR_FILE_INVALID
-#define ERROR_FILE_INVALID 1006L
-#endif
-#ifndef ERROR_MAPPED_ALIGNMENT
-#define ERROR_MAPPED_ALIGNMENT 1132L
-#endif
 
 // A mapping of FILE's bytes, or with INVALID_HANDLE_VALUE of SIZE bytes of shared memory (a size of
 // 0 fails). A NAME that exists returns a new handle to that mapping with ERROR_ALREADY_EXISTS.

@@ -2,6 +2,7 @@
 // conversion and wsprintfW. Case mapping covers ASCII, the Latin letters, Greek and Cyrillic.
 #pragma once
 
+#include <ce/errors.h>
 #include <ce/types.h>
 
 #include <stdarg.h>
@@ -19,10 +20,6 @@
 #define WC_SEPCHARS 0x00000020u
 #define WC_DEFAULTCHAR 0x00000040u
 #define WC_NO_BEST_FIT_CHARS 0x00000400u
-
-#ifndef ERROR_NO_UNICODE_TRANSLATION
-#define ERROR_NO_UNICODE_TRANSLATION 1113L
-#endif
 
 // The lstr functions take a null pointer as an empty string (and copy nothing into one).
 CEAPI int lstrlenW(LPCWSTR s);
