@@ -1,5 +1,6 @@
 // Files, find handles and folders of the object store, kept in the image folder on the host.
 #include "scheduler.h"
+#include "storage_errors.h"
 #include "storage_file.h"
 #include "storage_paths.h"
 #include "storage_text.h"
@@ -65,16 +66,6 @@ struct Target {
     bool parent_exists() const { return exists() || (path.found + 1 == names.size() && path.is_dir); }
     DWORD missing_error() const { return parent_exists() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND; }
 };
-
-// Sets the last error and returns the failure value of the call.
-template <class T = BOOL> T fail(DWORD error, T result = T{}) {
-    SetLastError(error);
-    return result;
-}
-
-template <class T = BOOL> T fail_errno(T result = T{}) {
-    return fail(error_from_errno(errno), result);
-}
 
 bool resolve(LPCWSTR path, Target& t, bool wildcards = false) {
     if (!path) return fail(ERROR_INVALID_PARAMETER);

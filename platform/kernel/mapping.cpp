@@ -2,6 +2,7 @@
 // mappings of files. Each mapping is mapped once into the host process, so every view of it at
 // one offset has one address, as in the device's shared region.
 #include "scheduler.h"
+#include "storage_errors.h"
 #include "storage_file.h"
 #include "storage_memory.h"
 
@@ -67,11 +68,6 @@ struct Registry {
 Registry& registry() {
     static auto* r = new Registry;
     return *r;
-}
-
-template <class T> T fail(DWORD error, T result) {
-    SetLastError(error);
-    return result;
 }
 
 // Lock held.

@@ -33,6 +33,8 @@ void wake_waiters();
 HANDLE handle_insert(std::shared_ptr<Object> object);
 std::shared_ptr<Object> handle_lookup(HANDLE handle);
 bool handle_close(HANDLE handle);
+// A process that ends closes every handle it still has open, as the device's kernel does.
+void close_process_handles(DWORD process_id);
 
 template <class T> std::shared_ptr<T> handle_as(HANDLE handle, ObjectKind kind) {
     auto object = handle_lookup(handle);

@@ -112,6 +112,7 @@ void end_process(const std::shared_ptr<ProcessObject>& process, DWORD exit_code,
             // The module is freed all the same; the thread unwinds once the process has ended.
         }
     }
+    close_process_handles(process->id);
     std::lock_guard g(sched_mutex());
     process->exit_code = exit_code;
     process->finished = true;

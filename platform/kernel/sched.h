@@ -20,5 +20,8 @@ HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, 
 
 // The device process the calling thread belongs to (0 for host and system threads).
 DWORD current_process_id();
+// The same without making a record for a thread the kernel does not know yet (it then answers 0):
+// safe to call under any lock.
+DWORD caller_process_id();
 
 } // namespace ce::kernel

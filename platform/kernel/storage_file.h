@@ -24,7 +24,4 @@ class FileObject : public Object {
 // The file behind HANDLE; null with ERROR_INVALID_HANDLE when it is none.
 std::shared_ptr<FileObject> file_from(HANDLE handle);
 
-// The device's error code for a host errno value.
-DWORD error_from_errno(int err);
-
 } // namespace ce::kernel

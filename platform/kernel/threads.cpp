@@ -98,6 +98,10 @@ DWORD current_process_id() {
     return self().process_id;
 }
 
+DWORD caller_process_id() {
+    return t_self ? t_self->process_id : 0;
+}
+
 HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, DWORD* thread_id,
                     std::function<void(DWORD)> on_exit) {
     auto object = std::make_shared<ThreadObject>();

@@ -257,3 +257,16 @@ TEST_F(Processes, SnapshotsRefuseWhatTheyCannotDo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Processes, AnEndedProcessLeavesNoHandleOpen) {
+    auto info = start(u"TestApp.exe", u"leak LXLeakedEvent 3");
+    EXPECT_EQ(ended(info.hProcess), 3u);
+    EXPECT_EQ(OpenEventW(EVENT_ALL_ACCESS, FALSE, u"LXLeakedEvent"), nullptr)
+        << "the event went with the last handle, which the process left open";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(exit_code(info.hProcess), 3u) << "the creator's own handles stay valid";
+}
+
+} // namespace

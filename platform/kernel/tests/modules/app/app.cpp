@@ -5,6 +5,7 @@
 //   linger EVENT CODE  leaves a thread waiting for the named event and ends with CODE at once
 //   exit CODE          a second thread calls ExitProcess(CODE) while WinMain waits for ever
 //   instance CODE      ends with CODE when its instance is GetModuleHandleW(NULL), else 0
+//   leak EVENT CODE    creates the named event and ends with CODE without closing it
 #include <ce/kernel.h>
 
 #include <string>
@@ -73,6 +74,10 @@ CEAPI int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
         CreateThread(nullptr, 0, exit_with, code, 0, nullptr);
         wait_for(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         return 1;
+    }
+    if (words.size() == 3 && words[0] == u"leak") {
+        named_event(words[1]);
+        return number(words[2]);
     }
     if (words.size() == 2 && words[0] == u"instance")
         return instance == GetModuleHandleW(nullptr) ? number(words[1]) : 0;
