@@ -24,7 +24,7 @@ demo: build
 	bash scripts/demo.sh $(BUILD)
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] && "$$b" || true; done
+	@set -e; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b"; done
 
 clean:
 	rm -rf $(BUILD) out
