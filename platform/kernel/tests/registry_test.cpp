@@ -188,6 +188,11 @@ struct TypedValue {
     Bytes data;
 };
 
+// Test names and failure messages show the case's label, not its bytes.
+void PrintTo(const TypedValue& v, std::ostream* out) {
+    *out << v.label;
+}
+
 const TypedValue kTypedValues[] = {
     {"sz", REG_SZ, text_bytes(u"Grüße \"quoted\" C:\\path")},
     {"expand_sz", REG_EXPAND_SZ, text_bytes(u"%windir%\\x")},
@@ -356,6 +361,10 @@ struct BadCall {
     LONG (*call)();
     LONG expected;
 };
+
+void PrintTo(const BadCall& c, std::ostream* out) {
+    *out << c.label;
+}
 
 const BadCall kBadCalls[] = {
     {"open_without_result", [] { return RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"X", 0, 0, nullptr); },
