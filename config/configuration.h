@@ -3,7 +3,7 @@
 // file format.
 #pragma once
 
-#include <config/video_mode.h>
+#include "config/video_mode.h"
 #include <ce/types.h>
 
 #include <stddef.h>
@@ -69,8 +69,13 @@ struct LXConfiguration {
     DWORD TouchPadOrientation; // 0, 90, 180, 270 while the panel serves as a touch pad
 };
 static_assert(sizeof(LXConfiguration) == 144);
+static_assert(offsetof(LXConfiguration, ZoomX) == 16);
+static_assert(offsetof(LXConfiguration, Options) == 32);
+static_assert(offsetof(LXConfiguration, DisplayDevice) == 56);
 static_assert(offsetof(LXConfiguration, PhysicalMode) == 60);
 static_assert(offsetof(LXConfiguration, ExtOrientation) == 88);
+static_assert(offsetof(LXConfiguration, ExtBpp) == 104);
+static_assert(offsetof(LXConfiguration, ExtDisplayDevice) == 108);
 static_assert(offsetof(LXConfiguration, ExtPhysicalMode) == 112);
 static_assert(offsetof(LXConfiguration, TouchPadOrientation) == 140);
 

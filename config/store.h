@@ -2,7 +2,7 @@
 // the only state; nothing here keeps any.
 #pragma once
 
-#include <config/configuration.h>
+#include "config/configuration.h"
 
 // Reads the configuration NAME (a special name or a name string) into RECORD.
 CEAPI BOOL LXReadConfiguration(DWORD display, LPCWSTR name, LXConfiguration* record);

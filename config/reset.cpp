@@ -1,0 +1,110 @@
+#include "config/reset.h"
+
+#include "config/activation.h"
+#include "config/store.h"
+#include "util/platform_helpers.h"
+
+#include <ce/kernel.h>
+
+namespace {
+
+// The reset message: text and caption in the string library.
+constexpr UINT kResetTextId = 24868;
+constexpr UINT kResetCaptionId = 24584;
+constexpr int kStringChars = 1024;
+constexpr LPCWSTR kStringLibrary = u"HLXString.dll";
+constexpr LPCWSTR kStringLibraryPath = u"\\Windows\\HLXString.dll";
+// Devices of this maker ignore every software reset, so none is tried there.
+constexpr LPCWSTR kNoSoftResetOEM = u"NEC";
+constexpr DWORD kOEMChars = 256;
+
+// A module reference released when it leaves scope.
+class Library {
+  public:
+    explicit Library(LPCWSTR name) : module_(LoadLibraryW(name)) {}
+    ~Library() {
+        if (module_) FreeLibrary(module_);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    HMODULE handle() const { return module_; }
+    template <class Function> Function* function(LPCWSTR name) const {
+        return module_ ? reinterpret_cast<Function*>(GetProcAddressW(module_, name)) : nullptr;
+    }
+
+  private:
+    HMODULE module_;
+};
+
+// The system's reset requests, looked up by name since a system may lack any of them; the first
+// one present is used.
+struct ResetRequest {
+    LPCWSTR name;
+    void (*call)(FARPROC function);
+};
+using ExitWindowsExFn = BOOL(UINT, DWORD);
+using SetSystemPowerStateFn = DWORD(LPCWSTR, DWORD, DWORD);
+using KernelIoControlFn = BOOL(DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD);
+constexpr ResetRequest kResetRequests[] = {
+    {u"ExitWindowsEx", [](FARPROC f) { reinterpret_cast<ExitWindowsExFn*>(f)(EWX_REBOOT, 0); }},
+    {u"SetSystemPowerState",
+     [](FARPROC f) { reinterpret_cast<SetSystemPowerStateFn*>(f)(nullptr, POWER_STATE_RESET, 0); }},
+    {u"KernelIoControl",
+     [](FARPROC f) {
+         reinterpret_cast<KernelIoControlFn*>(f)(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr);
+     }},
+};
+
+void request_reset() {
+    Library coredll(u"coredll.dll");
+    for (const ResetRequest& request : kResetRequests) {
+        if (FARPROC function = coredll.function<void()>(request.name)) {
+            request.call(function);
+            return;
+        }
+    }
+}
+
+bool resets_by_software() {
+    WCHAR oem[kOEMChars] = {};
+    PWGetOEMInfo(oem, kOEMChars);
+    return lstrcmpiW(oem, kNoSoftResetOEM) != 0;
+}
+
+// Asks the user to reset by hand, seen only where the reset did not happen at once. Without the
+// string library there is no text, and so no message.
+int show_reset_message() {
+    if (GetFileAttributesW(kStringLibraryPath) == INVALID_FILE_ATTRIBUTES) return 0;
+    Library strings(kStringLibrary);
+    Library coredll(u"coredll.dll");
+    using LoadStringFn = int(HINSTANCE, UINT, LPWSTR, int);
+    using MessageBoxFn = int(HWND, LPCWSTR, LPCWSTR, UINT);
+    auto* load_string = coredll.function<LoadStringFn>(u"LoadStringW");
+    auto* message_box = coredll.function<MessageBoxFn>(u"MessageBoxW");
+    if (!strings.handle() || !load_string || !message_box) return 0;
+    WCHAR text[kStringChars] = {};
+    WCHAR caption[kStringChars] = {};
+    if (!load_string(strings.handle(), kResetTextId, text, kStringChars) ||
+        !load_string(strings.handle(), kResetCaptionId, caption, kStringChars))
+        return 0;
+    return message_box(nullptr, text, caption, 0);
+}
+
+} // namespace
+
+CEAPI int LXResetDevice() {
+    bool software_reset = resets_by_software();
+    // Everything written so far must survive the reset.
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    if (software_reset) request_reset();
+    return show_reset_message();
+}
+
+CEAPI int LXSafeResetDevice() {
+    // A device whose running configuration cannot be read starts with its own drivers.
+    LXConfiguration current;
+    if (!LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT_TOO), &current))
+        LXDeactivateDrivers(FALSE);
+    return LXResetDevice();
+}

@@ -1,0 +1,95 @@
+// The device reset: the registry flushed, the system's reset request reached unless the maker's
+// devices ignore it, and the safe reset that falls back to the device's own drivers.
+#include "config/activation.h"
+#include "config/reset.h"
+#include "config/store.h"
+
+#include "registry_fixture.h"
+
+#include <cehost/profile.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using configtest::RegistryTest;
+
+constexpr LPCWSTR kDrivers = u"System\\GDI\\Drivers";
+
+class Reset : public RegistryTest {
+  protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        load("[HKEY_LOCAL_MACHINE\\System\\GDI\\Drivers]\n\"Display\"=\"DDI.DLL\"\n");
+    }
+    static void set_system(const std::string& oem, std::vector<std::string> absent) {
+        cehost::Profile profile = cehost::current_profile();
+        profile.system.oem_info = oem;
+        profile.system.absent_functions = std::move(absent);
+        cehost::set_current_profile(profile);
+    }
+    std::string flushed_registry() const {
+        std::ifstream file(image.host("registry.reg"));
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(Reset, ReachesTheSystemsResetRequestUnlessTheMakerIgnoresIt) {
+    struct Case {
+        const char* oem;
+        std::vector<std::string> absent;
+        bool requested;
+    } cases[] = {
+        {"Reference Pocket PC QVGA", {}, true},
+        {"Reference Pocket PC QVGA", {"ExitWindowsEx"}, true},
+        {"Reference Pocket PC QVGA", {"ExitWindowsEx", "SetSystemPowerState"}, true}, // the kernel's own
+        {"NEC", {}, false},
+        {"nec", {}, false},
+        {"NEC MobilePro", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oem + std::string(" without ") + std::to_string(c.absent.size()));
+        set_system(c.oem, c.absent);
+        cehost::clear_reset_request();
+        std::filesystem::remove(image.host("registry.reg"));
+        DWORD marker = static_cast<DWORD>(&c - cases) + 1;
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker), sizeof marker);
+        RegCloseKey(key);
+
+        // Without the string library there is no message to show.
+        EXPECT_EQ(LXResetDevice(), 0);
+        EXPECT_EQ(cehost::reset_requested(), c.requested);
+        EXPECT_NE(flushed_registry().find("\"Marker\"=dword:0000000" + std::to_string(marker)),
+                  std::string::npos)
+            << "the registry is flushed before the reset";
+    }
+}
+
+TEST_F(Reset, SafeResetKeepsTheInterposersOnlyWithAReadableConfiguration) {
+    LXActivateDrivers(FALSE);
+    EXPECT_EQ(LXSafeResetDevice(), 0);
+    EXPECT_TRUE(cehost::reset_requested());
+    EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"DDI.DLL")
+        << "no current configuration: the device starts with its own drivers";
+    EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"OldDriverName"), u"<missing>");
+
+    cehost::clear_reset_request();
+    LXConfiguration record{};
+    record.Size = sizeof record;
+    ASSERT_TRUE(LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &record));
+    LXActivateDrivers(FALSE);
+    EXPECT_EQ(LXSafeResetDevice(), 0);
+    EXPECT_TRUE(cehost::reset_requested());
+    EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"HLXDDI.dll");
+    EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"OldDriverName"), u"DDI.DLL");
+}
+
+} // namespace

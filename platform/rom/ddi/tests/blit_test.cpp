@@ -1,0 +1,280 @@
+// DrvAnyBlt and its kin on small bitmaps: ROP3 over P/S/D, ROP4 with masks, clipping, colour
+// translation, stretching, overlap, bottom-up memory and pattern brushes.
+#include "driver_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using fake::Bitmap;
+using Row = std::vector<uint32_t>;
+
+class Blit : public DriverTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(load());
+        ASSERT_TRUE(enable_driver());
+    }
+    BOOL any_blt(Bitmap& target, Bitmap* source, RECTL target_rect, RECTL* source_rect, ROP4 rop4,
+                 BRUSHOBJ* brush = nullptr, Bitmap* mask = nullptr, CLIPOBJ* clip = nullptr,
+                 XLATEOBJ* xlate = nullptr, POINTL* brush_origin = nullptr) {
+        return table_.DrvAnyBlt(&target.so, source ? &source->so : nullptr, mask ? &mask->so : nullptr, clip,
+                                xlate, nullptr, &target_rect, source_rect, nullptr, brush, brush_origin, rop4,
+                                0, 0);
+    }
+};
+
+// Pixel I of an 8-pixel row has P = bit 2, S = bit 1 and D = bit 0 of I, so that pixel I of the
+// result is bit I of the ROP3 code: every code checked against its definition.
+TEST_F(Blit, EveryRop3GivesItsTruthTableOverPatternSourceAndTarget) {
+    Bitmap source(8, 1, 1), pattern(8, 1, 1);
+    for (LONG i = 0; i < 8; ++i) {
+        source.put(i, 0, (i >> 1) & 1);
+        pattern.put(i, 0, (i >> 2) & 1);
+    }
+    for (unsigned code = 0; code < 256; ++code) {
+        Bitmap target(8, 1, 1);
+        for (LONG i = 0; i < 8; ++i)
+            target.put(i, 0, i & 1);
+        fake::Brush brush(&pattern.so);
+        brush.target = &target.so;
+        RECTL src{0, 0, 8, 1};
+        ASSERT_TRUE(any_blt(target, &source, {0, 0, 8, 1}, &src, code | code << 8, &brush.bo)) << code;
+        for (LONG i = 0; i < 8; ++i)
+            ASSERT_EQ(target.get(i, 0), (code >> i) & 1) << "rop3 " << code << " pixel " << i;
+    }
+}
+
+struct NamedRop {
+    const char* name;
+    unsigned code;
+    uint32_t result; // P = 0xF0F0, S = 0xCCCC, D = 0xAAAA
+};
+const NamedRop kNamedRops[] = {
+    {"BLACKNESS", 0x00, 0x0000}, {"SRCCOPY", 0xCC, 0xCCCC},   {"SRCINVERT", 0x66, 0x6666},
+    {"SRCAND", 0x88, 0x8888},    {"SRCPAINT", 0xEE, 0xEEEE},  {"NOTSRCCOPY", 0x33, 0x3333},
+    {"PATCOPY", 0xF0, 0xF0F0},   {"PATINVERT", 0x5A, 0x5A5A}, {"DSTINVERT", 0x55, 0x5555},
+    {"WHITENESS", 0xFF, 0xFFFF}, {"MERGECOPY", 0xC0, 0xC0C0}, {"D where S, else P", 0xB8, 0xB8B8},
+};
+
+TEST_F(Blit, NamedRopsWorkOnWholePixelValues) {
+    Bitmap source(1, 1, 16);
+    source.put(0, 0, 0xCCCC);
+    for (const NamedRop& r : kNamedRops) {
+        Bitmap target(1, 1, 16);
+        target.put(0, 0, 0xAAAA);
+        fake::Brush brush(0xF0F0);
+        RECTL src{0, 0, 1, 1};
+        ASSERT_TRUE(any_blt(target, &source, {0, 0, 1, 1}, &src, r.code | r.code << 8, &brush.bo));
+        EXPECT_EQ(target.get(0, 0), r.result) << r.name;
+    }
+}
+
+TEST_F(Blit, MaskedCopyTakesTheSourceWhereTheMaskIsZero) {
+    Bitmap source(4, 1, 16), target(4, 1, 16), mask(4, 1, 1);
+    source.fill(0x1111);
+    target.fill(0x2222);
+    mask.put(1, 0, 1);
+    mask.put(3, 0, 1);
+    RECTL src{0, 0, 4, 1};
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 4, 1}, &src, 0xCCAA, nullptr, &mask));
+    EXPECT_EQ(target.row(0), (Row{0x1111, 0x2222, 0x1111, 0x2222}));
+    // The other way round: the low byte acts where the mask is 1.
+    target.fill(0x2222);
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 4, 1}, &src, 0xAACC, nullptr, &mask));
+    EXPECT_EQ(target.row(0), (Row{0x2222, 0x1111, 0x2222, 0x1111}));
+    // A masked blit without its mask is refused.
+    EXPECT_FALSE(any_blt(target, &source, {0, 0, 4, 1}, &src, 0xCCAA));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(Blit, Rop4ZeroFillsBlackAndOnesFillWhiteAtEveryDepth) {
+    for (int bpp : {1, 2, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        Bitmap target(3, 2, bpp);
+        target.fill(1);
+        ASSERT_TRUE(any_blt(target, nullptr, {0, 0, 3, 2}, nullptr, 0x0000));
+        EXPECT_EQ(target.row(0), Row(3, 0));
+        EXPECT_EQ(target.row(1), Row(3, 0));
+        ASSERT_TRUE(any_blt(target, nullptr, {1, 1, 3, 2}, nullptr, 0xFFFF));
+        uint32_t all = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+        EXPECT_EQ(target.row(1), (Row{0, all, all}));
+        EXPECT_EQ(target.row(0), Row(3, 0));
+    }
+}
+
+// Which pixels of a 3 x 2 target a solid fill of all of it reaches through each clip.
+struct ClipCase {
+    const char* name;
+    BYTE complexity;
+    RECTL bounds;
+    std::vector<RECTL> rects;
+    Row top, bottom; // 1 where the fill reached
+};
+const ClipCase kClipCases[] = {
+    {"trivial", DC_TRIVIAL, {0, 0, 0, 0}, {}, {1, 1, 1}, {1, 1, 1}},
+    {"rectangle", DC_RECT, {1, 0, 3, 1}, {}, {0, 1, 1}, {0, 0, 0}},
+    {"rectangle past the edge", DC_RECT, {2, 1, 9, 9}, {}, {0, 0, 0}, {0, 0, 1}},
+    {"two rectangles", DC_COMPLEX, {0, 0, 3, 2}, {{0, 0, 1, 1}, {2, 1, 3, 2}}, {1, 0, 0}, {0, 0, 1}},
+    {"complex outside its bounds",
+     DC_COMPLEX,
+     {0, 0, 1, 2},
+     {{0, 0, 1, 1}, {2, 0, 3, 2}},
+     {1, 0, 0},
+     {0, 0, 0}},
+};
+
+TEST_F(Blit, ClipObjectsLimitTheFill) {
+    for (const ClipCase& c : kClipCases) {
+        SCOPED_TRACE(c.name);
+        Bitmap target(3, 2, 8);
+        fake::Clip clip(c.complexity, c.bounds, c.rects);
+        fake::Brush brush(1);
+        ASSERT_TRUE(any_blt(target, nullptr, {0, 0, 3, 2}, nullptr, 0xF0F0, &brush.bo, nullptr, &clip.co));
+        EXPECT_EQ(target.row(0), c.top);
+        EXPECT_EQ(target.row(1), c.bottom);
+        EXPECT_EQ(clip.enum_starts, c.complexity == DC_COMPLEX ? 1 : 0);
+    }
+}
+
+TEST_F(Blit, TranslatesSixteenToTwentyFourBitsThroughThePalettes) {
+    Bitmap source(2, 1, 16), target(2, 1, 24);
+    source.put(0, 0, 0xF800);
+    source.put(1, 0, 0x07FF);
+    RECTL src{0, 0, 2, 1};
+    // Bit fields to RGB as the translation's palettes give them.
+    fake::Xlate xlate(0, PAL_BITFIELDS, {0xF800, 0x07E0, 0x001F}, PAL_BGR);
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 2, 1}, &src, 0xCCCC, nullptr, nullptr, nullptr, &xlate.xo));
+    EXPECT_EQ(target.row(0), (Row{0xFF0000, 0x00FFFF}));
+    EXPECT_EQ(std::vector<BYTE>(target.bytes.begin(), target.bytes.begin() + 3),
+              (std::vector<BYTE>{0, 0, 0xFF}));
+    // A trivial translation between depths converts between their own formats the same way.
+    target.fill(0);
+    fake::Xlate trivial(XO_TRIVIAL);
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 2, 1}, &src, 0xCCCC, nullptr, nullptr, nullptr, &trivial.xo));
+    EXPECT_EQ(target.row(0), (Row{0xFF0000, 0x00FFFF}));
+}
+
+TEST_F(Blit, IndexedSourcesGoThroughTheTableOrTheirPalette) {
+    Bitmap source(2, 1, 1), target(2, 1, 16);
+    source.put(1, 0, 1);
+    RECTL src{0, 0, 2, 1};
+    fake::Xlate table(XO_TABLE, 0, {}, 0, {}, {0x1234, 0xABCD});
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 2, 1}, &src, 0xCCCC, nullptr, nullptr, nullptr, &table.xo));
+    EXPECT_EQ(target.row(0), (Row{0x1234, 0xABCD}));
+    // Palette entries are COLORREFs: 0x0000FF is red.
+    fake::Xlate palette(0, PAL_INDEXED, {0x0000FF, 0xFF0000}, PAL_BITFIELDS, {0xF800, 0x07E0, 0x001F});
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 2, 1}, &src, 0xCCCC, nullptr, nullptr, nullptr, &palette.xo));
+    EXPECT_EQ(target.row(0), (Row{0xF800, 0x001F}));
+    // Into an indexed target: the nearest entry of its palette.
+    Bitmap grey(2, 1, 2);
+    Bitmap colour(2, 1, 32);
+    colour.put(0, 0, 0x505050);
+    colour.put(1, 0, 0xF0F0F0);
+    fake::Xlate to_grey(0, PAL_BGR, {}, PAL_INDEXED, {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF});
+    ASSERT_TRUE(any_blt(grey, &colour, {0, 0, 2, 1}, &src, 0xCCCC, nullptr, nullptr, nullptr, &to_grey.xo));
+    EXPECT_EQ(grey.row(0), (Row{1, 3}));
+}
+
+TEST_F(Blit, StretchesToTheNearestPixelAndMirrorsInvertedRectangles) {
+    Bitmap source(2, 1, 8), target(4, 2, 8);
+    source.put(0, 0, 7);
+    source.put(1, 0, 9);
+    RECTL src{0, 0, 2, 1};
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 4, 2}, &src, 0xCCCC));
+    EXPECT_EQ(target.row(0), (Row{7, 7, 9, 9}));
+    EXPECT_EQ(target.row(1), (Row{7, 7, 9, 9}));
+    ASSERT_TRUE(any_blt(target, &source, {4, 0, 0, 1}, &src, 0xCCCC));
+    EXPECT_EQ(target.row(0), (Row{9, 9, 7, 7}));
+    // Shrinking picks the source pixels nearest the target pixels' centres.
+    Bitmap wide(4, 1, 8), one(2, 1, 8);
+    for (LONG x = 0; x < 4; ++x)
+        wide.put(x, 0, uint32_t(x + 1));
+    RECTL all{0, 0, 4, 1};
+    ASSERT_TRUE(any_blt(one, &wide, {0, 0, 2, 1}, &all, 0xCCCC));
+    EXPECT_EQ(one.row(0), (Row{2, 4}));
+}
+
+TEST_F(Blit, OverlappingCopiesOnOneSurfaceMoveThePicture) {
+    for (int bpp : {4, 16}) {
+        SCOPED_TRACE(bpp);
+        Bitmap s(4, 2, bpp);
+        for (LONG x = 0; x < 4; ++x) {
+            s.put(x, 0, uint32_t(x + 1));
+            s.put(x, 1, uint32_t(x + 5));
+        }
+        RECTL right{0, 0, 3, 2};
+        ASSERT_TRUE(any_blt(s, &s, {1, 0, 4, 2}, &right, 0xCCCC));
+        EXPECT_EQ(s.row(0), (Row{1, 1, 2, 3}));
+        EXPECT_EQ(s.row(1), (Row{5, 5, 6, 7}));
+        RECTL up{0, 1, 4, 2};
+        ASSERT_TRUE(any_blt(s, &s, {0, 0, 4, 1}, &up, 0xCCCC));
+        EXPECT_EQ(s.row(0), (Row{5, 5, 6, 7}));
+    }
+}
+
+TEST_F(Blit, BottomUpSurfacesAddressRowsFromTheirLastLine) {
+    Bitmap source(2, 2, 32, true), target(2, 2, 32);
+    source.put(0, 0, 0x11);
+    source.put(1, 1, 0x22);
+    // Row 0 of a bottom-up bitmap is the last one in memory.
+    EXPECT_EQ(source.bytes[8], 0x11);
+    EXPECT_EQ(source.bytes[4], 0x22);
+    RECTL src{0, 0, 2, 2};
+    ASSERT_TRUE(any_blt(target, &source, {0, 0, 2, 2}, &src, 0xCCCC));
+    EXPECT_EQ(target.row(0), (Row{0x11, 0}));
+    EXPECT_EQ(target.row(1), (Row{0, 0x22}));
+}
+
+TEST_F(Blit, PatternBrushesTileFromTheBrushOrigin) {
+    Bitmap pattern(2, 2, 1), target(3, 2, 16);
+    pattern.put(0, 0, 1);
+    pattern.put(1, 1, 1);
+    fake::Xlate colours(XO_TABLE, 0, {}, 0, {}, {0x0001, 0xF000});
+    fake::Brush brush(&pattern.so, &colours.xo);
+    brush.target = &target.so;
+    POINTL origin{1, 0};
+    ASSERT_TRUE(any_blt(target, nullptr, {0, 0, 3, 2}, nullptr, 0xF0F0, &brush.bo, nullptr, nullptr, nullptr,
+                        &origin));
+    EXPECT_EQ(target.row(0), (Row{0x0001, 0xF000, 0x0001}));
+    EXPECT_EQ(target.row(1), (Row{0xF000, 0x0001, 0xF000}));
+    // Realised once, then reused.
+    ASSERT_TRUE(any_blt(target, nullptr, {0, 0, 3, 2}, nullptr, 0x5A5A, &brush.bo));
+    EXPECT_EQ(brush.realisations, 1);
+    EXPECT_EQ(target.get(0, 0), 0x0001u ^ 0xF000u);
+}
+
+TEST_F(Blit, BitBltCopyBitsAndTransparentBlt) {
+    Bitmap source(3, 1, 8), target(3, 1, 8);
+    for (LONG x = 0; x < 3; ++x)
+        source.put(x, 0, uint32_t(x + 1));
+    RECTL tr{1, 0, 3, 1};
+    POINTL from{1, 0};
+    ASSERT_TRUE(table_.DrvBitBlt(&target.so, &source.so, nullptr, nullptr, nullptr, &tr, &from, nullptr,
+                                 nullptr, nullptr, 0xCCCC));
+    EXPECT_EQ(target.row(0), (Row{0, 2, 3}));
+    // Without a source point the copy starts at the source's origin.
+    ASSERT_TRUE(table_.DrvCopyBits(&target.so, &source.so, nullptr, nullptr, &tr, nullptr));
+    EXPECT_EQ(target.row(0), (Row{0, 1, 2}));
+    target.fill(9);
+    RECTL all{0, 0, 3, 1};
+    ASSERT_TRUE(table_.DrvTransparentBlt(&target.so, &source.so, nullptr, nullptr, &all, &all, 2));
+    EXPECT_EQ(target.row(0), (Row{1, 9, 3}));
+}
+
+TEST_F(Blit, RefusesWhatItCannotDraw) {
+    Bitmap target(2, 1, 8);
+    SURFOBJ odd = target.so;
+    odd.iBitmapFormat = 77;
+    RECTL r{0, 0, 2, 1};
+    EXPECT_FALSE(table_.DrvAnyBlt(&odd, nullptr, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr,
+                                  nullptr, nullptr, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    // A copy without a source, a pattern without a brush.
+    EXPECT_FALSE(any_blt(target, nullptr, r, &r, 0xCCCC));
+    EXPECT_FALSE(any_blt(target, nullptr, r, nullptr, 0xF0F0));
+    // An empty rectangle draws nothing and succeeds.
+    EXPECT_TRUE(any_blt(target, nullptr, {1, 0, 1, 1}, nullptr, 0xF0F0));
+}
+
+} // namespace
