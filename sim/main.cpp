@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
         return cesim::boot_command(*options);
     case cesim::Command::Run:
         return cesim::run_command(*options);
+    case cesim::Command::Verb:
+        return cesim::verb_command(*options);
+    case cesim::Command::Compare:
+        return cesim::compare_command(*options);
     }
     return cesim::kExitBadInput;
 }

@@ -10,13 +10,17 @@ namespace {
 struct CommandName {
     std::string_view name;
     Command command;
-    bool takes_scenario;
+    size_t words;           // positional arguments it takes (a verb: any number)
+    std::string_view needs; // how usage names them
 };
 
 constexpr CommandName kCommands[] = {
-    {"boot", Command::Boot, false},
-    {"run", Command::Run, true},
+    {"boot", Command::Boot, 0, ""},
+    {"run", Command::Run, 1, "a SCENARIO file"},
+    {"compare", Command::Compare, 2, "two pictures, A.png B.png"},
 };
+// Every verb the command line reaches is a command of its own.
+constexpr CommandName kVerbCommand{"", Command::Verb, 0, ""};
 
 // The options taking a value, and where the value goes.
 struct ValueOption {
@@ -32,7 +36,7 @@ constexpr ValueOption kValueOptions[] = {
 const CommandName* find_command(std::string_view name) {
     for (auto& c : kCommands)
         if (c.name == name) return &c;
-    return nullptr;
+    return is_command_word(name) ? &kVerbCommand : nullptr;
 }
 
 const ValueOption* find_option(std::string_view name) {
@@ -58,6 +62,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         return std::nullopt;
     }
     options.command = command->command;
+    if (command->command == Command::Verb) options.words.push_back(std::string(first));
 
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -85,15 +90,15 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             options.*(option->field) = value;
             continue;
         }
-        if (command->takes_scenario && options.scenario.empty()) {
-            options.scenario = arg;
+        if (command->command == Command::Verb || options.words.size() < command->words) {
+            options.words.push_back(std::string(arg));
             continue;
         }
         error = "unexpected argument " + std::string(arg);
         return std::nullopt;
     }
-    if (command->takes_scenario && options.scenario.empty()) {
-        error = std::string(command->name) + " needs a SCENARIO file";
+    if (options.words.size() < command->words) {
+        error = std::string(command->name) + " needs " + std::string(command->needs);
         return std::nullopt;
     }
     return options;
@@ -106,6 +111,12 @@ std::string usage() {
   cesim run [--profile NAME] [--image DIR] SCENARIO
       run the steps of the SCENARIO file (its boot step boots the device), then shut the
       device down
+  cesim VERB ... [--profile NAME] [--image DIR]
+      one step of a scenario marked [command] below, as in "cesim shot panel a.png": a step
+      that needs the device boots it first and shuts it down after; the others (reg ...) work
+      on the image without booting it
+  cesim compare A.png B.png
+      compare two pictures pixel by pixel: status 0 when they are the same, 1 when not
   cesim --help
 
 options:
@@ -115,16 +126,16 @@ options:
                   from the build) if it was made for the same profile; default a fresh
                   temporary image, removed at the end
 
-scenario: one step a line; blank lines and lines starting with # are ignored
+scenario: one step a line; blank lines and lines starting with # are ignored; "text in
+quotes" is one argument; KEY is a registry path such as HKLM\System\GDI\Drivers
 )";
     for (const Verb& verb : verbs()) {
-        std::string line = "  " + std::string(verb.usage);
-        line.resize(std::max<size_t>(line.size() + 1, 16), ' ');
-        text += line + std::string(verb.summary) + "\n";
+        text += "  " + std::string(verb.usage) + (verb.command ? "  [command]" : "") + "\n";
+        text += "      " + std::string(verb.summary) + "\n";
     }
     text += R"(
-exit status: 0 done; 1 the device failed; 2 a bad command line or scenario (one line on stderr,
-"FILE:LINE: reason" for a scenario)
+exit status: 0 done; 1 the device failed or an expectation did not hold; 2 a bad command line,
+scenario or step (one line on stderr, "FILE:LINE: reason" for a scenario)
 )";
     return text;
 }

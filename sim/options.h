@@ -3,16 +3,25 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cesim {
 
-enum class Command { Help, Boot, Run };
+enum class Command {
+    Help,
+    Boot,    // boot, then shut down
+    Run,     // run a scenario file
+    Verb,    // one scenario verb from the command line ("shot panel a.png", "reg get ...")
+    Compare, // compare two PNG pictures pixel by pixel
+};
 
 struct Options {
     Command command = Command::Help;
     std::string profile = "ppc-421-qvga";
-    std::string image;    // empty: a fresh temporary image
-    std::string scenario; // run only
+    std::string image; // empty: a fresh temporary image
+    // The command's words: the scenario file for run, the verb and its arguments for a verb, the
+    // two pictures for compare.
+    std::vector<std::string> words;
 };
 
 // Parses ARGV; on a bad command line returns nothing with ERROR ("unknown option --foo").

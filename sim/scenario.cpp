@@ -1,6 +1,7 @@
 #include "scenario.h"
 #include "verbs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -46,33 +47,79 @@ bool read_number(const std::string& text, DWORD& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// 0x and one to six hex digits.
+bool read_colour(const std::string& text, DWORD& value) {
+    if (text.size() < 3 || text.size() > 8 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return false;
+    auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Whether some verb's name begins with the words PREFIX.
+bool begins_verb(std::string_view prefix) {
+    for (const Verb& verb : verbs())
+        if (verb.name.starts_with(prefix) &&
+            (verb.name.size() == prefix.size() || verb.name[prefix.size()] == ' '))
+            return true;
+    return false;
+}
+
+// The words a line begins with, for naming an unknown verb: as many as still begin some verb,
+// and one more.
+std::string unknown_words(const std::vector<Token>& tokens) {
+    std::string words = tokens[0].text;
+    for (size_t i = 1; i < tokens.size() && !tokens[i].quoted && begins_verb(words); ++i)
+        words += " " + tokens[i].text;
+    return words;
+}
+
 // The argument names of a verb's usage ("wait MS" -> "MS"), for messages.
 std::string argument_names(const Verb& verb) {
-    size_t space = verb.usage.find(' ');
-    return space == std::string_view::npos ? "" : std::string(verb.usage.substr(space + 1));
+    return verb.usage.size() > verb.name.size() ? std::string(verb.usage.substr(verb.name.size() + 1)) : "";
+}
+
+size_t word_count(std::string_view name) {
+    return static_cast<size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
 }
 
 bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error) {
-    const Token& head = tokens.front();
-    step.verb = head.quoted ? nullptr : find_verb(head.text);
+    std::vector<std::string> words;
+    for (const Token& token : tokens) {
+        if (token.quoted) break;
+        words.push_back(token.text);
+    }
+    step.verb = words.empty() ? nullptr : find_verb(words);
     if (!step.verb) {
-        error = "unknown verb \"" + head.text + "\"";
+        error = "unknown verb \"" + (words.empty() ? tokens[0].text : unknown_words(tokens)) + "\"";
         return false;
     }
     const Verb& verb = *step.verb;
-    size_t given = tokens.size() - 1;
-    if (given != verb.arity) {
+    size_t first = word_count(verb.name);
+    size_t given = tokens.size() - first;
+    if (given + verb.optional < verb.arity || given > verb.arity) {
         error = std::string(verb.name) + (verb.arity == 0      ? " takes no arguments"
                                           : given < verb.arity ? " needs " + argument_names(verb)
                                                                : " takes only " + argument_names(verb));
         return false;
     }
-    for (size_t i = 0; i < verb.arity; ++i) {
-        Argument arg{tokens[i + 1].text};
-        if (verb.kinds[i] == ArgKind::Number &&
-            (tokens[i + 1].quoted || !read_number(arg.text, arg.number))) {
-            error = std::string(verb.name) + ": expected a number, not \"" + arg.text + "\"";
-            return false;
+    for (size_t i = 0; i < given; ++i) {
+        const Token& token = tokens[first + i];
+        Argument arg{token.text};
+        switch (verb.kinds[i]) {
+        case ArgKind::Number:
+            if (token.quoted || !read_number(arg.text, arg.number)) {
+                error = std::string(verb.name) + ": expected a number, not \"" + arg.text + "\"";
+                return false;
+            }
+            break;
+        case ArgKind::Colour:
+            if (token.quoted || !read_colour(arg.text, arg.number)) {
+                error = std::string(verb.name) + ": expected a colour 0xRRGGBB, not \"" + arg.text + "\"";
+                return false;
+            }
+            break;
+        case ArgKind::Text:
+            break;
         }
         step.args.push_back(std::move(arg));
     }
@@ -89,11 +136,12 @@ bool check_device_use(const Step& step, bool& running, std::string& error) {
         }
         break;
     case DeviceUse::Boots:
+    case DeviceUse::Off:
         if (running) {
             error = std::string(step.verb->name) + ": the device is already running";
             return false;
         }
-        running = true;
+        running = step.verb->use == DeviceUse::Boots;
         break;
     case DeviceUse::Ignores:
         break;
@@ -136,8 +184,27 @@ std::optional<Scenario> load_scenario(const std::string& file, std::string& erro
     return parse_scenario(file, text.str(), error);
 }
 
+std::optional<Scenario> command_scenario(const std::vector<std::string>& words, std::string& error) {
+    std::vector<Token> tokens;
+    for (const std::string& word : words)
+        tokens.push_back({word, false});
+    Step step;
+    if (tokens.empty() || !parse_step(tokens, step, error)) return std::nullopt;
+    if (!step.verb->command) {
+        error = std::string(step.verb->name) + " is a scenario step, not a command (try cesim --help)";
+        return std::nullopt;
+    }
+    Scenario scenario;
+    if (step.verb->use == DeviceUse::Needs) {
+        const std::string boot[] = {"boot"};
+        scenario.steps.push_back(Step{find_verb(boot), 0, {}});
+    }
+    scenario.steps.push_back(std::move(step));
+    return scenario;
+}
+
 std::string where(const Scenario& scenario, const Step& step) {
-    return scenario.file + ":" + std::to_string(step.line) + ": ";
+    return scenario.file.empty() ? "cesim: " : scenario.file + ":" + std::to_string(step.line) + ": ";
 }
 
 } // namespace cesim

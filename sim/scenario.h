@@ -23,7 +23,7 @@ struct Step {
 };
 
 struct Scenario {
-    std::string file;
+    std::string file; // empty for a command line
     std::vector<Step> steps;
 };
 
@@ -32,7 +32,11 @@ std::optional<Scenario> parse_scenario(const std::string& file, const std::strin
 // Reads and parses FILE.
 std::optional<Scenario> load_scenario(const std::string& file, std::string& error);
 
-// "FILE:LINE: " of a step.
+// A command line's one verb (WORDS, "shot panel a.png") as a scenario: a boot step first when
+// the verb needs a running device. On a bad line returns nothing with ERROR "reason".
+std::optional<Scenario> command_scenario(const std::vector<std::string>& words, std::string& error);
+
+// "FILE:LINE: " of a step ("cesim: " on a command line).
 std::string where(const Scenario& scenario, const Step& step);
 
 } // namespace cesim

@@ -1,4 +1,5 @@
-// The scenario verbs: one row each, so a new verb is a new row.
+// The scenario verbs: one row each, so a new verb is a new row. A verb is one or more words
+// ("wait", "shot panel", "expect pixel panel"); the command line reaches the rows marked for it.
 #pragma once
 
 #include "scenario.h"
@@ -14,6 +15,7 @@ namespace cesim {
 
 enum class ArgKind {
     Number, // a whole number that fits 32 bits
+    Colour, // 0xRRGGBB
     Text,   // a word, or "text in quotes"
 };
 
@@ -21,7 +23,15 @@ enum class ArgKind {
 enum class DeviceUse {
     Needs,   // a running device
     Boots,   // no running device; leaves one running
+    Off,     // no running device; leaves none
     Ignores, // either
+};
+
+// How a step ended; the run's exit status follows from it.
+enum class StepStatus {
+    Done,
+    Failed,   // the device failed or an expectation did not hold (exit 1)
+    BadInput, // the step asked for something impossible: a bad key, an unwritable file (exit 2)
 };
 
 // What the steps of one scenario run against.
@@ -31,17 +41,22 @@ struct Session {
 };
 
 struct Verb {
-    std::string_view name;
-    std::string_view usage; // "wait MS"
+    std::string_view name;  // its words, "shot panel"
+    std::string_view usage; // "shot panel FILE.png"
     std::string_view summary;
-    std::array<ArgKind, 4> kinds;
-    size_t arity;
-    DeviceUse use;
-    // Runs the step; false with ERROR (no "FILE:LINE: ", the runner adds it).
-    bool (*run)(Session& session, const Step& step, std::string& error);
+    std::array<ArgKind, 4> kinds{};
+    size_t arity = 0;    // arguments it takes at most
+    size_t optional = 0; // how many of the last ones may be left out
+    DeviceUse use = DeviceUse::Needs;
+    // Runs the step; on failure sets ERROR (no "FILE:LINE: ", the runner adds it).
+    StepStatus (*run)(Session& session, const Step& step, std::string& error) = nullptr;
+    bool command = false; // also `cesim NAME ARGS` on the command line
 };
 
 std::span<const Verb> verbs();
-const Verb* find_verb(std::string_view name);
+// The verb whose words begin WORDS, taking the longest name; null when none does.
+const Verb* find_verb(std::span<const std::string> words);
+// Whether WORD begins a verb the command line reaches ("shot", "reg").
+bool is_command_word(std::string_view word);
 
 } // namespace cesim

@@ -1,5 +1,6 @@
 // The order in which a booting device brings up its parts; a reset stops them in reverse.
 #include <cehost/device.h>
+#include <cehost/gwes.h>
 #include <cehost/hardware.h>
 #include <cehost/registry.h>
 #include <cehost/subsystems.h>
@@ -26,6 +27,7 @@ void install_device_subsystems() {
     if (installed) return;
     installed = device().add_subsystem(kRegistryOrder, "registry", start_registry, stop_registry);
     register_panel();
+    register_gwes();
 }
 
 } // namespace cehost

@@ -1,0 +1,151 @@
+// The driver object's construction, locks and the base behaviour of the slots the device classes
+// refine.
+#include "engine/video_driver.h"
+
+#include "config/activation.h"
+#include "config/store.h"
+#include "engine/engine_callbacks.h"
+
+CLXVideoDriver* CLXVideoDriver::Registered = nullptr;
+
+void LXLock::Init() {
+    if (exists_) return;
+    InitializeCriticalSection(&section_);
+    exists_ = true;
+}
+
+void LXLock::Delete() {
+    if (!exists_) return;
+    DeleteCriticalSection(&section_);
+    exists_ = false;
+}
+
+void LXLock::Enter() {
+    if (exists_) EnterCriticalSection(&section_);
+}
+
+void LXLock::Leave() {
+    if (exists_) LeaveCriticalSection(&section_);
+}
+
+BOOL LXLock::TryEnter() {
+    return exists_ ? TryEnterCriticalSection(&section_) : TRUE;
+}
+
+void* CLXVideoDriver::operator new(size_t bytes) noexcept {
+    return LocalAlloc(LPTR, static_cast<UINT>(bytes));
+}
+
+void CLXVideoDriver::operator delete(void* block) noexcept {
+    LocalFree(block);
+}
+
+// Every field starts at zero (the heap block is zero-filled and the members say so), the overlay
+// indices and the pending capture excepted.
+CLXVideoDriver::CLXVideoDriver(HINSTANCE instance) : Instance(instance) {
+    LXCreateTrivialTranslation();
+}
+
+// Cleanup belongs to DrvDisableSurface and DrvDisablePDEV.
+CLXVideoDriver::~CLXVideoDriver() = default;
+
+BOOL CLXVideoDriver::IsDeviceReady() {
+    return TRUE;
+}
+
+void CLXVideoDriver::DrvDisableDriver() {}
+
+DWORD CLXVideoDriver::GetSampleConfigurations(LPCWSTR**, LXConfiguration**) {
+    return 0;
+}
+
+DWORD CLXVideoDriver::GetOutputTypes(LXOutputTypeInfo**) {
+    return 0;
+}
+
+DWORD CLXVideoDriver::GetSupportedPhysicalModes(DWORD, LXVideoMode**, DWORD*) {
+    return 0;
+}
+
+DWORD CLXVideoDriver::GetSupportedLogicalPixels(LXLogicalPixels** list, DWORD* default_index) {
+    if (!list || !default_index) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto* pairs = static_cast<LXLogicalPixels*>(LocalAlloc(LPTR, sizeof(LXLogicalPixels)));
+    if (!pairs) return 0;
+    pairs[0] = {96, 96};
+    *list = pairs;
+    *default_index = 0;
+    return 1;
+}
+
+// The view moves only over a virtual screen larger than the panel; until the virtual frame
+// buffer exists every screen is the panel itself, so there is nothing to scroll.
+void CLXVideoDriver::ScrollView(LONG, LONG) {}
+
+BOOL CLXVideoDriver::PrepareSystemSettings() {
+    return TRUE;
+}
+
+BOOL CLXVideoDriver::RestoreSystemSettings() {
+    return TRUE;
+}
+
+BOOL CLXVideoDriver::GetCurrentPhysicalMode(LXVideoMode*) {
+    return TRUE;
+}
+
+BOOL CLXVideoDriver::SetCurrentPhysicalMode(const LXVideoMode*) {
+    return TRUE;
+}
+
+BOOL CLXVideoDriver::ReadConfiguration() {
+    if (!LXReadConfiguration(DeviceType, LXSpecialName(LX_NAME_CURRENT_TOO), &Config)) return FALSE;
+    return LXGetGlobalOptions(&GlobalOptions);
+}
+
+BOOL CLXVideoDriver::LoadDeviceDriver() {
+    if (DeviceModule) return TRUE;
+    SetCurrentPhysicalMode(&Config.PhysicalMode);
+    PrepareSystemSettings();
+    DeviceModule = LoadDriver(DriverFileName);
+    if (!DeviceModule) return FailEnable();
+    return TRUE;
+}
+
+void CLXVideoDriver::UnloadDeviceDriver() {
+    // Every reference goes, so the device driver's next load starts it afresh.
+    while (DeviceModule && FreeLibrary(DeviceModule)) {
+    }
+    DeviceModule = nullptr;
+}
+
+BOOL CLXVideoDriver::FailEnable() {
+    RestoreSystemSettings();
+    if (DeviceType == LX_DEVICE_INTERNAL) LXDeactivateDrivers(TRUE);
+    return FALSE;
+}
+
+bool CLXVideoDriver::IsScreen(const SURFOBJ* surface) const {
+    return surface && PrimarySurface && surface->dhsurf == PrimarySurface->dhsurf;
+}
+
+// The overlays are drawn by the overlay engine, which this object does not run yet: a shape is
+// declined (GWES then draws the pointer itself), an image cannot be set, and there is nothing to
+// move.
+ULONG CLXVideoDriver::SetOverlayShape(ULONG, SURFOBJ*, SURFOBJ*, XLATEOBJ*, LONG, LONG, LONG, LONG) {
+    return 1;
+}
+
+BOOL CLXVideoDriver::SetOverlayCursor(ULONG, DWORD) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+BOOL CLXVideoDriver::SetOverlayImage(ULONG, ULONG) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+void CLXVideoDriver::MoveOverlay(ULONG, LONG, LONG) {}

@@ -1,0 +1,82 @@
+// A device context: the surface it draws on (the screen, or a memory DC's bitmap), the objects
+// selected into it and its drawing attributes.
+#pragma once
+
+#include "display.h"
+#include "gdi_objects.h"
+#include "region.h"
+
+#include <ce/gdi.h>
+
+#include <memory>
+#include <optional>
+
+namespace gwes {
+
+// One selected object of a kind; the object counts its selections.
+template <class T> class Selected {
+  public:
+    ~Selected() { replace(nullptr, nullptr); }
+    // Puts OBJECT in and returns the handle of the one it replaces.
+    HGDIOBJ replace(HGDIOBJ handle, std::shared_ptr<T> object) {
+        HGDIOBJ old = handle_;
+        if (object_) --object_->selections;
+        handle_ = handle;
+        object_ = std::move(object);
+        if (object_) ++object_->selections;
+        return old;
+    }
+    HGDIOBJ handle() const { return handle_; }
+    T* get() const { return object_.get(); }
+    T* operator->() const { return object_.get(); }
+
+  private:
+    HGDIOBJ handle_ = nullptr;
+    std::shared_ptr<T> object_;
+};
+
+class DeviceContext : public GdiObject {
+  public:
+    explicit DeviceContext(bool memory_dc) : GdiObject(Kind::Dc), memory(memory_dc) {}
+    ~DeviceContext() override;
+
+    const bool memory;   // a memory DC (else the screen)
+    bool common = false; // from GetDC, given back with ReleaseDC
+    Selected<Bitmap> bitmap;
+    Selected<Brush> brush;
+    Selected<Pen> pen;
+    Selected<Font> font;
+    std::optional<Region> clip; // none: the whole surface
+    COLORREF text_colour = RGB(0, 0, 0);
+    COLORREF back_colour = RGB(255, 255, 255);
+    int bk_mode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int fill_mode = ALTERNATE;
+    int stretch_mode = COLORONCOLOR;
+    POINT position{};
+    POINT brush_origin{};
+};
+
+// What a drawing call on a DC draws on.
+struct Canvas {
+    Display* display = nullptr;
+    SURFOBJ* surface = nullptr;
+    const PixelFormat* format = nullptr;
+    EngineSurface* bitmap = nullptr; // a memory DC's bitmap; null for the screen
+    RECTL bounds{};                  // the whole surface
+    Region visible;                  // the clip within the bounds
+};
+
+// Under the GDI lock: the DC of a handle, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<DeviceContext> find_dc(HDC handle);
+// What DC draws on, or nothing with the last error set (no display).
+std::optional<Canvas> canvas_of(DeviceContext& dc);
+
+// A DC and its canvas for one drawing call.
+struct Drawing {
+    std::shared_ptr<DeviceContext> dc;
+    Canvas canvas;
+};
+std::optional<Drawing> begin_drawing(HDC handle);
+
+} // namespace gwes

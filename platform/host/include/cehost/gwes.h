@@ -1,0 +1,30 @@
+// GWES as the host runs it: the display host is a device subsystem that loads and drives the
+// display driver at boot and tears it down at reset and shutdown.
+#pragma once
+
+#include <ce/types.h>
+
+#include <string>
+
+#define CEHOST_API __attribute__((visibility("default")))
+
+namespace cehost {
+
+// Adds the "gwes" subsystem (order 40) to device(); later calls do nothing. At start it tries the
+// string values of HKLM "System\GDI\DisplayCandidates" in their enumeration order when that key
+// lists any, else HKLM "System\GDI\Drivers" "Display" (default "DDI.DLL"). The first driver whose
+// whole enable chain works is the display; without one the device runs without a display (GDI
+// calls fail) and the start still succeeds. SH_GDI and SH_WMGR are raised only with a display.
+CEHOST_API void register_gwes();
+
+// The running display, as the host sees it.
+struct DisplayInfo {
+    bool up = false;
+    std::u16string driver; // the candidate's name as the registry gave it
+    int width = 0;         // the mode the driver reported
+    int height = 0;
+    int bpp = 0;
+};
+CEHOST_API DisplayInfo display_info();
+
+} // namespace cehost

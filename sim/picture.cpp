@@ -1,0 +1,25 @@
+#include "picture.h"
+
+#include <cstdio>
+
+namespace cesim {
+
+std::optional<Difference> compare_pictures(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return Difference{};
+    std::optional<Difference> found;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (!found) found = Difference{x, y, a.at(x, y), b.at(x, y), 0};
+            ++found->count;
+        }
+    return found;
+}
+
+std::string colour_text(uint32_t rgb) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));
+    return text;
+}
+
+} // namespace cesim

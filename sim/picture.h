@@ -1,0 +1,37 @@
+// A picture as a person sees it: 0xRRGGBB values, row by row from the top left.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cesim {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // width x height
+
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+// Where two pictures of one size differ: the first pixel in reading order and how many differ.
+struct Difference {
+    int x = 0;
+    int y = 0;
+    uint32_t first = 0;  // of the first picture
+    uint32_t second = 0; // of the second
+    size_t count = 0;
+};
+
+// Nothing when A and B are the same size with the same pixels; else where they differ (count 0
+// and no pixel when their sizes differ).
+std::optional<Difference> compare_pictures(const Picture& a, const Picture& b);
+
+// 0xRRGGBB, six hex digits.
+std::string colour_text(uint32_t rgb);
+
+} // namespace cesim

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Screenshots from the command line and from scenarios, and comparing them: `cesim shot panel`,
+# `cesim pixel panel` and `cesim compare`. Usage: shots.sh CESIM
+set -uo pipefail
+cesim=$1
+work=$(mktemp -d /tmp/cesim-test-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- stdout:"; cat "$work/out"
+    echo "--- stderr:"; cat "$work/err"
+    exit 1
+}
+# cesim ARGS; the status is in $status.
+run() {
+    timeout 50 "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null
+    status=$?
+}
+# refused STATUS TEXT ARGS: exits with STATUS and one line on stderr saying TEXT.
+refused() {
+    local want=$1 text=$2
+    shift 2
+    run "$@"
+    [ "$status" -eq "$want" ] || fail "$* exited $status, expected $want"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
+    grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
+}
+
+# The command boots the device, shoots the glass of the profile's size and shuts it down.
+run shot panel "$work/qvga.png"
+[ "$status" -eq 0 ] || fail "shot panel on the default profile"
+grep -qF "shot panel: 240 x 320 into $work/qvga.png" "$work/out" || fail "the shot's size"
+run shot panel "$work/vga.png" --profile ppc-51-vga
+grep -qF "shot panel: 480 x 640 into" "$work/out" || fail "the VGA shot's size"
+run pixel panel 479 639 --profile ppc-51-vga
+[ "$status" -eq 0 ] && grep -qE '^0x[0-9A-F]{6}$' "$work/out" || fail "pixel panel at the far corner"
+refused 2 "pixel panel: (480, 0) is outside the glass of 480 x 640" pixel panel 480 0 --profile ppc-51-vga
+
+# One picture compares the same with itself and its copy.
+run compare "$work/qvga.png" "$work/qvga.png"
+[ "$status" -eq 0 ] && grep -qF "are the same, 240 x 320" "$work/out" || fail "a picture against itself"
+
+# The test picture against the glass before it: the command names the first difference.
+cat >"$work/before-after.txt" <<EOF
+boot
+shot panel $work/before.png
+draw test-picture
+pixel panel 15 40
+shot panel $work/after.png
+EOF
+run run "$work/before-after.txt"
+[ "$status" -eq 0 ] || fail "the before and after scenario"
+grep -qx "0xFF0000" "$work/out" || fail "pixel panel did not print the first bar's red"
+refused 1 "differ in" compare "$work/before.png" "$work/after.png"
+grep -qE "differ in [0-9]+ pixels, first at \([0-9]+, [0-9]+\): 0x[0-9A-F]{6} and 0x[0-9A-F]{6}" "$work/err" ||
+    fail "compare does not say where the pictures differ"
+
+refused 1 "qvga.png is 240 x 320, $work/vga.png is 480 x 640" compare "$work/qvga.png" "$work/vga.png"
+refused 2 "absent.png: cannot read the picture" compare "$work/qvga.png" "$work/absent.png"
+refused 2 "compare needs two pictures" compare "$work/qvga.png"
+
+echo "ok: shots"
