@@ -13,8 +13,7 @@ constexpr DWORD kNameBytes = LX_DRIVER_NAME_CHARS * sizeof(WCHAR);
 // "Display" is read with room for 128 characters and a terminator.
 constexpr DWORD kDisplayNameBytes = 258;
 constexpr LPCWSTR kVirtualDriverFile = u"HLXVideo.dll";
-// The support query, and the driver's private escape that answers kVirtualDriverAnswer.
-constexpr int kQueryEscapeSupport = 8;
+// The driver's private escape that answers kVirtualDriverAnswer.
 constexpr int kDriverPresenceEscape = 425000;
 constexpr int kVirtualDriverAnswer = 3;
 
@@ -79,7 +78,7 @@ bool virtual_driver_answers() {
     if (!screen) return false;
     DWORD code = kDriverPresenceEscape;
     int answer = 0;
-    if (ExtEscape(screen, kQueryEscapeSupport, sizeof code, reinterpret_cast<LPCSTR>(&code), 0, nullptr) > 0)
+    if (ExtEscape(screen, QUERYESCSUPPORT, sizeof code, reinterpret_cast<LPCSTR>(&code), 0, nullptr) > 0)
         answer = ExtEscape(screen, kDriverPresenceEscape, 0, nullptr, 0, nullptr);
     ReleaseDC(nullptr, screen);
     return answer == kVirtualDriverAnswer;

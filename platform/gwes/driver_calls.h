@@ -12,10 +12,6 @@
 
 namespace gwes {
 
-// DrvAnyBlt's blit flags: an ordinary blit, and one that leaves a colour key out.
-constexpr ULONG kBlitFlags = 1;
-constexpr ULONG kTransparentBlitFlags = 4;
-
 // The ROP3 index of a raster operation code, the ROP4 that applies it everywhere, and which
 // operands it reads.
 constexpr BYTE rop3_of(DWORD rop) {
@@ -55,7 +51,7 @@ struct Blit {
     BRUSHOBJ* brush = nullptr;
     ROP4 rop4 = 0;
     ULONG mode = 0;
-    ULONG flags = kBlitFlags;
+    ULONG flags = DDI_BLT_NORMAL;
 };
 
 // DrvAnyBlt on the visible part of BLIT's target (within LIMIT when given); TRUE without a call

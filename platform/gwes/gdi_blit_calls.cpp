@@ -181,7 +181,7 @@ CEAPI BOOL TransparentImage(HDC hdc, int x, int y, int width, int height, HANDLE
     blit.brush = key.get();
     blit.rop4 = kCopy;
     blit.mode = width == source_width && height == source_height ? 0 : ULONG(d->dc->stretch_mode);
-    blit.flags = kTransparentBlitFlags;
+    blit.flags = DDI_BLT_TRANSPARENT;
     return any_blt(*d, blit);
 }
 

@@ -54,8 +54,9 @@ BOOL fill_polygon(Drawing& d, const POINT* points, size_t count) {
     ClipObject clip(d.canvas.visible, path.pixel_bounds(0));
     if (clip.empty()) return TRUE;
     POINTL origin{d.dc->brush_origin.x, d.dc->brush_origin.y};
-    BOOL ok = entry(d.canvas.surface, path.get(), clip.get(), brush->get(), &origin, mix_of(d.dc->rop2),
-                    FLONG(d.dc->fill_mode));
+    FLONG options = d.dc->fill_mode == WINDING ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+    BOOL ok =
+        entry(d.canvas.surface, path.get(), clip.get(), brush->get(), &origin, mix_of(d.dc->rop2), options);
     if (ok) drew(d);
     return ok;
 }

@@ -178,6 +178,27 @@ TEST_F(GwesDdiPixels, TextInksOnlyItsCell) {
     EXPECT_GE(longest, 8);
 }
 
+// A 16-bit picture with magenta as its colour key, laid over white: the key pixels keep the white.
+TEST_F(GwesDdiPixels, TransparentBlitsKeepTheTargetWhereTheSourceHasTheKey) {
+    void *from_bits, *to_bits;
+    HDC from = dib(3, 2, 16, &from_bits, kRgb565); // rows of 6 bytes padded to 8
+    HBITMAP picture = bitmaps_.back();
+    const uint16_t source[8] = {0xF800, 0xF81F, 0x001F, 0, 0x07E0, 0xF800, 0xF81F, 0};
+    std::memcpy(from_bits, source, sizeof source);
+    const uint32_t W = 0xFFFFFF, R = 0xFF0000, G = 0x00FF00, B = 0x0000FF;
+
+    HDC to = dib(3, 2, 32, &to_bits);
+    ASSERT_TRUE(PatBlt(to, 0, 0, 3, 2, PATCOPY));
+    ASSERT_TRUE(TransparentBlt(to, 0, 0, 3, 2, from, 0, 0, 3, 2, RGB(255, 0, 255)));
+    EXPECT_EQ(pixels32(to_bits, 6), (std::vector<uint32_t>{R, W, B, G, R, W}));
+
+    // From the bitmap itself, its left two columns stretched to twice their size.
+    HDC wide = dib(4, 4, 32, &to_bits);
+    ASSERT_TRUE(PatBlt(wide, 0, 0, 4, 4, PATCOPY));
+    ASSERT_TRUE(TransparentImage(wide, 0, 0, 4, 4, picture, 0, 0, 2, 2, RGB(255, 0, 255)));
+    EXPECT_EQ(pixels32(to_bits, 16), (std::vector<uint32_t>{R, R, W, W, R, R, W, W, G, G, R, R, G, G, R, R}));
+}
+
 TEST_F(GwesDdiPixels, ABottomUpDibKeepsItsTopRowLastInMemory) {
     BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), 2, 3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;

@@ -2,6 +2,7 @@
 // driver fills, and the engine callbacks GWES hands it.
 #pragma once
 
+#include <ce/escape.h>
 #include <ce/types.h>
 
 typedef ULONG FLONG;
@@ -111,6 +112,15 @@ struct BRUSHOBJ {
     PVOID pvRbrush;
     FLONG flColorType;
 };
+
+// DrvAnyBlt's blit flags. With DDI_BLT_TRANSPARENT the brush's iSolidColor is a colour key in the
+// source's format: source pixels of that raw value are left out, the others copied.
+#define DDI_BLT_NORMAL 0x00000001u
+#define DDI_BLT_TRANSPARENT 0x00000004u
+
+// DrvFillPath's options: the even-odd or the winding rule.
+#define FP_ALTERNATEMODE 0x00000001u
+#define FP_WINDINGMODE 0x00000002u
 
 #define PO_BEZIERS 0x00000001u
 #define PO_ELLIPSE 0x00000002u

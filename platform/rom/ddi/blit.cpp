@@ -159,9 +159,15 @@ BOOL blit(const BlitRequest& q) {
 
 BOOL DrvAnyBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, POINTL*,
                RECTL* target_rect, RECTL* source_rect, POINTL* mask_point, BRUSHOBJ* brush,
-               POINTL* brush_origin, ROP4 rop4, ULONG, ULONG) {
+               POINTL* brush_origin, ROP4 rop4, ULONG, ULONG blt_flags) {
     if (!target_rect) return fail(ERROR_INVALID_PARAMETER);
     BlitRequest q;
+    if (blt_flags & DDI_BLT_TRANSPARENT) {
+        // The colour key travels as the brush's colour.
+        if (!brush) return fail(ERROR_INVALID_PARAMETER);
+        q.transparent = true;
+        q.transparent_key = brush->iSolidColor;
+    }
     q.target = target;
     q.source = source;
     q.mask = mask;

@@ -1,5 +1,5 @@
 // Block transfers: every ROP4 over pattern, source and target, with masks, colour translation,
-// stretching (nearest pixel), mirroring, clipping and overlapping source and target.
+// stretching (nearest pixel), mirroring, colour keys, clipping and overlapping source and target.
 #pragma once
 
 #include <ce/ddi.h>

@@ -10,23 +10,14 @@
 namespace ddi {
 namespace {
 
-constexpr ULONG kQuerySupport = 8;
-constexpr ULONG kSetRotation = 6301;
-constexpr ULONG kGetRotation = 6302;
-constexpr ULONG kGxInfo = 0x00020000;
-constexpr ULONG kSetVideoPower = 6147;
-constexpr ULONG kGetVideoPower = 6148;
-constexpr ULONG kPowerCapabilities = 0x321000;
-constexpr ULONG kPowerGet = 0x321004;
-constexpr ULONG kPowerSet = 0x321008;
-
 // Display-change results.
 constexpr ULONG kChangeSuccessful = 0;
 constexpr ULONG kChangeFailed = ULONG(-1);
 constexpr ULONG kChangeBadMode = ULONG(-2);
 constexpr ULONG kChangeBadParam = ULONG(-5);
 
-// The video power record of 6147 and 6148; states 1 on, 2 standby, 3 suspend, 4 off.
+// The video power record of SETPOWERMANAGEMENT and GETPOWERMANAGEMENT; states 1 on, 2 standby, 3 suspend, 4
+// off.
 struct VideoPower {
     ULONG Length;
     ULONG DPMSVersion;
@@ -195,15 +186,15 @@ struct EscapeRow {
     bool needs_rotation; // supported only on a panel that can turn
 };
 constexpr EscapeRow kEscapes[] = {
-    {kQuerySupport, query_support, false},
-    {kSetRotation, set_rotation, true},
-    {kGetRotation, get_rotation, false},
-    {kGxInfo, gx_info, false},
-    {kSetVideoPower, set_video_power, false},
-    {kGetVideoPower, get_video_power, false},
-    {kPowerCapabilities, power_capabilities, false},
-    {kPowerGet, power_get, false},
-    {kPowerSet, power_set, false},
+    {QUERYESCSUPPORT, query_support, false},
+    {DRVESC_SETSCREENROTATION, set_rotation, true},
+    {DRVESC_GETSCREENROTATION, get_rotation, false},
+    {GETGXINFO, gx_info, false},
+    {SETPOWERMANAGEMENT, set_video_power, false},
+    {GETPOWERMANAGEMENT, get_video_power, false},
+    {IOCTL_POWER_CAPABILITIES, power_capabilities, false},
+    {IOCTL_POWER_GET, power_get, false},
+    {IOCTL_POWER_SET, power_set, false},
 };
 
 const EscapeRow* find_escape(ULONG code) {

@@ -88,7 +88,7 @@ BOOL DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
     RECTL bounds{LONG(INT_MIN), first_centre_at(top), LONG(INT_MAX), first_centre_at(bottom)};
     Painter painter;
     if (!painter.begin(target, clip, brush, brush_origin, mix, bounds)) return FALSE;
-    bool winding = (options & kFillWinding) != 0;
+    bool winding = (options & FP_WINDINGMODE) != 0;
     std::vector<Crossing> crossings;
     for (LONG y = bounds.top; y < bounds.bottom; ++y) {
         int64_t centre = int64_t(y) * 16 + 8;

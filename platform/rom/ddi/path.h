@@ -7,10 +7,6 @@
 
 namespace ddi {
 
-// Fill mode options of DrvFillPath.
-inline constexpr FLONG kFillAlternate = 1;
-inline constexpr FLONG kFillWinding = 2;
-
 struct Figure {
     std::vector<POINTFIX> points; // 28.4, curves already flattened
     bool closed = false;

@@ -1,5 +1,5 @@
 // DrvAnyBlt and its kin on small bitmaps: ROP3 over P/S/D, ROP4 with masks, clipping, colour
-// translation, stretching, overlap, bottom-up memory and pattern brushes.
+// translation, stretching, overlap, bottom-up memory, pattern brushes and colour keys.
 #include "driver_fixture.h"
 
 #include <vector>
@@ -260,6 +260,85 @@ TEST_F(Blit, BitBltCopyBitsAndTransparentBlt) {
     RECTL all{0, 0, 3, 1};
     ASSERT_TRUE(table_.DrvTransparentBlt(&target.so, &source.so, nullptr, nullptr, &all, &all, 2));
     EXPECT_EQ(target.row(0), (Row{1, 9, 3}));
+}
+
+// A colour-keyed copy of a 3 x 2 source whose one pixel of value 5 is the key, onto a target
+// filled with 9: DrvAnyBlt with the key as the brush's colour.
+struct KeyCase {
+    const char* name;
+    ULONG flags;
+    LONG width, height; // of the target
+    RECTL target_rect;
+    std::vector<RECTL> clip; // empty: no clip object
+    std::vector<Row> rows;
+};
+const KeyCase kKeyCases[] = {
+    {"same size", DDI_BLT_TRANSPARENT, 3, 2, {0, 0, 3, 2}, {}, {{1, 2, 3}, {4, 9, 6}}},
+    {"ordinary blit ignores the brush", DDI_BLT_NORMAL, 3, 2, {0, 0, 3, 2}, {}, {{1, 2, 3}, {4, 5, 6}}},
+    {"stretched twice",
+     DDI_BLT_TRANSPARENT,
+     6,
+     4,
+     {0, 0, 6, 4},
+     {},
+     {{1, 1, 2, 2, 3, 3}, {1, 1, 2, 2, 3, 3}, {4, 4, 9, 9, 6, 6}, {4, 4, 9, 9, 6, 6}}},
+    {"mirrored", DDI_BLT_TRANSPARENT, 3, 2, {3, 0, 0, 2}, {}, {{3, 2, 1}, {6, 9, 4}}},
+    {"clipped", DDI_BLT_TRANSPARENT, 3, 2, {0, 0, 3, 2}, {{1, 0, 3, 2}}, {{9, 2, 3}, {9, 9, 6}}},
+};
+
+TEST_F(Blit, TransparentFlagLeavesOutTheKeyColour) {
+    Bitmap source(3, 2, 8);
+    for (LONG x = 0; x < 3; ++x) {
+        source.put(x, 0, uint32_t(x + 1));
+        source.put(x, 1, uint32_t(x + 4));
+    }
+    for (const KeyCase& c : kKeyCases) {
+        SCOPED_TRACE(c.name);
+        Bitmap target(c.width, c.height, 8);
+        target.fill(9);
+        fake::Clip clip(DC_COMPLEX, {0, 0, c.width, c.height}, c.clip);
+        fake::Brush key(5);
+        RECTL tr = c.target_rect, sr{0, 0, 3, 2};
+        ASSERT_TRUE(table_.DrvAnyBlt(&target.so, &source.so, nullptr, c.clip.empty() ? nullptr : &clip.co,
+                                     nullptr, nullptr, &tr, &sr, nullptr, &key.bo, nullptr, 0xCCCC, 0,
+                                     c.flags));
+        for (LONG y = 0; y < c.height; ++y)
+            EXPECT_EQ(target.row(y), c.rows[size_t(y)]) << "row " << y;
+    }
+    // The key travels in the brush: without one there is none.
+    Bitmap target(3, 2, 8);
+    RECTL all{0, 0, 3, 2};
+    SetLastError(0);
+    EXPECT_FALSE(table_.DrvAnyBlt(&target.so, &source.so, nullptr, nullptr, nullptr, nullptr, &all, &all,
+                                  nullptr, nullptr, nullptr, 0xCCCC, 0, DDI_BLT_TRANSPARENT));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(target.row(0), Row(3, 0));
+}
+
+// The key is a 16-bit value compared before the translation to 24 bits.
+TEST_F(Blit, TransparentKeyIsComparedInTheSourcesFormat) {
+    Bitmap source(3, 1, 16), target(3, 1, 24);
+    source.put(0, 0, 0xF800); // red
+    source.put(1, 0, 0x001F); // blue
+    source.put(2, 0, 0x07E0); // green
+    fake::Xlate xlate(0, PAL_BITFIELDS, {0xF800, 0x07E0, 0x001F}, PAL_BGR);
+    RECTL all{0, 0, 3, 1};
+    struct {
+        ULONG key;
+        Row row;
+    } cases[] = {
+        {0x001F, {0xFF0000, 0x123456, 0x00FF00}},
+        // Blue as the target holds it is no 16-bit pixel of the source: all three are copied.
+        {0x0000FF, {0xFF0000, 0x0000FF, 0x00FF00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        target.fill(0x123456);
+        fake::Brush key(c.key);
+        ASSERT_TRUE(table_.DrvAnyBlt(&target.so, &source.so, nullptr, nullptr, &xlate.xo, nullptr, &all, &all,
+                                     nullptr, &key.bo, nullptr, 0xCCCC, 0, DDI_BLT_TRANSPARENT));
+        EXPECT_EQ(target.row(0), c.row);
+    }
 }
 
 TEST_F(Blit, RefusesWhatItCannotDraw) {
