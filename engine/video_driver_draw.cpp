@@ -12,8 +12,6 @@ bool is_capture_rect(const RECTL* rect) {
 }
 
 constexpr ROP4 kSourceCopy = 0xCCCC;
-constexpr ULONG kBitBltFlags = 1;
-constexpr ULONG kTransparentBltFlags = 4;
 
 } // namespace
 
@@ -87,7 +85,7 @@ BOOL CLXVideoDriver::DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, 
         source_area = &source_rect;
     }
     return DrvAnyBlt(target, source, mask, clip, xlate, nullptr, target_rect, source_area, mask_point, brush,
-                     brush_origin, rop4, 0, kBitBltFlags);
+                     brush_origin, rop4, 0, DDI_BLT_NORMAL);
 }
 
 BOOL CLXVideoDriver::DrvTransparentBlt(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
@@ -95,7 +93,7 @@ BOOL CLXVideoDriver::DrvTransparentBlt(SURFOBJ* target, SURFOBJ* source, CLIPOBJ
     // The colour that stays transparent travels as the brush's first word.
     BRUSHOBJ key{transparent, nullptr, 0};
     return DrvAnyBlt(target, source, nullptr, clip, xlate, nullptr, target_rect, source_rect, nullptr, &key,
-                     nullptr, kSourceCopy, 0, kTransparentBltFlags);
+                     nullptr, kSourceCopy, 0, DDI_BLT_TRANSPARENT);
 }
 
 BOOL CLXVideoDriver::DrvCopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
