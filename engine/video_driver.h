@@ -268,7 +268,27 @@ class CLXVideoDriver {
     DWORD StoredEscapeValue = 0; // kept by code 425004
     BOOL EscapeFlag = FALSE;     // set by 426000, cleared by 426001
 
-    // Transfer routines.
+    // Transfer routines, chosen once per activation and run under TransformLock.
+    // Chooses the routines (and ScaleSurface) for Config and the transforms; FALSE for a depth
+    // without routines or a ScaleSurface that cannot be made.
+    BOOL SelectTransferRoutines();
+    // Scales, rotates and averages the virtual rectangle RECT (inside ViewRect) into DESTINATION.
+    void ScaleTransfer(SURFOBJ* destination, const RECTL* rect);
+    // The fast routines: the plain copy through the device, and the unscaled rotations per depth.
+    static void PlainCopy(CLXVideoDriver* driver, SURFOBJ* destination, SURFOBJ* frame_buffer,
+                          const RECTL* rect);
+    template <ULONG Bpp>
+    static void Rotate90(CLXVideoDriver* driver, SURFOBJ* destination, SURFOBJ* frame_buffer,
+                         const RECTL* rect);
+    template <ULONG Bpp>
+    static void Rotate180(CLXVideoDriver* driver, SURFOBJ* destination, SURFOBJ* frame_buffer,
+                          const RECTL* rect);
+    template <ULONG Bpp>
+    static void Rotate270(CLXVideoDriver* driver, SURFOBJ* destination, SURFOBJ* frame_buffer,
+                          const RECTL* rect);
+    // A new heap surface holding SURFACE turned by ANGLE (0, 90, 180, 270); null for a format
+    // without plain pixel access or without memory.
+    static SURFOBJ* RotateSurface(const SURFOBJ* surface, LONG angle);
     LXTransferRoutine FastTransfer = nullptr;
     LXReadPixelRoutine ReadPixel = nullptr;
     LXWritePixelRoutine WritePixel = nullptr;
@@ -276,7 +296,20 @@ class CLXVideoDriver {
     ULONG RealizedColor = 0;
     ULONG RealizedIndex = 0;
 
-    // View and transforms.
+    // View and transforms, all under TransformLock. The transforms take it by trying every 50 ms
+    // for up to 6000 ms of device time and then run without it; InitializeView waits for it.
+    // Computes the coefficients from Config; always TRUE.
+    BOOL InitializeCoordinateTransformations();
+    // Maps POINT (RESULT may be POINT) by MODE: 0 panel to virtual, 1 virtual to panel, 2, 4, 5
+    // and 8 the calibration and orientation mappings; other modes copy it. FALSE on null.
+    BOOL TransformPoint(POINT* result, const POINT* point, ULONG mode);
+    // Maps RECT (right and bottom exclusive) by MODE 0 or 1 as TransformPoint; others copy it.
+    BOOL TransformRectangle(RECT* result, const RECT* rect, ULONG mode);
+    BOOL TransformRectangle(RECTL* result, const RECTL* rect, ULONG mode);
+    // The coefficients, then the view at the top left with its scroll margin; always TRUE.
+    BOOL InitializeView();
+    // Process-wide: the system changes display settings on the fly (mode 8 depends on it).
+    static BOOL DynamicModeChanges;
     LONG RelativeRotation = 0;
     LONG PanelWidth = 0;
     LONG PanelHeight = 0;
@@ -334,6 +367,12 @@ class CLXVideoDriver {
 };
 
 // Surfaces the engine makes: 52-byte SURFOBJ records on the local heap.
+enum class LXSurfaceMemory { None, Heap };
+// A record of WIDTH x HEIGHT in FORMAT that carries DHSURF, DHPDEV and HDEV. Heap pixels are
+// uninitialised and stored bottom-up; without memory every pixel field is 0. Null without memory,
+// and for heap pixels of a size or format that has no bytes.
+SURFOBJ* LXCreateSurface(DHSURF dhsurf, DHPDEV dhpdev, HDEV hdev, LONG width, LONG height, ULONG format,
+                         LXSurfaceMemory memory);
 // A copy of SOURCE's record, and of its pixels when it has any; null without memory.
 SURFOBJ* LXCopySurface(const SURFOBJ* source);
 // Frees the pixels and the record and clears the holder; an empty holder is fine.

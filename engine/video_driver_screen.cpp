@@ -1,45 +1,77 @@
-// The screen GWES sees: modes, PDEV and primary surface. The object renders direct: GWES is handed
-// the device driver's own modes, PDEV answers and surface memory, behind a primary surface that
+// The screen GWES sees: one mode of the virtual size, a PDEV whose GDIINFO and DEVINFO describe the
+// virtual screen, the virtual frame buffer behind it, and a primary surface without memory that
 // carries this object, so every later call finds its way back here.
 #include "engine/video_driver.h"
 
 #include "engine/engine_callbacks.h"
+#include "engine/frame_buffer.h"
+
+#include <ce/kernel.h>
 
 namespace {
 
-// Channel masks of the virtual screen by depth; depths not listed, and palette devices, have
-// 8-8-8 masks.
-struct ColourMasks {
-    ULONG bpp;
-    ULONG colour, red, green, blue;
-};
-constexpr ColourMasks kColourMasks[] = {
-    {1, 0x1, 0x1, 0, 0},
-    {2, 0x3, 0x3, 0, 0},
-    {4, 0xF, 0xF, 0, 0},
-    {16, 0xFFFF, 0xF800, 0x7E0, 0x1F},
-};
-constexpr ColourMasks kTrueColourMasks{0, 0xFFFFFF, 0xFF0000, 0xFF00, 0xFF};
+constexpr WCHAR kModeDeviceName[] = u"HLX";
+constexpr DWORD kModeFields =
+    DM_LOGPIXELS | DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
+static_assert(kModeFields == 0x7E0000);
 
-const ColourMasks& colour_masks(ULONG bpp, bool palette) {
-    if (!palette) {
-        for (const ColourMasks& row : kColourMasks)
-            if (row.bpp == bpp) return row;
-    }
-    return kTrueColourMasks;
+struct RotationCode {
+    DWORD degrees;
+    DWORD code;
+};
+constexpr RotationCode kRotationCodes[] = {{0, DMDO_0}, {90, DMDO_90}, {180, DMDO_180}, {270, DMDO_270}};
+
+DWORD rotation_code(DWORD degrees) {
+    for (const RotationCode& row : kRotationCodes)
+        if (row.degrees == degrees) return row.code;
+    return DMDO_0;
 }
 
-// The GDIINFO size of the running system: 148 bytes from 5.0, 144 before.
-ULONG platform_gdiinfo_size() {
+// The running system's version as major * 100 + minor: 421 for 4.21.
+DWORD system_version() {
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
-    GetVersionExW(&version);
-    return version.dwMajorVersion >= 5 ? GDIINFO_SIZE_5 : GDIINFO_SIZE_4;
+    if (!GetVersionExW(&version)) return 0;
+    return version.dwMajorVersion * 100 + version.dwMinorVersion;
+}
+
+// The mode and capability records as the running system knows them: DEVMODEW grew in 4.0 (the
+// display orientation), GDIINFO in 5.0.
+ULONG devmode_size() {
+    return system_version() >= 400 ? DEVMODEW_SIZE_4 : DEVMODEW_SIZE_3;
+}
+ULONG gdiinfo_size() {
+    return system_version() >= 500 ? GDIINFO_SIZE_5 : GDIINFO_SIZE_4;
 }
 
 void copy_bytes(void* to, const void* from, ULONG bytes) {
     for (ULONG i = 0; i < bytes; ++i)
         static_cast<BYTE*>(to)[i] = static_cast<const BYTE*>(from)[i];
+}
+
+// The one mode GWES sees, SIZE bytes of it: the virtual screen at the panel's refresh rate.
+void fill_mode(const LXConfiguration& config, DEVMODEW* mode, ULONG size) {
+    for (ULONG i = 0; i < size; ++i)
+        reinterpret_cast<BYTE*>(mode)[i] = 0;
+    lstrcpynW(mode->dmDeviceName, kModeDeviceName, CCHDEVICENAME);
+    mode->dmSize = WORD(size);
+    mode->dmFields = kModeFields;
+    mode->dmLogPixels = WORD(config.LogicalPixelsX);
+    mode->dmBitsPerPel = config.Bpp;
+    mode->dmPelsWidth = config.Width;
+    mode->dmPelsHeight = config.Height;
+    mode->dmDisplayFrequency = config.PhysicalMode.Refresh;
+    if (size >= DEVMODEW_SIZE_4) mode->dmDisplayOrientation = rotation_code(config.Orientation);
+}
+
+// Direct mode: the virtual screen is the panel's own mode at 1:1, so GWES draws on the device's
+// surface. Until the transfer routines choose the target at activation, this is the whole choice.
+SURFOBJ* render_target(const CLXVideoDriver& driver) {
+    const LXConfiguration& config = driver.Config;
+    const LXVideoMode& panel = config.PhysicalMode;
+    bool direct = config.Width == panel.Width && config.Height == panel.Height &&
+                  config.Orientation == panel.Orientation && config.ZoomX == 100 && config.ZoomY == 100;
+    return direct ? driver.DeviceSurface : driver.VirtualFrameBuffer;
 }
 
 } // namespace
@@ -51,6 +83,15 @@ void CLXVideoDriver::FreeDeviceModes() {
 }
 
 ULONG CLXVideoDriver::DrvGetModes(HANDLE driver, ULONG size, DEVMODEW* modes) {
+    ULONG record = devmode_size();
+    if (ModeFrozen) {
+        if (modes && size >= record) fill_mode(Config, modes, record);
+        return record;
+    }
+    // The size alone needs neither the configuration nor the device driver.
+    if (!modes) return record;
+    if (size < record) return FailEnable();
+
     GwesDriverHandle = driver;
     if (!ReadConfiguration()) return FailEnable();
     SetCurrentPhysicalMode(&Config.PhysicalMode);
@@ -59,67 +100,74 @@ ULONG CLXVideoDriver::DrvGetModes(HANDLE driver, ULONG size, DEVMODEW* modes) {
     ULONG bytes = DeviceGetModes(driver, 0, nullptr);
     if (bytes == 0) return FailEnable();
     FreeDeviceModes();
-    DeviceModes = static_cast<DEVMODEW*>(LocalAlloc(LPTR, bytes));
+    // At least one whole record, so the first mode can always be read.
+    ULONG kept = bytes > sizeof(DEVMODEW) ? bytes : ULONG(sizeof(DEVMODEW));
+    DeviceModes = static_cast<DEVMODEW*>(LocalAlloc(LPTR, kept));
     if (!DeviceModes) return FailEnable();
     DeviceModesSize = bytes;
     if (DeviceGetModes(driver, bytes, DeviceModes) != bytes) return FailEnable();
-    if (!modes) return bytes;
 
-    // GWES is handed whole records of the device's own list, as many as its buffer holds.
-    ULONG record = static_cast<ULONG>(DeviceModes->dmSize) + DeviceModes->dmDriverExtra;
-    if (record == 0 || size < record) return FailEnable();
-    ULONG fitting = size < bytes ? size : bytes;
-    ULONG copied = fitting / record * record;
-    copy_bytes(modes, DeviceModes, copied);
-    return copied;
+    // Pocket PCs before 4.21 that switch the panel to VGA are told "VGAMode" 0 here once that
+    // switch can be detected (LXIsPocketPCVGAModeSwitchSupported, with the video modes).
+    fill_mode(Config, modes, record);
+    return record;
 }
 
 DHPDEV CLXVideoDriver::DrvEnablePDEV(DEVMODEW* mode, LPWSTR log_address, ULONG patterns,
                                      HSURF* pattern_surfaces, ULONG caps_size, ULONG* gdi_info,
                                      ULONG dev_info_size, DEVINFO* dev_info, HDEV device, LPWSTR device_name,
                                      HANDLE driver) {
-    GwesDevice = device;
-    // GWES chose its mode from the device's own list.
-    DEVMODEW* device_mode = mode ? mode : DeviceModes;
-    DevicePdev = DeviceEnablePDEV(device_mode, log_address, patterns, pattern_surfaces, caps_size, gdi_info,
-                                  dev_info_size, dev_info, device, device_name, driver);
-    if (!DevicePdev) {
+    ULONG gdi_size = gdiinfo_size();
+    bool gdi_given = gdi_info && caps_size >= gdi_size;
+    bool dev_given = dev_info && dev_info_size >= DEVINFO_COPY_SIZE;
+    if (ModeFrozen) {
+        if (dev_given) copy_bytes(dev_info, DevInfoCopy, DEVINFO_COPY_SIZE);
+        if (gdi_given && GdiInfoCopy) copy_bytes(gdi_info, GdiInfoCopy, gdi_size);
+        return static_cast<DHPDEV>(this);
+    }
+    auto fail = [this] {
         FailEnable();
-        return nullptr;
-    }
+        return DHPDEV(nullptr);
+    };
 
-    bool palette = false;
-    if (gdi_info && caps_size >= platform_gdiinfo_size()) {
+    GwesDevice = device;
+    // The device runs in its own first mode, whatever GWES asked for; without a list there is none.
+    if (!DeviceModes) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return fail();
+    }
+    DevicePdev = DeviceEnablePDEV(DeviceModes, log_address, patterns, pattern_surfaces, caps_size, gdi_info,
+                                  dev_info_size, dev_info, device, device_name, driver);
+    if (!DevicePdev) return fail();
+
+    if (gdi_given) {
         LocalFree(GdiInfoCopy);
-        ULONG kept = caps_size > sizeof(GDIINFO) ? caps_size : sizeof(GDIINFO);
+        ULONG kept = caps_size > sizeof(GDIINFO) ? caps_size : ULONG(sizeof(GDIINFO));
         GdiInfoCopy = static_cast<GDIINFO*>(LocalAlloc(LPTR, kept));
-        if (!GdiInfoCopy) {
-            FailEnable();
-            return nullptr;
-        }
+        if (!GdiInfoCopy) return fail();
         copy_bytes(GdiInfoCopy, gdi_info, caps_size);
-        PaletteSize = GdiInfoCopy->ulNumColors;
-        LocalFree(PaletteCopy);
-        PaletteCopy = nullptr;
-        palette = (GdiInfoCopy->flRaster & RC_PALETTE) != 0;
-        if (palette) {
-            PaletteCopy = static_cast<ULONG*>(LocalAlloc(LPTR, PaletteSize * sizeof(ULONG)));
-            if (!PaletteCopy) {
-                FailEnable();
-                return nullptr;
-            }
+        // GWES sees the screen it asked for.
+        auto* gwes_info = reinterpret_cast<GDIINFO*>(gdi_info);
+        if (mode) {
+            gwes_info->ulLogPixelsX = gwes_info->ulLogPixelsY = mode->dmLogPixels;
+            gwes_info->ulHorzRes = mode->dmPelsWidth;
+            gwes_info->ulVertRes = mode->dmPelsHeight;
         }
+        if (!LXTakeDevicePalette(*this, *GdiInfoCopy)) return fail();
     }
-    if (dev_info && dev_info_size >= DEVINFO_COPY_SIZE) copy_bytes(DevInfoCopy, dev_info, DEVINFO_COPY_SIZE);
-
-    const ColourMasks& masks = colour_masks(Config.Bpp, palette);
-    ColorMask = masks.colour;
-    RedMask = masks.red;
-    GreenMask = masks.green;
-    BlueMask = masks.blue;
+    if (dev_given) {
+        copy_bytes(DevInfoCopy, dev_info, DEVINFO_COPY_SIZE);
+        // A virtual screen turned across the panel turns GWES's idea of whether it can rotate.
+        if (Config.Orientation != 0 && Config.Orientation != 180)
+            dev_info->flGraphicsCaps ^= GCAPS_CAN_ROTATE;
+    }
+    LXSetColourMasks(*this, GdiInfoCopy && (GdiInfoCopy->flRaster & RC_PALETTE));
+    if (!LXFitFrameBuffer(*this)) return fail();
 
     DeviceLock.Init();
     TransformLock.Init();
+    // The next drawing finds the screen as this PDEV made it.
+    Activated = FALSE;
     return static_cast<DHPDEV>(this);
 }
 
@@ -129,11 +177,9 @@ void CLXVideoDriver::DrvDisablePDEV(DHPDEV) {
     FreeDeviceModes();
     LocalFree(GdiInfoCopy);
     GdiInfoCopy = nullptr;
-    // The primary surface only borrows the device surface's memory.
-    LocalFree(PrimarySurface);
-    PrimarySurface = nullptr;
-    LocalFree(PaletteCopy);
-    PaletteCopy = nullptr;
+    LXFreeSurface(PrimarySurface);
+    LXFreeFrameBuffer(*this);
+    LXFreePaletteCopy(*this);
     LXFreeSurface(ScaleSurface);
     LXFreeCapturedTranslation();
     RenderTarget = nullptr;
@@ -148,18 +194,15 @@ HSURF CLXVideoDriver::DrvEnableSurface(DHPDEV) {
         FailEnable();
         return nullptr;
     }
-    LocalFree(PrimarySurface);
-    PrimarySurface = static_cast<SURFOBJ*>(LocalAlloc(LPTR, sizeof(SURFOBJ)));
+    LXFreeSurface(PrimarySurface);
+    PrimarySurface = LXCreateSurface(static_cast<DHSURF>(this), static_cast<DHPDEV>(this), GwesDevice, 0, 0,
+                                     0, LXSurfaceMemory::None);
     if (!PrimarySurface) {
         FailEnable();
         return nullptr;
     }
-    *PrimarySurface = *DeviceSurface;
-    PrimarySurface->dhsurf = static_cast<DHSURF>(this);
-    PrimarySurface->hsurf = static_cast<HSURF>(PrimarySurface);
-    PrimarySurface->dhpdev = static_cast<DHPDEV>(this);
-    PrimarySurface->hdev = GwesDevice;
-    RenderTarget = DeviceSurface;
+    // Drawing that reads the screen before the first drawing on it already finds its pixels.
+    RenderTarget = render_target(*this);
     return static_cast<HSURF>(PrimarySurface);
 }
 
@@ -168,9 +211,13 @@ void CLXVideoDriver::DrvDisableSurface(DHPDEV) {
     DeviceDisableSurface();
 }
 
-// The render target is the device's own surface, so there are no transforms or transfer routines
-// to choose: drawing goes straight to the panel.
+// The transfer routines and the view do not exist yet, so activation only settles where drawing
+// goes. In virtual mode nothing brings the frame buffer to the panel: the full activation would
+// clear the panel and refresh the view here, and each drawing call its changed area in
+// RefreshArea. Until then the panel keeps what it showed before (black after a boot).
 BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL, SURFOBJ*) {
+    if (Activated) return TRUE;
+    RenderTarget = render_target(*this);
     Activated = TRUE;
     return TRUE;
 }

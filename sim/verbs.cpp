@@ -2,6 +2,10 @@
 #include "steps.h"
 
 namespace cesim {
+
+// The virtual frame buffer: virtual_steps.cpp.
+StepRun run_shot_virtual;
+
 namespace {
 
 using enum ArgKind;
@@ -46,6 +50,14 @@ constexpr Verb kVerbs[] = {
      .kinds = {Text},
      .arity = 1,
      .run = run_shot_panel,
+     .command = true},
+    {.name = "shot virtual",
+     .usage = "shot virtual FILE.png",
+     .summary =
+         "write the virtual frame buffer, opened by its mapping name, at the virtual size into FILE.png",
+     .kinds = {Text},
+     .arity = 1,
+     .run = run_shot_virtual,
      .command = true},
     {.name = "pixel panel",
      .usage = "pixel panel X Y",

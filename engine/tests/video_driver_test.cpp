@@ -307,25 +307,27 @@ TEST_F(VideoDriverTest, EnableDriverWithoutConfigurationDeactivates) {
     EXPECT_TRUE(cehost::reset_requested());
 }
 
-TEST_F(VideoDriverTest, DirectModeHandsGwesTheDevicesModesPdevAndSurface) {
+// GWES sees one mode, the configuration's, and a screen that is the object itself, without pixel
+// memory: drawing on it goes wherever the object renders.
+TEST_F(VideoDriverTest, EnableChainHandsGwesTheConfigurationsModeAndTheObjectsScreen) {
     ASSERT_EQ(enable(), Step::Done);
+    EXPECT_EQ(modes_[0].dmSize, DEVMODEW_SIZE_4);
     EXPECT_EQ(modes_[0].dmPelsWidth, static_cast<DWORD>(kFakeWidth));
-    EXPECT_EQ(modes_[1].dmPelsHeight, static_cast<DWORD>(kFakeHeight));
+    EXPECT_EQ(modes_[0].dmPelsHeight, static_cast<DWORD>(kFakeHeight));
+    EXPECT_EQ(modes_[0].dmBitsPerPel, 16u);
     EXPECT_EQ(gdi_info_.ulHorzRes, static_cast<ULONG>(kFakeWidth));
-    EXPECT_EQ(dev_info_.flGraphicsCaps, GCAPS_CAN_ROTATE);
+    EXPECT_EQ(dev_info_.flGraphicsCaps, GCAPS_CAN_ROTATE) << "unturned configuration: the device's caps";
     EXPECT_EQ(pdev_, static_cast<DHPDEV>(driver_));
 
-    // The screen carries the object and borrows the device surface's memory.
     SURFOBJ* device = driver_->DeviceSurface;
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(screen_->dhsurf, static_cast<DHSURF>(driver_));
     EXPECT_EQ(screen_->dhpdev, static_cast<DHPDEV>(driver_));
     EXPECT_EQ(screen_->hdev, reinterpret_cast<HDEV>(&gwes_device_));
-    EXPECT_EQ(screen_->pvScan0, device->pvScan0);
-    EXPECT_EQ(screen_->lDelta, device->lDelta);
-    EXPECT_EQ(screen_->sizlBitmap.cx, kFakeWidth);
+    EXPECT_EQ(screen_->sizlBitmap.cx, 0) << "the screen has no memory of its own";
+    EXPECT_EQ(screen_->pvBits, nullptr);
     EXPECT_EQ(device->dhpdev, driver_->DevicePdev);
-    EXPECT_EQ(driver_->RenderTarget, device);
+    EXPECT_NE(driver_->VirtualFrameBuffer, nullptr);
 
     // GWES's buffer smaller than one record is the chain's failure.
     DEVMODEW one{};

@@ -214,8 +214,9 @@ bool Device::boot(const Profile& profile, const std::string& image_dir, std::str
     log("system: " + describe(chosen));
     set_image_root(image_dir_);
     log("image: " + image_dir_);
-    set_device_memory(static_cast<ULONGLONG>(chosen.system.memory_mb) * kMegabyte);
-    log("memory: " + std::to_string(chosen.system.memory_mb) + " MB");
+    set_device_memory(static_cast<ULONGLONG>(chosen.system.program_mb()) * kMegabyte);
+    log("memory: " + std::to_string(chosen.system.memory_mb) + " MB, " +
+        std::to_string(chosen.system.program_mb()) + " MB for programs");
     set_clock_mode(clock_);
     reset_clock();
     log(std::string("clock: ") + kClockNames[static_cast<int>(clock_)] + ", 0 ms");
@@ -224,7 +225,8 @@ bool Device::boot(const Profile& profile, const std::string& image_dir, std::str
         log("process " + narrow(name));
     }
     // The kernel's own services are up once its processes run; GWES and the shell raise theirs.
-    for (DWORD set : kKernelApiSets) set_api_ready(set, true);
+    for (DWORD set : kKernelApiSets)
+        set_api_ready(set, true);
 
     if (!start_subsystems(error)) {
         tear_down(DeviceState::ShuttingDown);

@@ -33,8 +33,9 @@ constexpr int kDepths[] = {1, 2, 4, 8, 16, 24, 32};
 constexpr int kAngles[] = {0, 90, 180, 270};
 
 constexpr const char* kTopFields[] = {"description", "system", "panel", "monitors", "registry"};
-constexpr const char* kSystemFields[] = {"platform_type", "oem_info",  "version",     "build",
-                                         "language",      "memory_mb", "input_panel", "absent_functions"};
+constexpr const char* kSystemFields[] = {"platform_type", "oem_info",    "version",
+                                         "build",         "language",    "memory_mb",
+                                         "storage_mb",    "input_panel", "absent_functions"};
 constexpr const char* kPanelFields[] = {"width", "height", "bpp", "rotations"};
 constexpr const char* kMonitorFields[] = {"adapter", "width", "height", "bpp"};
 
@@ -172,6 +173,9 @@ SystemProfile read_system(const json& value) {
     system.language = s.get<LANGID>("language", system.language);
     system.memory_mb = s.get<DWORD>("memory_mb", system.memory_mb);
     if (system.memory_mb == 0) invalid(s.place("memory_mb"), "must be positive, not 0");
+    system.storage_mb = s.get<DWORD>("storage_mb", system.memory_mb / 2);
+    if (system.storage_mb >= system.memory_mb)
+        invalid(s.place("storage_mb"), "must leave program memory: less than memory_mb");
     system.input_panel = s.get<bool>("input_panel", system.input_panel);
     system.absent_functions = s.get<std::vector<std::string>>("absent_functions", {});
     return system;

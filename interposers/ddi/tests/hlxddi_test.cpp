@@ -136,7 +136,12 @@ TEST_F(HlxddiTest, ForwardersGoWhereTheTableSizeAllows) {
             EXPECT_NE(word_at(table, offset), 0u);
         }
         // The entries reach the driver object, and through it the device driver.
-        EXPECT_EQ(table.DrvGetModes(nullptr, 0, nullptr), kFakeModeCount * sizeof(DEVMODEW));
+        EXPECT_EQ(table.DrvGetModes(nullptr, 0, nullptr), DEVMODEW_SIZE_4) << "the size alone";
+        DEVMODEW mode{};
+        host_.clear_calls();
+        EXPECT_EQ(table.DrvGetModes(nullptr, sizeof mode, &mode), DEVMODEW_SIZE_4);
+        EXPECT_EQ(mode.dmPelsWidth, static_cast<DWORD>(kFakeWidth));
+        EXPECT_FALSE(host_.calls(FakeCall::GetModes).empty()) << "the device driver was asked";
         EXPECT_FALSE(table.DrvCopyBits(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     }
 }

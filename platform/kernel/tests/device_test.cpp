@@ -90,7 +90,7 @@ TEST_F(DeviceLifecycle, BootTakesTheProfileAndImage) {
     ASSERT_TRUE(boot()) << error_;
     EXPECT_EQ(cehost::current_profile().name, "ppc-421-qvga");
     EXPECT_EQ(cehost::image_root(), image_.root());
-    EXPECT_EQ(cehost::device_memory(), 64ull * 1024 * 1024);
+    EXPECT_EQ(cehost::device_memory(), 32ull * 1024 * 1024) << "64 MB, half of it the object store's";
     EXPECT_EQ(GetTickCount(), 0u);
     EXPECT_EQ(device_.image_dir(), image_.root());
     // Each step is told to the host.

@@ -55,6 +55,7 @@ TEST_P(ShippedProfile, ReadsWithItsFacts) {
     EXPECT_TRUE(p->monitors.empty());
     if (p->pocket_pc()) {
         EXPECT_EQ(p->system.memory_mb, 64u);
+        EXPECT_EQ(p->system.program_mb(), 32u);
     }
     EXPECT_FALSE(p->system.oem_info.empty());
 
@@ -106,6 +107,7 @@ TEST_F(ProfileFiles, SmallestProfileTakesTheDefaults) {
     EXPECT_EQ(p->path, dir_ + "/tiny.json");
     EXPECT_EQ(p->panel.rotations, std::vector<int>{0});
     EXPECT_EQ(p->system.memory_mb, 64u);
+    EXPECT_EQ(p->system.storage_mb, 32u) << "half the RAM by default";
     EXPECT_TRUE(p->system.input_panel);
     EXPECT_TRUE(p->registry.empty());
     EXPECT_TRUE(p->monitors.empty());
@@ -146,6 +148,11 @@ TEST_F(ProfileFiles, BadProfilesAreRefusedNamingFileAndProblem) {
          "panel.width: must be positive, not 0"},
         {"negative_height", profile_text(kSystem, R"({"width": 240, "height": -320, "bpp": 16})"),
          "panel.height: must be positive, not -320"},
+        {"storage_takes_all",
+         profile_text(
+             R"({"platform_type": "PocketPC", "version": "4.21", "memory_mb": 64, "storage_mb": 64})",
+             kPanel),
+         "system.storage_mb: must leave program memory: less than memory_mb"},
         {"bad_bpp", profile_text(kSystem, R"({"width": 240, "height": 320, "bpp": 12})"),
          "panel.bpp: 12 is not one of 1, 2, 4, 8, 16, 24, 32"},
         {"bad_rotation",

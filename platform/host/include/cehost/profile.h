@@ -26,23 +26,27 @@ struct MonitorProfile {
 };
 
 struct SystemProfile {
-    std::string platform_type;      // SystemParametersInfo 257, e.g. "PocketPC"
-    std::string oem_info;           // SystemParametersInfo 258
+    std::string platform_type; // SystemParametersInfo 257, e.g. "PocketPC"
+    std::string oem_info;      // SystemParametersInfo 258
     DWORD major = 4, minor = 20, build = 0;
     LANGID language = 0x0409;
     DWORD memory_mb = 64;
-    bool input_panel = true;                    // the system has "SipShowIM" and its kin
-    std::vector<std::string> absent_functions;  // platform exports this system lacks
+    // The part of the RAM the object store (files, registry) keeps; the rest is program memory,
+    // which heap blocks and mappings come from. Half the RAM unless the profile says otherwise.
+    DWORD storage_mb = 0;
+    DWORD program_mb() const { return memory_mb - storage_mb; }
+    bool input_panel = true;                   // the system has "SipShowIM" and its kin
+    std::vector<std::string> absent_functions; // platform exports this system lacks
 };
 
 struct CEHOST_API Profile {
-    std::string name;        // file name without ".json"
-    std::string path;        // where it was read from
+    std::string name; // file name without ".json"
+    std::string path; // where it was read from
     std::string description;
     SystemProfile system;
     PanelProfile panel;
     std::vector<MonitorProfile> monitors;
-    std::string registry;    // factory registry, REGEDIT4 text
+    std::string registry; // factory registry, REGEDIT4 text
     bool pocket_pc() const { return system.platform_type == "PocketPC"; }
     bool lacks(const std::string& function) const;
 };

@@ -1,0 +1,583 @@
+// The pixel transfers: pixel access per depth with the palette and its cache, the choice of the
+// routines, the plain copy, block averaging and darkening on hand-checkable blocks, the turning of
+// whole surfaces, and the engine's routines against the literal reference on random frame buffers.
+#include "engine/exports.h"
+#include "engine/frame_buffer.h"
+#include "engine/pixel_access.h"
+#include "engine/transfer.h"
+#include "engine/video_driver.h"
+
+#include "support/test_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Test-owned pixels behind a SURFOBJ, top-down like the frame buffer or bottom-up like a heap
+// surface.
+struct Pixels {
+    Pixels(LONG width, LONG height, ULONG bpp, bool bottom_up = false)
+        : row(LXRowSize(ULONG(width), bpp)), bytes(size_t(row) * size_t(height)) {
+        surface.sizlBitmap = {width, height};
+        surface.iBitmapFormat = LXFormatOfBpp(bpp);
+        surface.cjBits = ULONG(bytes.size());
+        surface.pvBits = bytes.data();
+        surface.pvScan0 = bottom_up ? bytes.data() + size_t(row) * size_t(height - 1) : bytes.data();
+        surface.lDelta = bottom_up ? -LONG(row) : LONG(row);
+    }
+    // A copy has its own bytes at the same place in its rows.
+    Pixels(const Pixels& other) : row(other.row), bytes(other.bytes), surface(other.surface) {
+        BYTE* base = bytes.data();
+        surface.pvScan0 = base + (static_cast<const BYTE*>(other.surface.pvScan0) - other.bytes.data());
+        surface.pvBits = base;
+    }
+    Pixels& operator=(const Pixels&) = delete;
+    ULONG get(LONG x, LONG y) const {
+        return LXPlainPixelsOf(surface.iBitmapFormat)->Get(LXSurfaceRow(&surface, y), x);
+    }
+    void put(LONG x, LONG y, ULONG value) {
+        LXPlainPixelsOf(surface.iBitmapFormat)->Put(LXSurfaceRow(&surface, y), x, value);
+    }
+    ULONG row;
+    std::vector<BYTE> bytes;
+    SURFOBJ surface{};
+};
+
+// The device's colour lookup: a fixed function of the colour, counted.
+int g_realize_calls = 0;
+std::vector<ULONG> g_realize_args;
+ULONG fake_realize(USHORT type, ULONG entries, ULONG* palette, ULONG rgb) {
+    ++g_realize_calls;
+    g_realize_args = {type, entries, ULONG(reinterpret_cast<UINT_PTR>(palette)), rgb};
+    return entries ? (rgb ^ (rgb >> 8) ^ (rgb >> 16)) % entries : 0;
+}
+
+struct BlitRecord {
+    SURFOBJ* target;
+    SURFOBJ* source;
+    SURFOBJ* mask;
+    CLIPOBJ* clip;
+    RECTL target_rect;
+    RECTL source_rect;
+    ROP4 rop4;
+};
+std::vector<BlitRecord> g_blits;
+BOOL fake_any_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ*, POINTL*,
+                  RECTL* target_rect, RECTL* source_rect, POINTL*, BRUSHOBJ*, POINTL*, ROP4 rop4, ULONG,
+                  ULONG) {
+    g_blits.push_back({target, source, mask, clip, *target_rect, *source_rect, rop4});
+    return TRUE;
+}
+
+struct View {
+    ULONG bpp;
+    DWORD width, height, orientation;
+    DWORD panel_width, panel_height, panel_orientation;
+    LONG zoom_x, zoom_y;
+};
+
+class TransferTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        driver_ = LXGetVideoDriver(1);
+        ASSERT_NE(driver_, nullptr);
+        driver_->DeviceTable.Table.DrvRealizeColor = fake_realize;
+        driver_->DeviceTable.Table.DrvAnyBlt = fake_any_blt;
+        g_realize_calls = 0;
+        g_blits.clear();
+    }
+    void TearDown() override {
+        // The test's own surfaces and palette are not the object's to free.
+        driver_->VirtualFrameBuffer = nullptr;
+        driver_->DeviceSurface = nullptr;
+        driver_->RenderTarget = nullptr;
+        driver_->PaletteCopy = nullptr;
+        LXFreeSurface(driver_->ScaleSurface);
+        LXReleaseVideoDriver(driver_);
+    }
+
+    // The configuration of VIEW, its transforms and view, and the frame buffer's masks.
+    void configure(const View& view, bool palette = false) {
+        LXConfiguration& c = driver_->Config;
+        c.Bpp = view.bpp;
+        c.Width = view.width;
+        c.Height = view.height;
+        c.Orientation = view.orientation;
+        c.ZoomX = view.zoom_x;
+        c.ZoomY = view.zoom_y;
+        c.PhysicalMode.Width = view.panel_width;
+        c.PhysicalMode.Height = view.panel_height;
+        c.PhysicalMode.Orientation = view.panel_orientation;
+        c.PhysicalMode.Bpp = view.bpp;
+        driver_->PaletteCopy = palette ? palette_.data() : nullptr;
+        driver_->PaletteSize = palette ? (view.bpp >= 8 ? 256 : 1u << view.bpp) : 0;
+        LXSetColourMasks(*driver_, palette);
+        driver_->InitializeView();
+    }
+
+    // A 1:2 view of a W x H virtual screen onto a W/2 x H/2 panel, identity rotation.
+    void half_view(ULONG bpp, LONG width, LONG height) {
+        configure({bpp, DWORD(width), DWORD(height), 0, DWORD(width / 2), DWORD(height / 2), 0, 50, 50});
+    }
+
+    CLXVideoDriver* driver_ = nullptr;
+    std::vector<ULONG> palette_ = std::vector<ULONG>(256);
+    cetest::TestImage image_{"ppc-421-qvga"};
+};
+
+// Where pixel 0, 1 and the last of a byte lie, per depth; 24 bits least significant byte first.
+TEST_F(TransferTest, PixelsArePackedFromTheHighBitsAndWideOnesLittleEndian) {
+    struct Case {
+        ULONG bpp;
+        LONG x;
+        ULONG value;
+        std::vector<BYTE> bytes; // the row after storing VALUE at X into zeros
+    } cases[] = {
+        {1, 0, 1, {0x80, 0x00}},
+        {1, 9, 1, {0x00, 0x40}},
+        {2, 0, 2, {0x80}},
+        {2, 3, 3, {0x03}},
+        {4, 0, 0xA, {0xA0}},
+        {4, 1, 0x5, {0x05}},
+        {8, 1, 0x7E, {0x00, 0x7E}},
+        {16, 1, 0xBEEF, {0, 0, 0xEF, 0xBE}},
+        {24, 1, 0x123456, {0, 0, 0, 0x56, 0x34, 0x12}},
+        {32, 0, 0xCAFEF00D, {0x0D, 0xF0, 0xFE, 0xCA}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpp << " bpp at " << c.x);
+        std::vector<BYTE> row(c.bytes.size());
+        const LXPlainPixels* pair = LXPlainPixelsOf(LXFormatOfBpp(c.bpp));
+        ASSERT_NE(pair, nullptr);
+        pair->Put(row.data(), c.x, c.value);
+        EXPECT_EQ(row, c.bytes);
+        EXPECT_EQ(pair->Get(row.data(), c.x), c.value);
+        // A neighbour written later keeps this pixel.
+        pair->Put(row.data(), c.x ^ 1, ~0u);
+        EXPECT_EQ(pair->Get(row.data(), c.x), c.value);
+    }
+    EXPECT_EQ(LXPlainPixelsOf(0), nullptr);
+    EXPECT_EQ(LXPlainPixelsOf(7), nullptr);
+}
+
+TEST_F(TransferTest, ReadPixelGivesPaletteColoursOnlyAtFourAndEightBits) {
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = 0x10000 + i;
+    struct Case {
+        ULONG bpp;
+        bool palette;
+        ULONG stored, read;
+    } cases[] = {
+        {4, true, 3, 0x10003}, {8, true, 200, 0x100C8},     {2, true, 3, 3},
+        {8, false, 200, 200},  {16, false, 0xABCD, 0xABCD}, {24, false, 0xABCDEF, 0xABCDEF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpp << " bpp, palette " << c.palette);
+        configure({c.bpp, 4, 4, 0, 2, 2, 0, 50, 50}, c.palette);
+        ASSERT_TRUE(driver_->SelectTransferRoutines());
+        Pixels row(4, 1, c.bpp);
+        row.put(1, 0, c.stored);
+        EXPECT_EQ(driver_->ReadPixel(driver_, row.bytes.data(), 1), c.read);
+    }
+}
+
+TEST_F(TransferTest, WritePixelRealizesPaletteColoursThroughAOneEntryCache) {
+    configure({8, 4, 4, 0, 2, 2, 0, 50, 50}, true);
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    Pixels row(4, 1, 8);
+    driver_->WritePixel(driver_, row.bytes.data(), 0, 0x123456);
+    driver_->WritePixel(driver_, row.bytes.data(), 1, 0x123456);
+    EXPECT_EQ(g_realize_calls, 1);
+    EXPECT_EQ(g_realize_args,
+              (std::vector<ULONG>{1, 256, ULONG(reinterpret_cast<UINT_PTR>(palette_.data())), 0x123456}));
+    ULONG index = fake_realize(1, 256, nullptr, 0x123456);
+    EXPECT_EQ(row.get(0, 0), index);
+    EXPECT_EQ(row.get(1, 0), index);
+    driver_->WritePixel(driver_, row.bytes.data(), 2, 0x654321);
+    EXPECT_EQ(g_realize_calls, 3);
+    EXPECT_EQ(row.get(2, 0), fake_realize(1, 256, nullptr, 0x654321));
+
+    // One bit stores whether the colour is non-zero; 16 bits store it as it is.
+    configure({1, 16, 4, 0, 8, 2, 0, 50, 50});
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    Pixels mono(16, 1, 1);
+    driver_->WritePixel(driver_, mono.bytes.data(), 3, 0x100);
+    driver_->WritePixel(driver_, mono.bytes.data(), 4, 0);
+    EXPECT_EQ(mono.bytes, (std::vector<BYTE>{0x10, 0x00}));
+}
+
+using D = CLXVideoDriver;
+
+// The routine and ScaleSurface each configuration gets; the panel is 4 x 6 at 0 degrees.
+TEST_F(TransferTest, SelectionFollowsTheFastPathTableAndFitsScaleSurface) {
+    struct Case {
+        const char* name;
+        View view;
+        LXTransferRoutine routine;
+        bool scale_surface;
+    } cases[] = {
+        {"0 degrees plain copy", {32, 8, 8, 0, 4, 6, 0, 100, 100}, D::PlainCopy, false},
+        {"90 degrees 32 bits", {32, 6, 4, 90, 4, 6, 0, 100, 100}, D::Rotate90<32>, true},
+        {"180 degrees 16 bits", {16, 4, 6, 180, 4, 6, 0, 100, 100}, D::Rotate180<16>, true},
+        {"270 degrees 1 bit", {1, 6, 4, 270, 4, 6, 0, 100, 100}, D::Rotate270<1>, true},
+        {"panel turned further", {8, 6, 4, 0, 4, 6, 90, 100, 100}, D::Rotate270<8>, true},
+        {"scaled", {16, 8, 12, 0, 4, 6, 0, 50, 50}, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure(c.view);
+        Pixels frame(LONG(c.view.width), LONG(c.view.height), c.view.bpp);
+        driver_->VirtualFrameBuffer = &frame.surface;
+        driver_->ScaleSurface =
+            LXCreateSurface(nullptr, nullptr, nullptr, 1, 1, BMF_8BPP, LXSurfaceMemory::Heap);
+        ASSERT_TRUE(driver_->SelectTransferRoutines());
+        EXPECT_EQ(driver_->FastTransfer, c.routine);
+        EXPECT_EQ(driver_->RenderTarget, &frame.surface);
+        ASSERT_EQ(driver_->ScaleSurface != nullptr, c.scale_surface);
+        if (c.scale_surface) {
+            const SURFOBJ& s = *driver_->ScaleSurface;
+            ULONG row = LXRowSize(4, c.view.bpp);
+            EXPECT_EQ(s.sizlBitmap.cx, 4);
+            EXPECT_EQ(s.sizlBitmap.cy, 6);
+            EXPECT_EQ(s.iBitmapFormat, LXFormatOfBpp(c.view.bpp));
+            EXPECT_EQ(s.lDelta, -LONG(row));
+            EXPECT_EQ(s.pvScan0, static_cast<BYTE*>(s.pvBits) + 5 * row);
+        }
+        LXFreeSurface(driver_->ScaleSurface);
+    }
+}
+
+TEST_F(TransferTest, SelectionRendersDirectOrRefusesADepthWithoutRoutines) {
+    SURFOBJ device{};
+    driver_->DeviceSurface = &device;
+    configure({16, 4, 6, 90, 4, 6, 90, 100, 100});
+    driver_->ScaleSurface = LXCreateSurface(nullptr, nullptr, nullptr, 1, 1, BMF_8BPP, LXSurfaceMemory::Heap);
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    EXPECT_EQ(driver_->RenderTarget, &device);
+    EXPECT_EQ(driver_->ScaleSurface, nullptr);
+    EXPECT_EQ(driver_->FastTransfer, nullptr);
+    EXPECT_EQ(driver_->ReadPixel, nullptr);
+
+    // An external display beside a turned panel needs the frame buffer: unturned, the plain copy.
+    driver_->Config.ExtDisplayDevice = 2000;
+    driver_->ScaleSurface = LXCreateSurface(nullptr, nullptr, nullptr, 1, 1, BMF_8BPP, LXSurfaceMemory::Heap);
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    EXPECT_EQ(driver_->FastTransfer, D::PlainCopy);
+    EXPECT_EQ(driver_->ScaleSurface, nullptr);
+    EXPECT_NE(driver_->ReadPixel, nullptr);
+
+    configure({12, 8, 8, 0, 4, 6, 0, 50, 50});
+    SetLastError(0);
+    EXPECT_FALSE(driver_->SelectTransferRoutines());
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+}
+
+TEST_F(TransferTest, ScaleSurfaceOfTheSameSizeIsKept) {
+    configure({16, 6, 4, 90, 4, 6, 0, 100, 100});
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    SURFOBJ* first = driver_->ScaleSurface;
+    ASSERT_NE(first, nullptr);
+    // The same bytes laid out for a 6 x 4 panel.
+    configure({16, 4, 6, 270, 6, 4, 0, 100, 100});
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    EXPECT_EQ(driver_->ScaleSurface, first);
+    EXPECT_EQ(first->sizlBitmap.cx, 6);
+    EXPECT_EQ(first->lDelta, -12);
+    EXPECT_EQ(first->pvScan0, static_cast<BYTE*>(first->pvBits) + 3 * 12);
+}
+
+TEST_F(TransferTest, PlainCopyPansThroughTheDevice) {
+    configure({16, 8, 8, 0, 4, 6, 0, 100, 100});
+    driver_->ViewRect = {2, 1, 6, 7};
+    Pixels frame(8, 8, 16), panel(4, 6, 16, true);
+    RECTL rect{3, 2, 5, 6};
+    D::PlainCopy(driver_, &panel.surface, &frame.surface, &rect);
+    ASSERT_EQ(g_blits.size(), 1u);
+    const BlitRecord& blit = g_blits[0];
+    EXPECT_EQ(blit.target, &panel.surface);
+    EXPECT_EQ(blit.source, &frame.surface);
+    EXPECT_EQ(blit.mask, nullptr);
+    EXPECT_EQ(blit.clip, nullptr);
+    EXPECT_EQ(blit.rop4, 0xCCCCu);
+    EXPECT_EQ((std::vector<LONG>{blit.source_rect.left, blit.source_rect.top, blit.source_rect.right,
+                                 blit.source_rect.bottom}),
+              (std::vector<LONG>{3, 2, 5, 6}));
+    EXPECT_EQ((std::vector<LONG>{blit.target_rect.left, blit.target_rect.top, blit.target_rect.right,
+                                 blit.target_rect.bottom}),
+              (std::vector<LONG>{1, 1, 3, 5}));
+}
+
+// One 2 x 2 block onto one panel pixel at 50/50 on 16 bits.
+TEST_F(TransferTest, BlocksAverageAndOnlyBlackAndWhiteGreyDarkens) {
+    struct Case {
+        const char* name;
+        ULONG pixels[4];
+        DWORD darken;
+        ULONG expected;
+    } cases[] = {
+        // Channels 31, 63, 31 three times over four: 23, 47, 23.
+        {"grey", {0x0000, 0xFFFF, 0xFFFF, 0xFFFF}, 0, 0xBDF7},
+        {"grey darkened by half", {0x0000, 0xFFFF, 0xFFFF, 0xFFFF}, 50, (11u << 11) | (23u << 5) | 11u},
+        {"grey darkened to black", {0x0000, 0xFFFF, 0xFFFF, 0xFFFF}, 100, 0},
+        {"all white stays", {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 100, 0xFFFF},
+        {"two colours never darken", {0xF800, 0xF800, 0x001F, 0x001F}, 100, (15u << 11) | 15u},
+        {"a colour among black and white",
+         {0x0000, 0xFFFF, 0xF800, 0xFFFF},
+         100,
+         (23u << 11) | (31u << 5) | 15u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        half_view(16, 2, 2);
+        driver_->Config.Darken = c.darken;
+        Pixels frame(2, 2, 16), panel(1, 1, 16, true);
+        for (LONG i = 0; i < 4; ++i)
+            frame.put(i % 2, i / 2, c.pixels[i]);
+        driver_->VirtualFrameBuffer = &frame.surface;
+        ASSERT_TRUE(driver_->SelectTransferRoutines());
+        RECTL all{0, 0, 2, 2};
+        driver_->ScaleTransfer(&panel.surface, &all);
+        EXPECT_EQ(panel.get(0, 0), c.expected);
+    }
+}
+
+TEST_F(TransferTest, DoubleZoomCopiesEachPixelWithoutAveraging) {
+    configure({32, 2, 2, 0, 4, 4, 0, 200, 200});
+    Pixels frame(2, 2, 32), panel(4, 4, 32, true);
+    const ULONG values[4] = {0x000000, 0xFFFFFF, 0x123456, 0xFFFFFF};
+    for (LONG i = 0; i < 4; ++i)
+        frame.put(i % 2, i / 2, values[i]);
+    driver_->VirtualFrameBuffer = &frame.surface;
+    driver_->Config.Darken = 100;
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    RECTL all{0, 0, 2, 2};
+    driver_->ScaleTransfer(&panel.surface, &all);
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x)
+            EXPECT_EQ(panel.get(x, y), values[(y / 2) * 2 + x / 2]) << x << ", " << y;
+}
+
+TEST_F(TransferTest, ARectangleOfNoScaledRowsDrawsNothing) {
+    half_view(8, 4, 4);
+    Pixels frame(4, 4, 8), panel(2, 2, 8, true);
+    for (BYTE& byte : frame.bytes)
+        byte = 0x55;
+    driver_->VirtualFrameBuffer = &frame.surface;
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    RECTL flat{0, 2, 4, 2};
+    driver_->ScaleTransfer(&panel.surface, &flat);
+    EXPECT_EQ(panel.bytes, std::vector<BYTE>(4, 0));
+    RECTL row{0, 2, 4, 3};
+    driver_->ScaleTransfer(&panel.surface, &row);
+    EXPECT_EQ(panel.get(0, 1), 0x55u);
+}
+
+// A 3 x 2 surface with pixel values 1 + x + 3y.
+TEST_F(TransferTest, RotateSurfaceTurnsEveryFormat) {
+    struct Placement {
+        LONG angle, width, height;
+        POINT origin; // where source (0, 0) lands
+        POINT far;    // where source (2, 1) lands
+    } placements[] = {
+        {0, 3, 2, {0, 0}, {2, 1}},
+        {90, 2, 3, {0, 2}, {1, 0}},
+        {180, 3, 2, {2, 1}, {0, 0}},
+        {270, 2, 3, {1, 0}, {0, 2}},
+    };
+    for (ULONG bpp : {1u, 2u, 4u, 8u, 16u, 24u, 32u}) {
+        Pixels source(3, 2, bpp, true);
+        source.surface.dhpdev = reinterpret_cast<DHPDEV>(0x1234);
+        ULONG mask = bpp == 32 ? ~0u : (1u << bpp) - 1;
+        for (LONG y = 0; y < 2; ++y)
+            for (LONG x = 0; x < 3; ++x)
+                source.put(x, y, (1 + x + 3 * y) & mask);
+        for (const Placement& p : placements) {
+            SCOPED_TRACE(testing::Message() << bpp << " bpp, " << p.angle << " degrees");
+            SURFOBJ* turned = D::RotateSurface(&source.surface, p.angle);
+            ASSERT_NE(turned, nullptr);
+            EXPECT_EQ(turned->sizlBitmap.cx, p.width);
+            EXPECT_EQ(turned->sizlBitmap.cy, p.height);
+            EXPECT_EQ(turned->iBitmapFormat, source.surface.iBitmapFormat);
+            EXPECT_EQ(turned->dhpdev, source.surface.dhpdev);
+            auto at = [&](POINT q) {
+                return LXPlainPixelsOf(turned->iBitmapFormat)->Get(LXSurfaceRow(turned, q.y), q.x);
+            };
+            EXPECT_EQ(at(p.origin), 1u & mask);
+            EXPECT_EQ(at(p.far), 6u & mask);
+            LXFreeSurface(turned);
+        }
+    }
+    Pixels odd(3, 2, 8);
+    odd.surface.iBitmapFormat = 7;
+    EXPECT_EQ(D::RotateSurface(&odd.surface, 90), nullptr);
+    EXPECT_EQ(D::RotateSurface(nullptr, 90), nullptr);
+}
+
+// ---- The engine's routines against the reference on random frame buffers and rectangles. ----
+
+unsigned test_seed() {
+    if (const char* fixed = std::getenv("LX_TRANSFER_SEED"))
+        return unsigned(std::strtoul(fixed, nullptr, 10));
+    return std::random_device{}();
+}
+
+class Random {
+  public:
+    explicit Random(unsigned seed) : engine_(seed) {}
+    LONG in(LONG low, LONG high) { return std::uniform_int_distribution<LONG>(low, high)(engine_); }
+    ULONG bits() { return ULONG(engine_()); }
+
+  private:
+    std::mt19937 engine_;
+};
+
+// Pixels mostly black, white or the colour of a neighbour, so that uniform and black-and-white
+// blocks are common, and otherwise anything.
+void fill_frame(Random& random, Pixels& frame, ULONG white) {
+    for (LONG y = 0; y < frame.surface.sizlBitmap.cy; ++y) {
+        for (LONG x = 0; x < frame.surface.sizlBitmap.cx; ++x) {
+            LONG pick = random.in(0, 3);
+            ULONG value = pick == 0            ? 0
+                          : pick == 1          ? white
+                          : pick == 2 && x > 0 ? frame.get(x - 1, y)
+                                               : random.bits();
+            frame.put(x, y, value);
+        }
+    }
+}
+
+RECTL random_rect(Random& random, const RECT& view) {
+    LONG left = random.in(view.left, view.right - 1), top = random.in(view.top, view.bottom - 1);
+    return {left, top, random.in(left + 1, view.right), random.in(top + 1, view.bottom)};
+}
+
+// The view moved to a random place inside the virtual screen, as scrolling does.
+void pan(Random& random, CLXVideoDriver& d) {
+    LONG width = d.ViewRect.right, height = d.ViewRect.bottom;
+    LONG left = random.in(0, LONG(d.Config.Width) - width),
+         top = random.in(0, LONG(d.Config.Height) - height);
+    d.ViewRect = {left, top, left + width, top + height};
+}
+
+struct Orientations {
+    DWORD virtual_angle, panel_angle;
+};
+constexpr Orientations kOrientations[] = {{0, 0},  {90, 0},  {180, 0},  {270, 0},
+                                          {0, 90}, {90, 90}, {180, 90}, {270, 90}};
+constexpr ULONG kDepths[] = {1, 2, 4, 8, 16, 24, 32};
+
+// The virtual screen's size for a panel of PW x PH: about what the view covers along the virtual
+// axes at the zoom, give or take a few pixels.
+DWORD extent(Random& random, DWORD target, LONG zoom) {
+    LONG percent = zoom > 3 ? zoom : 100;
+    return DWORD(std::max<LONG>(2, LONG(target) * 100 / percent + random.in(-3, 5)));
+}
+
+TEST_F(TransferTest, FastRotationsMatchTheReference) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG bpp : kDepths) {
+        for (const Orientations& o : kOrientations) {
+            for (int round = 0; round < 4; ++round) {
+                DWORD pw = DWORD(random.in(3, 13)), ph = DWORD(random.in(3, 13));
+                bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
+                View view{bpp,
+                          extent(random, turned ? ph : pw, 100),
+                          extent(random, turned ? pw : ph, 100),
+                          o.virtual_angle,
+                          pw,
+                          ph,
+                          o.panel_angle,
+                          100,
+                          100};
+                configure(view);
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bpp, " << o.virtual_angle << " on " << o.panel_angle << ", "
+                             << view.width << " x " << view.height << " on " << pw << " x " << ph);
+                Pixels frame(LONG(view.width), LONG(view.height), bpp);
+                fill_frame(random, frame, bpp == 32 ? ~0u : (1u << bpp) - 1);
+                driver_->VirtualFrameBuffer = &frame.surface;
+                ASSERT_TRUE(driver_->SelectTransferRoutines());
+                if (driver_->RelativeRotation == 0) continue; // the plain copy, through the device
+                ASSERT_NE(driver_->FastTransfer, nullptr);
+                pan(random, *driver_);
+                Pixels engine(LONG(pw), LONG(ph), bpp, true);
+                for (BYTE& byte : engine.bytes)
+                    byte = BYTE(random.bits());
+                Pixels reference = engine, scaled = engine;
+                for (int r = 0; r < 3; ++r) {
+                    RECTL rect = random_rect(random, driver_->ViewRect);
+                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
+                                      &rect);
+                    // Unscaled, the scaler is the same rotation.
+                    driver_->ScaleTransfer(&scaled.surface, &rect);
+                }
+                ASSERT_EQ(engine.bytes, reference.bytes);
+                ASSERT_EQ(scaled.bytes, reference.bytes);
+            }
+        }
+    }
+}
+
+TEST_F(TransferTest, ScalerMatchesTheReference) {
+    struct Zoom {
+        LONG x, y;
+    } zooms[] = {{50, 50}, {75, 75}, {200, 200}, {150, 120}, {33, 66}, {1, 1}, {2, 2}, {3, 3}};
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = i % 5 == 0 ? 0 : i % 5 == 1 ? 0xFFFFFF : (i * 0x9E3779B1u) & 0xFFFFFF;
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG bpp : kDepths) {
+        for (bool palette : {false, true}) {
+            if (palette && (bpp == 1 || bpp > 8)) continue;
+            for (const Orientations& o : kOrientations) {
+                for (const Zoom& zoom : zooms) {
+                    DWORD pw = DWORD(random.in(3, 12)), ph = DWORD(random.in(3, 12));
+                    bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
+                    View view{bpp,
+                              extent(random, turned ? ph : pw, zoom.x),
+                              extent(random, turned ? pw : ph, zoom.y),
+                              o.virtual_angle,
+                              pw,
+                              ph,
+                              o.panel_angle,
+                              zoom.x,
+                              zoom.y};
+                    configure(view, palette);
+                    driver_->Config.Darken = DWORD(random.in(0, 2) * 50);
+                    SCOPED_TRACE(testing::Message()
+                                 << bpp << " bpp" << (palette ? " with palette, " : ", ") << o.virtual_angle
+                                 << " on " << o.panel_angle << ", zoom " << zoom.x << "/" << zoom.y
+                                 << ", darken " << driver_->Config.Darken << ", " << view.width << " x "
+                                 << view.height << " on " << pw << " x " << ph);
+                    Pixels frame(LONG(view.width), LONG(view.height), bpp);
+                    fill_frame(random, frame, palette ? 1 : driver_->ColorMask);
+                    driver_->VirtualFrameBuffer = &frame.surface;
+                    ASSERT_TRUE(driver_->SelectTransferRoutines());
+                    if (driver_->RenderTarget != &frame.surface) continue; // drawn direct
+                    pan(random, *driver_);
+                    Pixels engine(LONG(pw), LONG(ph), bpp, true);
+                    for (BYTE& byte : engine.bytes)
+                        byte = BYTE(random.bits());
+                    Pixels reference = engine;
+                    for (int r = 0; r < 3; ++r) {
+                        RECTL rect = random_rect(random, driver_->ViewRect);
+                        driver_->ScaleTransfer(&engine.surface, &rect);
+                        LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
+                    }
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// A whole device whose GWES loads HLXDDI.dll with a virtual screen unlike the panel: GWES draws at
+// the virtual size into the frame buffer any process can open by name, and a virtual screen too
+// large for the device's memory falls back to the device's own display driver after one reset.
+#include "support/test_device.h"
+
+#include <config/store.h>
+
+#include <ce/gdi.h>
+#include <ce/kernel.h>
+#include <cehost/device.h>
+#include <cehost/gwes.h>
+#include <cehost/hardware.h>
+#include <cehost/heap.h>
+#include <cehost/subsystems.h>
+#include <cehost/system.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr LPCWSTR kDrivers = u"System\\GDI\\Drivers";
+constexpr LPCWSTR kFrameBuffer = u"LXVirtualFrameBuffer";
+constexpr ULONGLONG kProgramMemory = 32ull << 20; // ppc-421-qvga: 64 MB, 32 of them the object store's
+
+class FrameBufferDevice : public testing::Test {
+  protected:
+    void SetUp() override {
+        cehost::install_device_subsystems();
+        auto found = cehost::find_profile("ppc-421-qvga", error_);
+        ASSERT_TRUE(found) << error_;
+        profile_ = *found;
+        device_.set_clock(cehost::ClockMode::Manual);
+        ASSERT_TRUE(device_.boot(profile_, image_.root(), error_)) << error_;
+    }
+    void TearDown() override { device_.shutdown(); }
+
+    static void set_text(LPCWSTR name, const std::u16string& text) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDrivers, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
+        RegCloseKey(k);
+    }
+    static std::u16string driver_value(LPCWSTR name) {
+        HKEY k = nullptr;
+        WCHAR text[64] = {};
+        DWORD bytes = sizeof text - sizeof(WCHAR);
+        LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDrivers, 0, KEY_READ, &k);
+        if (result == ERROR_SUCCESS) {
+            result = RegQueryValueExW(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
+            RegCloseKey(k);
+        }
+        return result == ERROR_SUCCESS ? std::u16string(text) : u"<none>";
+    }
+
+    // The product registered for the next start over DDI.DLL, with a virtual screen of WIDTH x
+    // HEIGHT at ORIENTATION and BPP on the panel's own 240 x 320 mode.
+    static void activate(DWORD width, DWORD height, DWORD orientation, DWORD bpp) {
+        LXConfiguration config{};
+        config.Size = sizeof config;
+        config.Width = width;
+        config.Height = height;
+        config.Orientation = orientation;
+        config.ZoomX = config.ZoomY = 100;
+        config.LogicalPixelsX = config.LogicalPixelsY = 96;
+        config.Bpp = bpp;
+        config.DisplayDevice = 1;
+        config.PhysicalMode = {sizeof(LXVideoMode), LX_OUTPUT_INTERNAL, 240, 320, 0, 16, 60};
+        ASSERT_TRUE(LXSaveConfiguration(1, LXSpecialName(LX_NAME_CURRENT), &config));
+        set_text(u"Display", u"HLXDDI.dll");
+        set_text(u"OldDriverName", u"DDI.DLL");
+    }
+
+    static void fill(HDC dc, const RECT& rect, COLORREF colour) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+    }
+
+    cetest::TestImage image_;
+    cehost::Device& device_ = cehost::device();
+    cehost::Profile profile_;
+    std::string error_;
+};
+
+TEST_F(FrameBufferDevice, GwesDrawsAtTheVirtualSizeIntoTheNamedFrameBuffer) {
+    // Nothing maps the frame buffer while the device's own driver runs.
+    EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBuffer), nullptr);
+
+    activate(640, 480, 90, 16);
+    ASSERT_TRUE(device_.reset(error_)) << error_;
+    cehost::DisplayInfo info = cehost::display_info();
+    ASSERT_TRUE(info.up);
+    EXPECT_EQ(info.driver, u"HLXDDI.dll");
+    EXPECT_FALSE(cehost::reset_requested());
+
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
+    EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 480);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
+    // Corners of the virtual screen, both far outside the 240 x 320 panel in one direction.
+    fill(screen, {0, 0, 4, 4}, RGB(0, 0, 255));
+    fill(screen, {600, 440, 640, 480}, RGB(255, 0, 0));
+    fill(screen, {300, 0, 340, 4}, RGB(0, 255, 0));
+    ReleaseDC(nullptr, screen);
+
+    // Any process reaches the 640 x 480 16-bit rows, top-down, by the mapping's name alone.
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBuffer);
+    ASSERT_NE(mapping, nullptr) << GetLastError();
+    constexpr SIZE_T kBytes = 640 * 480 * 2;
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kBytes + 1), nullptr);
+    auto* pixels = static_cast<const WORD*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kBytes));
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int x, int y) { return pixels[y * 640 + x]; };
+    EXPECT_EQ(at(0, 0), 0x001F);
+    EXPECT_EQ(at(3, 3), 0x001F);
+    EXPECT_NE(at(4, 4), 0x001F);
+    EXPECT_EQ(at(639, 479), 0xF800);
+    EXPECT_EQ(at(600, 440), 0xF800);
+    EXPECT_NE(at(599, 439), 0xF800);
+    EXPECT_EQ(at(320, 2), 0x07E0);
+    UnmapViewOfFile(pixels);
+    CloseHandle(mapping);
+}
+
+// The frame buffer is shared memory of the device: 2000 x 1500 at 32 bits (12 MB) fits in the 32 MB
+// of program memory of a 64 MB device, 4000 x 3000 (48 MB) does not, and neither do sizes whose
+// bytes pass 32 bits (65536 x 16385 x 4 would wrap to a small 262144 bytes in 32-bit arithmetic).
+TEST_F(FrameBufferDevice, AFrameBufferTooLargeFailsTheStartAndTheDeviceComesBackOnItsOwnDriver) {
+    EXPECT_EQ(cehost::device_memory(), kProgramMemory);
+    activate(2000, 1500, 0, 32);
+    ASSERT_TRUE(device_.reset(error_)) << error_;
+    EXPECT_EQ(cehost::display_info().width, 2000);
+    EXPECT_FALSE(cehost::reset_requested());
+
+    struct Case {
+        DWORD width, height, bpp;
+    };
+    const Case cases[] = {{4000, 3000, 32}, {65536, 16385, 32}, {100000, 100000, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bpp);
+        activate(c.width, c.height, 0, c.bpp);
+        int boots = device_.boot_count();
+        ASSERT_TRUE(device_.reset(error_)) << error_;
+        EXPECT_FALSE(cehost::display_info().up);
+        EXPECT_TRUE(cehost::reset_requested());
+        EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+        EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+
+        // The reset the failure asked for, and no other.
+        ASSERT_TRUE(device_.poll_reset(error_)) << error_;
+        EXPECT_EQ(device_.boot_count(), boots + 2);
+        EXPECT_FALSE(cehost::reset_requested());
+        ASSERT_TRUE(device_.poll_reset(error_)) << error_;
+        EXPECT_EQ(device_.boot_count(), boots + 2);
+
+        cehost::DisplayInfo info = cehost::display_info();
+        ASSERT_TRUE(info.up);
+        EXPECT_EQ(info.driver, u"DDI.DLL");
+        EXPECT_EQ(info.width, 240);
+        EXPECT_EQ(GetModuleHandleW(u"HLXDDI.dll"), nullptr);
+        EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBuffer), nullptr);
+        HDC screen = GetDC(nullptr);
+        ASSERT_NE(screen, nullptr);
+        fill(screen, {100, 200, 120, 210}, RGB(255, 0, 0));
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(cehost::panel_pixel(110, 205), 0xFF0000u);
+        EXPECT_NE(cehost::panel_pixel(99, 205), 0xFF0000u);
+    }
+}
+
+} // namespace
