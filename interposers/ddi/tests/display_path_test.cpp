@@ -12,33 +12,16 @@
 #include <cehost/subsystems.h>
 #include <cehost/system.h>
 
+#include "whole_device.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-class DisplayPath : public testing::Test {
+class DisplayPath : public lxtest::WholeDevice {
   protected:
-    void SetUp() override {
-        cehost::install_device_subsystems();
-        auto found = cehost::find_profile("ppc-421-qvga", error_);
-        ASSERT_TRUE(found) << error_;
-        profile_ = *found;
-        device_.set_clock(cehost::ClockMode::Manual);
-    }
-    void TearDown() override { device_.shutdown(); }
-
-    static void set_text(LPCWSTR key, LPCWSTR name, const std::u16string& text) {
-        HKEY k = nullptr;
-        ASSERT_EQ(
-            RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-            ERROR_SUCCESS);
-        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-        RegCloseKey(k);
-    }
-
     // Rectangles in three colours, a pattern fill, a copy within the screen and a line: drawn
     // through GDI on the screen, then the glass as a person sees it.
     static std::vector<uint32_t> draw_and_look() {
@@ -63,34 +46,8 @@ class DisplayPath : public testing::Test {
     // The product registered for the next start, over DEVICE_DRIVER as the panel's own driver, with
     // a configuration equal to the panel's mode.
     static void activate(const std::u16string& device_driver) {
-        LXConfiguration config{};
-        config.Size = sizeof config;
-        config.Width = 240;
-        config.Height = 320;
-        config.ZoomX = config.ZoomY = 100;
-        config.LogicalPixelsX = config.LogicalPixelsY = 96;
-        config.Bpp = 16;
-        config.DisplayDevice = 1;
-        config.PhysicalMode = {sizeof(LXVideoMode), LX_OUTPUT_INTERNAL, 240, 320, 0, 16, 60};
-        ASSERT_TRUE(LXSaveConfiguration(1, LXSpecialName(LX_NAME_CURRENT), &config));
-        set_text(u"System\\GDI\\Drivers", u"Display", u"HLXDDI.dll");
-        set_text(u"System\\GDI\\Drivers", u"OldDriverName", device_driver);
+        WholeDevice::activate(configuration(240, 320, 0, 16), device_driver);
     }
-    static std::u16string display_value() {
-        HKEY k = nullptr;
-        WCHAR text[64] = {};
-        DWORD bytes = sizeof text - sizeof(WCHAR);
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\GDI\\Drivers", 0, KEY_READ, &k) == ERROR_SUCCESS) {
-            RegQueryValueExW(k, u"Display", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
-            RegCloseKey(k);
-        }
-        return text;
-    }
-
-    cetest::TestImage image_;
-    cehost::Device& device_ = cehost::device();
-    cehost::Profile profile_;
-    std::string error_;
 };
 
 TEST_F(DisplayPath, InterposedDirectModeShowsTheDevicesOwnPicture) {
@@ -173,7 +130,7 @@ TEST_F(DisplayPath, FailingDeviceDriverStepsDeactivateAndReset) {
         ASSERT_TRUE(device_.reset(error_)) << error_;
 
         EXPECT_EQ(cehost::display_info().up, c.display);
-        EXPECT_EQ(display_value(), c.deactivates ? u"TESTDDI.DLL" : u"HLXDDI.dll");
+        EXPECT_EQ(driver_value(u"Display"), c.deactivates ? u"TESTDDI.DLL" : u"HLXDDI.dll");
         EXPECT_EQ(cehost::reset_requested(), c.deactivates);
     }
 }

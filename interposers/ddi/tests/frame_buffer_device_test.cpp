@@ -14,77 +14,26 @@
 #include <cehost/subsystems.h>
 #include <cehost/system.h>
 
+#include "whole_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
 
-constexpr LPCWSTR kDrivers = u"System\\GDI\\Drivers";
 constexpr LPCWSTR kFrameBuffer = u"LXVirtualFrameBuffer";
 constexpr ULONGLONG kProgramMemory = 32ull << 20; // ppc-421-qvga: 64 MB, 32 of them the object store's
 
-class FrameBufferDevice : public testing::Test {
+class FrameBufferDevice : public lxtest::WholeDevice {
   protected:
     void SetUp() override {
-        cehost::install_device_subsystems();
-        auto found = cehost::find_profile("ppc-421-qvga", error_);
-        ASSERT_TRUE(found) << error_;
-        profile_ = *found;
-        device_.set_clock(cehost::ClockMode::Manual);
-        ASSERT_TRUE(device_.boot(profile_, image_.root(), error_)) << error_;
+        WholeDevice::SetUp();
+        ASSERT_TRUE(boot()) << error_;
     }
-    void TearDown() override { device_.shutdown(); }
-
-    static void set_text(LPCWSTR name, const std::u16string& text) {
-        HKEY k = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDrivers, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                                  nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-        RegCloseKey(k);
-    }
-    static std::u16string driver_value(LPCWSTR name) {
-        HKEY k = nullptr;
-        WCHAR text[64] = {};
-        DWORD bytes = sizeof text - sizeof(WCHAR);
-        LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDrivers, 0, KEY_READ, &k);
-        if (result == ERROR_SUCCESS) {
-            result = RegQueryValueExW(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
-            RegCloseKey(k);
-        }
-        return result == ERROR_SUCCESS ? std::u16string(text) : u"<none>";
-    }
-
-    // The product registered for the next start over DDI.DLL, with a virtual screen of WIDTH x
-    // HEIGHT at ORIENTATION and BPP on the panel's own 240 x 320 mode.
     static void activate(DWORD width, DWORD height, DWORD orientation, DWORD bpp) {
-        LXConfiguration config{};
-        config.Size = sizeof config;
-        config.Width = width;
-        config.Height = height;
-        config.Orientation = orientation;
-        config.ZoomX = config.ZoomY = 100;
-        config.LogicalPixelsX = config.LogicalPixelsY = 96;
-        config.Bpp = bpp;
-        config.DisplayDevice = 1;
-        config.PhysicalMode = {sizeof(LXVideoMode), LX_OUTPUT_INTERNAL, 240, 320, 0, 16, 60};
-        ASSERT_TRUE(LXSaveConfiguration(1, LXSpecialName(LX_NAME_CURRENT), &config));
-        set_text(u"Display", u"HLXDDI.dll");
-        set_text(u"OldDriverName", u"DDI.DLL");
+        WholeDevice::activate(configuration(width, height, orientation, bpp));
     }
-
-    static void fill(HDC dc, const RECT& rect, COLORREF colour) {
-        HBRUSH brush = CreateSolidBrush(colour);
-        FillRect(dc, &rect, brush);
-        DeleteObject(brush);
-    }
-
-    cetest::TestImage image_;
-    cehost::Device& device_ = cehost::device();
-    cehost::Profile profile_;
-    std::string error_;
 };
 
 TEST_F(FrameBufferDevice, GwesDrawsAtTheVirtualSizeIntoTheNamedFrameBuffer) {
