@@ -162,20 +162,21 @@ bool Display::take_mode(std::string& why) {
     return true;
 }
 
+// The driver's own format when it describes the screen's depth. A driver can report one depth
+// for its screen and the bit fields of another (a virtual screen over a panel of its own depth
+// passes the panel's masks on): GWES then draws in the standard format of the screen's depth.
 void Display::choose_screen_format() {
     int bpp = bpp_of_format(screen_->iBitmapFormat);
     if (bpp == 0) bpp = int(reinterpret_cast<const DEVMODEW*>(mode_.data())->dmBitsPerPel);
-    if (EnginePalette* palette = EnginePalette::find(dev_info_.hpalDefault)) {
-        format_ = palette->format(bpp);
-        return;
-    }
-    if (bpp >= 16 && table_.DrvGetMasks) {
-        if (const ULONG* masks = table_.DrvGetMasks(pdev_)) {
-            format_ = PixelFormat::bitfields(bpp, masks[0], masks[1], masks[2]);
-            return;
-        }
-    }
     format_ = PixelFormat::standard(bpp);
+    PixelFormat own;
+    if (EnginePalette* palette = EnginePalette::find(dev_info_.hpalDefault)) {
+        own = palette->format(bpp);
+    } else if (bpp >= 16 && table_.DrvGetMasks) {
+        if (const ULONG* masks = table_.DrvGetMasks(pdev_))
+            own = PixelFormat::bitfields(bpp, masks[0], masks[1], masks[2]);
+    }
+    if (own.valid() && own.fits_depth()) format_ = std::move(own);
 }
 
 ULONG Display::realize(const PixelFormat& format, COLORREF colour) const {

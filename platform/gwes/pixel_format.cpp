@@ -15,6 +15,14 @@ constexpr FormatRow kFormats[] = {
     {BMF_16BPP, 16}, {BMF_24BPP, 24}, {BMF_32BPP, 32},
 };
 
+// How wide the union of a bit-field format's masks may be at each depth: more than the next
+// smaller depth's pixel, no more than its own. 24 and 32 bits share 8-8-8 masks.
+struct MaskWidthRow {
+    int bpp;
+    int above;
+};
+constexpr MaskWidthRow kMaskWidths[] = {{16, 8}, {24, 16}, {32, 16}};
+
 // The sixteen colours of a 4-bit bitmap, as COLORREF.
 constexpr ULONG kVga16[16] = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
@@ -100,6 +108,14 @@ PixelFormat PixelFormat::standard(int bpp) {
     default:
         return {};
     }
+}
+
+bool PixelFormat::fits_depth() const {
+    if (indexed) return bpp <= 8;
+    int width = std::bit_width(masks[0] | masks[1] | masks[2]);
+    for (const MaskWidthRow& row : kMaskWidths)
+        if (row.bpp == bpp) return width > row.above && width <= bpp;
+    return false;
 }
 
 std::vector<ULONG> PixelFormat::entries() const {

@@ -22,6 +22,10 @@ struct PixelFormat {
     static PixelFormat with_palette(int bpp, std::vector<ULONG> entries);
 
     bool valid() const { return bpp != 0; }
+    // Whether the palette or masks can describe a pixel of this depth: a palette only at 8 bits
+    // and below, masks only at 16 and above, none of their bits past the depth and some past the
+    // next smaller one (5-6-5 masks are a 16-bit pixel's, not a 32-bit one's).
+    bool fits_depth() const;
     USHORT palette_type() const { return indexed ? PAL_INDEXED : PAL_BITFIELDS; }
     // What XLATEOBJ_cGetPalette and DrvRealizeColor are given: the palette, or the three masks.
     std::vector<ULONG> entries() const;

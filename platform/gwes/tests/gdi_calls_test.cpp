@@ -139,8 +139,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "0xF800"},
         ColourCase{"AtThirtyTwoBits",
                    fake_config("DrvRealizeColor", "\"Bpp\"=dword:20\n\"Masks\"=\"FF0000,FF00,FF\"\n"),
-                   "0xFF0000"}),
+                   "0xFF0000"},
+        // A screen whose depth is not that of the driver's bit fields is drawn in its depth's
+        // standard format.
+        ColourCase{"AtThirtyTwoBitsOverSixteenBitPalette",
+                   fake_config("DrvRealizeColor", "\"Bpp\"=dword:20\n"), "0xFF0000"},
+        ColourCase{"AtThirtyTwoBitsOverSixteenBitMasks",
+                   fake_config("DrvRealizeColor", "\"Bpp\"=dword:20\n\"Palette\"=dword:0\n"), "0xFF0000"},
+        ColourCase{"AtTwentyFourBitsOverSixteenBitPalette",
+                   fake_config("DrvRealizeColor", "\"Bpp\"=dword:18\n"), "0xFF0000"},
+        ColourCase{"AtSixteenBitsOverThirtyTwoBitPalette",
+                   fake_config("DrvRealizeColor", "\"Masks\"=\"FF0000,FF00,FF\"\n"), "0xF800"},
+        ColourCase{"AtSixteenBitsOverEightBitMasks",
+                   fake_config("DrvRealizeColor", "\"Palette\"=dword:0\n\"Masks\"=\"E0,1C,3\"\n"), "0xF800"},
+        ColourCase{"AtThirtyTwoBitsOverTenBitChannels",
+                   fake_config("DrvRealizeColor", "\"Bpp\"=dword:20\n\"Masks\"=\"3FF00000,FFC00,3FF\"\n"),
+                   "0x3FC00000"}),
     [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
+// The driver that realises colours itself is handed the format GWES draws the screen in, not
+// the bit fields of another depth that it reported.
+TEST_F(GwesGdi, DrvRealizeColorOfAThirtyTwoBitScreenOverSixteenBitMasksGetsTheStandardMasks) {
+    start(fake_config("", "\"Bpp\"=dword:20\n"));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT area{10, 20, 30, 40};
+    ASSERT_NE(FillRect(screen_, &area, red), 0);
+    Lines realized = calls_of("A DrvRealizeColor");
+    ASSERT_FALSE(realized.empty());
+    EXPECT_EQ(realized.back(), "A DrvRealizeColor type=2 entries=3 first=0xFF0000 rgb=0xFF");
+    DeleteObject(red);
+}
 
 TEST_F(GwesGdi, FillRectPaintsItsAreaAsTheClip) {
     start(kOwnColours);
