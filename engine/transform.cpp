@@ -358,12 +358,7 @@ BOOL CLXVideoDriver::InitializeView() {
     LONG view_height = scale_far(TargetHeight, ScaleYDen, ScaleYNum);
     ViewRect = {0, 0, width < view_width ? width : view_width, height < view_height ? height : view_height};
 
-    // Edge scrolling starts this many panel pixels inside the view: 5 at 96 dots per inch.
-    LONG margin = static_cast<LONG>(Config.LogicalPixelsX * 5 / 96);
-    RECT panel{};
-    TransformRectangle(&panel, &ViewRect, 1);
-    panel = {panel.left + margin, panel.top + margin, panel.right - margin, panel.bottom - margin};
-    TransformRectangle(&ScrollRect, &panel, 0);
+    UpdateScrollRect();
 
     FullView = ViewRect.right == width && ViewRect.bottom == height;
     auto shrinks = [](DWORD extent, LONG num, LONG den, LONG target) {

@@ -82,7 +82,6 @@ DWORD CLXVideoDriver::GetSupportedLogicalPixels(LXLogicalPixels** list, DWORD* d
 
 // The view moves only over a virtual screen larger than the panel; until the virtual frame
 // buffer exists every screen is the panel itself, so there is nothing to scroll.
-void CLXVideoDriver::ScrollView(LONG, LONG) {}
 
 BOOL CLXVideoDriver::PrepareSystemSettings() {
     return TRUE;

@@ -353,6 +353,26 @@ class CLXVideoDriver {
     // The first drawing on the screen activates the virtual screen.
     void ActivateOnFirstDraw(SURFOBJ* target);
 
+    // Refresh: each changed virtual rectangle goes to the panel at once, in the caller's thread.
+    // The one rectangle inside ViewRect a drawing call changed, from its target rectangle, clip
+    // bounds and path bounds; FALSE when there is none.
+    BOOL ChangedArea(CLIPOBJ* clip, const RECTL* target_rect, PATHOBJ* path, RECTL* area);
+    // Brings the changed area of a successful drawing on TARGET to the panel, unless the screen
+    // renders direct, is frozen or inactive, or the options turn refresh off.
+    void RefreshArea(SURFOBJ* target, CLIPOBJ* clip, RECTL* target_rect, PATHOBJ* path);
+    // Transfers RECT (virtual, inside ViewRect) to the panel, through ScaleSurface if there is one.
+    void RefreshRect(const RECTL* rect);
+    // RefreshArea of the screen over RECT without a clip, the overlays hidden around it.
+    void RefreshAll(const RECTL* rect);
+    // Fills the whole panel with black.
+    void ClearDeviceScreen();
+    // Freezing keeps drawing in the frame buffer; thawing refreshes the whole view at once.
+    void SetUpdatesFrozen(BOOL frozen);
+    // ScrollView to put the view's top left at (x, y).
+    void ScrollViewTo(LONG x, LONG y);
+    // ScrollRect from ViewRect: the view's panel rectangle shrunk by the edge-scroll margin.
+    void UpdateScrollRect();
+
   protected:
     // The failure path of the enable chain: the system settings go back and, on the panel, the
     // device's own drivers return for a reset. Always FALSE.
@@ -362,7 +382,6 @@ class CLXVideoDriver {
     template <class Draw> BOOL DrawWrapped(const LXDrawArea& area, bool enumerates_clip, Draw draw);
     void HideOverlaysFor(const LXDrawArea& area);
     void ShowOverlaysAfter(const LXDrawArea& area);
-    void RefreshArea(SURFOBJ* target, CLIPOBJ* clip, RECTL* target_rect, PATHOBJ* path);
     void FreeDeviceModes();
 };
 

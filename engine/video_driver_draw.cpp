@@ -34,11 +34,6 @@ BOOL CLXVideoDriver::DrawWrapped(const LXDrawArea& area, bool enumerates_clip, D
 void CLXVideoDriver::HideOverlaysFor(const LXDrawArea&) {}
 void CLXVideoDriver::ShowOverlaysAfter(const LXDrawArea&) {}
 
-// Direct mode: GWES drew straight onto the device's surface, so there is nothing to bring to the
-// panel. The object renders direct until the virtual frame buffer exists; the transfer of a
-// changed area arrives with it.
-void CLXVideoDriver::RefreshArea(SURFOBJ*, CLIPOBJ*, RECTL*, PATHOBJ*) {}
-
 void CLXVideoDriver::ActivateOnFirstDraw(SURFOBJ* target) {
     if (!Activated && IsScreen(target)) ActivateVirtualScreen(FALSE, target);
 }

@@ -65,7 +65,7 @@ void fill_mode(const LXConfiguration& config, DEVMODEW* mode, ULONG size) {
 }
 
 // Direct mode: the virtual screen is the panel's own mode at 1:1, so GWES draws on the device's
-// surface. Until the transfer routines choose the target at activation, this is the whole choice.
+// surface. Activation settles the target again when it chooses the transfer routines.
 SURFOBJ* render_target(const CLXVideoDriver& driver) {
     const LXConfiguration& config = driver.Config;
     const LXVideoMode& panel = config.PhysicalMode;
@@ -209,17 +209,6 @@ HSURF CLXVideoDriver::DrvEnableSurface(DHPDEV) {
 // No overlay exists yet, so only the device's surface goes.
 void CLXVideoDriver::DrvDisableSurface(DHPDEV) {
     DeviceDisableSurface();
-}
-
-// The transfer routines and the view do not exist yet, so activation only settles where drawing
-// goes. In virtual mode nothing brings the frame buffer to the panel: the full activation would
-// clear the panel and refresh the view here, and each drawing call its changed area in
-// RefreshArea. Until then the panel keeps what it showed before (black after a boot).
-BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL, SURFOBJ*) {
-    if (Activated) return TRUE;
-    RenderTarget = render_target(*this);
-    Activated = TRUE;
-    return TRUE;
 }
 
 BOOL CLXVideoDriver::SetPalette(PALOBJ* palette, FLONG flags, ULONG first, ULONG count) {

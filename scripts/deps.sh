@@ -6,7 +6,7 @@ packages=(
   g++-multilib cmake ninja-build pkg-config
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386
-  fonts-dejavu-core nlohmann-json3-dev binutils-mingw-w64-i686
+  fonts-dejavu-core nlohmann-json3-dev binutils-mingw-w64-i686 python3
 )
 
 missing=()

@@ -6,7 +6,8 @@ add_ce_module(lx_fake_ddi FILE LXFakeDDI.dll
 # Test sources only: engine_tests already builds every product source (engine/tests/CMakeLists.txt).
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/video_driver_test.cpp
   ${CMAKE_SOURCE_DIR}/engine/tests/transform_test.cpp ${CMAKE_SOURCE_DIR}/engine/tests/frame_buffer_test.cpp
-  ${CMAKE_SOURCE_DIR}/engine/tests/transfer_test.cpp)
+  ${CMAKE_SOURCE_DIR}/engine/tests/transfer_test.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/refresh_test.cpp)
 target_include_directories(engine_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine/tests)
 add_dependencies(engine_tests lx_fake_ddi)
 # The engine's process-wide state, each case in a process of its own.
