@@ -23,7 +23,9 @@ test: build
 demo: build
 	bash scripts/demo.sh $(BUILD)
 
+# libyuv and pixman are the benchmarks' references only; once present, CMake adds transfer_bench.
 bench: build
+	@bash scripts/deps.sh bench && cmake -S . -B $(BUILD) >/dev/null && cmake --build $(BUILD) -j $(JOBS)
 	@set -e; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b"; done
 
 clean:

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# `deps.sh bench` adds the libraries the benchmarks compare against (never needed by the product
+# or its tests).
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,10 @@ packages=(
   libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386
   fonts-dejavu-core nlohmann-json3-dev binutils-mingw-w64-i686 python3
 )
+
+if [ "${1:-}" = bench ]; then
+  packages=(libyuv-dev:i386 libpixman-1-dev:i386)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,9 @@
 
 #include "support/test_device.h"
 
+#include <cehost/heap.h>
+#include <ce/kernel.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -418,6 +421,48 @@ TEST_F(TransferTest, RotateSurfaceTurnsEveryFormat) {
     EXPECT_EQ(D::RotateSurface(nullptr, 90), nullptr);
 }
 
+// The transfers run for every changed rectangle: they must not touch the heap. The fault injector
+// is armed for the next allocation; if the transfer allocated, it would have fired there, and the
+// allocation after the transfer would succeed.
+TEST_F(TransferTest, TransfersAllocateNothing) {
+    struct Case {
+        View view;
+        bool palette;
+    } cases[] = {
+        {{8, 16, 12, 90, 12, 16, 0, 100, 100}, false},   {{16, 16, 12, 90, 12, 16, 0, 100, 100}, false},
+        {{32, 16, 12, 270, 12, 16, 0, 100, 100}, false}, {{4, 12, 16, 180, 12, 16, 0, 100, 100}, false},
+        {{1, 16, 12, 90, 12, 16, 0, 100, 100}, false},   {{16, 24, 32, 0, 12, 16, 0, 50, 50}, false},
+        {{8, 32, 24, 90, 12, 16, 0, 75, 75}, true},      {{32, 16, 12, 0, 24, 32, 90, 200, 200}, false},
+    };
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = i * 0x010101u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view.bpp << " bpp, " << c.view.orientation << " on "
+                                        << c.view.panel_orientation << ", zoom " << c.view.zoom_x);
+        configure(c.view, c.palette);
+        driver_->Config.Darken = 50;
+        Pixels frame(LONG(c.view.width), LONG(c.view.height), c.view.bpp);
+        for (size_t i = 0; i < frame.bytes.size(); ++i)
+            frame.bytes[i] = BYTE(i * 37 + 11);
+        driver_->VirtualFrameBuffer = &frame.surface;
+        ASSERT_TRUE(driver_->SelectTransferRoutines());
+        Pixels panel(LONG(c.view.panel_width), LONG(c.view.panel_height), c.view.bpp, true);
+        RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
+                  driver_->ViewRect.bottom};
+        const ULONGLONG in_use = cehost::device_memory_in_use();
+        cehost::fail_allocation(1);
+        if (driver_->FastTransfer) driver_->FastTransfer(driver_, &panel.surface, &frame.surface, &all);
+        driver_->ScaleTransfer(&panel.surface, &all);
+        HLOCAL probe = LocalAlloc(LMEM_FIXED, 16);
+        cehost::fail_allocation(0);
+        EXPECT_EQ(probe, nullptr) << "a transfer allocated";
+        if (probe) LocalFree(probe);
+        EXPECT_EQ(cehost::device_memory_in_use(), in_use);
+        // The transfer did draw something, so the check is not vacuous.
+        EXPECT_NE(panel.bytes, std::vector<BYTE>(panel.bytes.size(), 0));
+    }
+}
+
 // ---- The engine's routines against the reference on random frame buffers and rectangles. ----
 
 unsigned test_seed() {
@@ -485,7 +530,7 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
     for (ULONG bpp : kDepths) {
         for (const Orientations& o : kOrientations) {
             for (int round = 0; round < 4; ++round) {
-                DWORD pw = DWORD(random.in(3, 13)), ph = DWORD(random.in(3, 13));
+                DWORD pw = DWORD(random.in(3, 45)), ph = DWORD(random.in(3, 45));
                 bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
                 View view{bpp,
                           extent(random, turned ? ph : pw, 100),
@@ -540,7 +585,7 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
             if (palette && (bpp == 1 || bpp > 8)) continue;
             for (const Orientations& o : kOrientations) {
                 for (const Zoom& zoom : zooms) {
-                    DWORD pw = DWORD(random.in(3, 12)), ph = DWORD(random.in(3, 12));
+                    DWORD pw = DWORD(random.in(3, 30)), ph = DWORD(random.in(3, 30));
                     bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
                     View view{bpp,
                               extent(random, turned ? ph : pw, zoom.x),

@@ -1,0 +1,315 @@
+// The transfers of a 640 x 480 virtual screen onto a 240 x 320 and a 480 x 640 panel: the plain
+// copy, the unscaled rotations, the scaler and its literal reference, beside libyuv and pixman
+// doing the same work. Each case reports its time per frame and its ratio to a memcpy of the
+// same source bytes measured in the same run (counter x_memcpy).
+#include "engine/exports.h"
+#include "engine/frame_buffer.h"
+#include "engine/transfer.h"
+#include "engine/video_driver.h"
+
+#include "support/test_device.h"
+
+#include <benchmark/benchmark.h>
+#include <libyuv/rotate.h>
+#include <libyuv/rotate_argb.h>
+#include <libyuv/scale.h>
+#include <libyuv/scale_argb.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using D = CLXVideoDriver;
+
+constexpr LONG kVirtualWidth = 640, kVirtualHeight = 480;
+struct Panel {
+    LONG width, height;
+};
+constexpr Panel kPanels[] = {{240, 320}, {480, 640}};
+
+// The median time of a memcpy of BYTES, warm, in seconds: at least 101 copies over at least
+// 20 ms, so that one slow copy does not move the anchor.
+double memcpy_seconds(size_t bytes) {
+    std::vector<BYTE> from(bytes, 0x5A), to(bytes);
+    std::vector<double> times;
+    const auto until = Clock::now() + std::chrono::milliseconds(20);
+    while (times.size() < 101 || Clock::now() < until) {
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+
+// Runs WORK once per iteration and reports time per frame and the ratio to memcpy of BYTES.
+template <class Work> void measure(benchmark::State& state, size_t bytes, Work&& work) {
+    const double anchor = memcpy_seconds(bytes);
+    work();
+    auto start = Clock::now();
+    for (auto _ : state) {
+        work();
+        benchmark::ClobberMemory();
+    }
+    double per_frame =
+        std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
+    state.counters["us_frame"] = per_frame * 1e6;
+    state.counters["x_memcpy"] = per_frame / anchor;
+    state.counters["memcpy_us"] = anchor * 1e6;
+}
+
+// Pixels behind a SURFOBJ, top-down like the frame buffer or bottom-up like ScaleSurface.
+struct Pixels {
+    Pixels(LONG width, LONG height, ULONG bpp, bool bottom_up)
+        : row(LXRowSize(ULONG(width), bpp)), bytes(size_t(row) * size_t(height)) {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = BYTE(i * 2654435761u >> 13);
+        surface.sizlBitmap = {width, height};
+        surface.iBitmapFormat = LXFormatOfBpp(bpp);
+        surface.cjBits = ULONG(bytes.size());
+        surface.pvBits = bytes.data();
+        surface.pvScan0 = bottom_up ? bytes.data() + size_t(row) * size_t(height - 1) : bytes.data();
+        surface.lDelta = bottom_up ? -LONG(row) : LONG(row);
+    }
+    ULONG row;
+    std::vector<BYTE> bytes;
+    SURFOBJ surface{};
+};
+
+// What a simple device does with the plain copy: source copy row by row, no conversion.
+BOOL copy_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, POINTL*, RECTL* to,
+              RECTL* from, POINTL*, BRUSHOBJ*, POINTL*, ROP4, ULONG, ULONG) {
+    const ULONG bpp = target->iBitmapFormat == BMF_32BPP ? 4 : target->iBitmapFormat == BMF_16BPP ? 2 : 1;
+    const size_t bytes = size_t(from->right - from->left) * bpp;
+    for (LONG y = 0; y < from->bottom - from->top; ++y)
+        std::memcpy(static_cast<BYTE*>(target->pvScan0) + ptrdiff_t(to->top + y) * target->lDelta +
+                        to->left * bpp,
+                    static_cast<BYTE*>(source->pvScan0) + ptrdiff_t(from->top + y) * source->lDelta +
+                        from->left * bpp,
+                    bytes);
+    return TRUE;
+}
+
+// The device image the driver object needs, made once beside the build.
+void ensure_device() {
+    static std::unique_ptr<cetest::TestImage> image;
+    if (image) return;
+    if (!std::getenv("CE_BUILD_DIR")) {
+        auto build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+        setenv("CE_BUILD_DIR", build.c_str(), 0);
+    }
+    image = std::make_unique<cetest::TestImage>("ppc-421-qvga");
+}
+
+// A driver object showing the 640 x 480 frame buffer at ANGLE and ZOOM on PANEL (upright), with
+// its routines chosen as an activation does.
+class Scene {
+  public:
+    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel)
+        : frame_(kVirtualWidth, kVirtualHeight, bpp, false), panel_(panel.width, panel.height, bpp, true) {
+        ensure_device();
+        driver_ = LXGetVideoDriver(1);
+        driver_->DeviceTable.Table.DrvAnyBlt = copy_blt;
+        LXConfiguration& c = driver_->Config;
+        c.Bpp = bpp;
+        c.Width = kVirtualWidth;
+        c.Height = kVirtualHeight;
+        c.Orientation = angle;
+        c.ZoomX = c.ZoomY = zoom;
+        c.PhysicalMode.Width = DWORD(panel.width);
+        c.PhysicalMode.Height = DWORD(panel.height);
+        c.PhysicalMode.Orientation = 0;
+        c.PhysicalMode.Bpp = bpp;
+        c.ExtDisplayDevice = 2000; // never direct: the copy goes through the frame buffer
+        LXSetColourMasks(*driver_, false);
+        driver_->InitializeView();
+        driver_->VirtualFrameBuffer = &frame_.surface;
+        ok_ = driver_->SelectTransferRoutines();
+        view_ = {driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
+                 driver_->ViewRect.bottom};
+    }
+    ~Scene() {
+        driver_->VirtualFrameBuffer = nullptr;
+        driver_->RenderTarget = nullptr;
+        LXFreeSurface(driver_->ScaleSurface);
+        LXReleaseVideoDriver(driver_);
+    }
+    bool ok() const { return ok_; }
+    // The frame buffer's bytes that the view covers.
+    size_t view_bytes() const {
+        return size_t(view_.right - view_.left) * size_t(view_.bottom - view_.top) * driver_->Config.Bpp / 8;
+    }
+    void fast() { driver_->FastTransfer(driver_, &panel_.surface, &frame_.surface, &view_); }
+    void scaled() { driver_->ScaleTransfer(&panel_.surface, &view_); }
+    void reference() { LXReferenceScaleTransfer(*driver_, &panel_.surface, &view_); }
+    bool has_fast() const { return driver_->FastTransfer != nullptr; }
+
+  private:
+    Pixels frame_, panel_;
+    CLXVideoDriver* driver_ = nullptr;
+    bool ok_ = false;
+    RECTL view_{};
+};
+
+void fast_case(benchmark::State& state, ULONG bpp, DWORD angle) {
+    Scene scene(bpp, angle, 100, kPanels[state.range(0)]);
+    if (!scene.ok() || !scene.has_fast()) return state.SkipWithError("no fast path");
+    measure(state, scene.view_bytes(), [&] { scene.fast(); });
+}
+
+void PlainCopy32(benchmark::State& state) {
+    fast_case(state, 32, 0);
+}
+void PlainCopy16(benchmark::State& state) {
+    fast_case(state, 16, 0);
+}
+// A 640 x 480 screen at 90 degrees on an upright panel: a quarter turn.
+void Rotate90At8(benchmark::State& state) {
+    fast_case(state, 8, 90);
+}
+void Rotate90At16(benchmark::State& state) {
+    fast_case(state, 16, 90);
+}
+void Rotate90At32(benchmark::State& state) {
+    fast_case(state, 32, 90);
+}
+void Rotate270At16(benchmark::State& state) {
+    fast_case(state, 16, 270);
+}
+void Rotate180At16(benchmark::State& state) {
+    fast_case(state, 16, 180);
+}
+void Rotate180At32(benchmark::State& state) {
+    fast_case(state, 32, 180);
+}
+
+void scale_case(benchmark::State& state, ULONG bpp, LONG zoom, bool reference) {
+    Scene scene(bpp, 90, zoom, kPanels[state.range(0)]);
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { reference ? scene.reference() : scene.scaled(); });
+}
+
+void Scale50At16(benchmark::State& state) {
+    scale_case(state, 16, 50, false);
+}
+void Scale75At16(benchmark::State& state) {
+    scale_case(state, 16, 75, false);
+}
+void Scale50At32(benchmark::State& state) {
+    scale_case(state, 32, 50, false);
+}
+void Scale75At32(benchmark::State& state) {
+    scale_case(state, 32, 75, false);
+}
+void Scale50At16Reference(benchmark::State& state) {
+    scale_case(state, 16, 50, true);
+}
+void Scale75At16Reference(benchmark::State& state) {
+    scale_case(state, 16, 75, true);
+}
+
+#define LX_PANELS ->Arg(0)->Arg(1)
+BENCHMARK(PlainCopy16) LX_PANELS;
+BENCHMARK(PlainCopy32) LX_PANELS;
+BENCHMARK(Rotate90At8) LX_PANELS;
+BENCHMARK(Rotate90At16) LX_PANELS;
+BENCHMARK(Rotate90At32) LX_PANELS;
+BENCHMARK(Rotate270At16) LX_PANELS;
+BENCHMARK(Rotate180At16) LX_PANELS;
+BENCHMARK(Rotate180At32) LX_PANELS;
+BENCHMARK(Scale50At16) LX_PANELS;
+BENCHMARK(Scale75At16) LX_PANELS;
+BENCHMARK(Scale50At32) LX_PANELS;
+BENCHMARK(Scale75At32) LX_PANELS;
+BENCHMARK(Scale50At16Reference) LX_PANELS;
+BENCHMARK(Scale75At16Reference) LX_PANELS;
+
+// ---- The same frames through libyuv (box filter for scaling) and pixman. ----
+
+void YuvRotate90At8(benchmark::State& state) {
+    std::vector<uint8_t> from(kVirtualWidth * kVirtualHeight, 7), to(from.size());
+    measure(state, from.size(), [&] {
+        libyuv::RotatePlane90(from.data(), kVirtualWidth, to.data(), kVirtualHeight, kVirtualWidth,
+                              kVirtualHeight);
+    });
+}
+void YuvRotate90At16(benchmark::State& state) {
+    std::vector<uint16_t> from(kVirtualWidth * kVirtualHeight, 7), to(from.size());
+    measure(state, from.size() * 2, [&] {
+        libyuv::RotatePlane_16(from.data(), kVirtualWidth, to.data(), kVirtualHeight, kVirtualWidth,
+                               kVirtualHeight, libyuv::kRotate90);
+    });
+}
+void YuvRotate90At32(benchmark::State& state) {
+    std::vector<uint8_t> from(kVirtualWidth * kVirtualHeight * 4, 7), to(from.size());
+    measure(state, from.size(), [&] {
+        libyuv::ARGBRotate(from.data(), kVirtualWidth * 4, to.data(), kVirtualHeight * 4, kVirtualWidth,
+                           kVirtualHeight, libyuv::kRotate90);
+    });
+}
+// ZOOM percent of the 640 x 480 frame, box filtered.
+void YuvScaleAt8(benchmark::State& state) {
+    const int zoom = int(state.range(0)), w = kVirtualWidth * zoom / 100, h = kVirtualHeight * zoom / 100;
+    std::vector<uint8_t> from(kVirtualWidth * kVirtualHeight, 7), to(size_t(w) * size_t(h));
+    measure(state, from.size(), [&] {
+        libyuv::ScalePlane(from.data(), kVirtualWidth, kVirtualWidth, kVirtualHeight, to.data(), w, w, h,
+                           libyuv::kFilterBox);
+    });
+}
+void YuvScaleAt16(benchmark::State& state) {
+    const int zoom = int(state.range(0)), w = kVirtualWidth * zoom / 100, h = kVirtualHeight * zoom / 100;
+    std::vector<uint16_t> from(kVirtualWidth * kVirtualHeight, 7), to(size_t(w) * size_t(h));
+    measure(state, from.size() * 2, [&] {
+        libyuv::ScalePlane_16(from.data(), kVirtualWidth, kVirtualWidth, kVirtualHeight, to.data(), w, w, h,
+                              libyuv::kFilterBox);
+    });
+}
+void YuvScaleAt32(benchmark::State& state) {
+    const int zoom = int(state.range(0)), w = kVirtualWidth * zoom / 100, h = kVirtualHeight * zoom / 100;
+    std::vector<uint8_t> from(kVirtualWidth * kVirtualHeight * 4, 7), to(size_t(w) * size_t(h) * 4);
+    measure(state, from.size(), [&] {
+        libyuv::ARGBScale(from.data(), kVirtualWidth * 4, kVirtualWidth, kVirtualHeight, to.data(), w * 4, w,
+                          h, libyuv::kFilterBox);
+    });
+}
+// A quarter turn as a pixman transform with the nearest filter.
+void PixmanRotate90At32(benchmark::State& state) {
+    std::vector<uint32_t> from(kVirtualWidth * kVirtualHeight, 7), to(from.size());
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kVirtualWidth, kVirtualHeight,
+                                                      from.data(), kVirtualWidth * 4);
+    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kVirtualHeight, kVirtualWidth,
+                                                      to.data(), kVirtualHeight * 4);
+    // Destination (x, y) samples source (W - 1 - y, x): a turn by 90 degrees.
+    pixman_transform_t turn;
+    pixman_transform_init_identity(&turn);
+    pixman_transform_rotate(&turn, nullptr, 0, -pixman_fixed_1);
+    pixman_transform_translate(&turn, nullptr, pixman_int_to_fixed(kVirtualWidth), 0);
+    pixman_image_set_transform(source, &turn);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    measure(state, from.size() * 4, [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, 0, 0, kVirtualHeight,
+                                 kVirtualWidth);
+    });
+    pixman_image_unref(source);
+    pixman_image_unref(target);
+}
+
+BENCHMARK(YuvRotate90At8);
+BENCHMARK(YuvRotate90At16);
+BENCHMARK(YuvRotate90At32);
+BENCHMARK(YuvScaleAt8)->Arg(50)->Arg(75);
+BENCHMARK(YuvScaleAt16)->Arg(50)->Arg(75);
+BENCHMARK(YuvScaleAt32)->Arg(50)->Arg(75);
+BENCHMARK(PixmanRotate90At32);
+
+} // namespace
