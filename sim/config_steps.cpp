@@ -8,6 +8,8 @@
 #include <ce/kernel.h>
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace cesim {
 namespace {
@@ -43,7 +45,74 @@ LXConfiguration panel_configuration(DWORD width, DWORD height, DWORD orientation
     return record;
 }
 
+// A field of the current configuration a scenario may change: the virtual screen's width, height
+// and orientation, zoom (both axes, percent), darken (percent) and panel (the orientation of the
+// panel's own mode, its sides turned with it).
+struct ConfigField {
+    std::string_view name;
+    bool (*valid)(DWORD value);
+    void (*set)(LXConfiguration& record, DWORD value);
+};
+
+bool valid_side(DWORD pixels) { return pixels >= 1 && pixels <= 4096; }
+
+constexpr ConfigField kConfigFields[] = {
+    {"width", valid_side, [](LXConfiguration& r, DWORD v) { r.Width = v; }},
+    {"height", valid_side, [](LXConfiguration& r, DWORD v) { r.Height = v; }},
+    {"orientation", valid_orientation, [](LXConfiguration& r, DWORD v) { r.Orientation = v; }},
+    {"zoom", [](DWORD v) { return v >= 10 && v <= 400; },
+     [](LXConfiguration& r, DWORD v) { r.ZoomX = r.ZoomY = LONG(v); }},
+    {"darken", [](DWORD v) { return v <= 100; }, [](LXConfiguration& r, DWORD v) { r.Darken = v; }},
+    {"panel", valid_orientation,
+     [](LXConfiguration& r, DWORD v) {
+         DWORD from = r.PhysicalMode.Orientation, to = v;
+         if ((from % 180) != (to % 180)) std::swap(r.PhysicalMode.Width, r.PhysicalMode.Height);
+         r.PhysicalMode.Orientation = to;
+     }},
+};
+
+const ConfigField* find_field(std::string_view name) {
+    for (const ConfigField& f : kConfigFields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+template <class Function> Function* video_export(const Module& video, LPCWSTR name) {
+    return reinterpret_cast<Function*>(GetProcAddressW(video.get(), name));
+}
+
 } // namespace
+
+StepStatus run_config_set(Session&, const Step& step, std::string& error) {
+    const auto& a = step.args;
+    const ConfigField* field = find_field(a[0].text);
+    if (!field) {
+        error = "config set: FIELD is width, height, orientation, zoom, darken or panel, not \"" + a[0].text + "\"";
+        return StepStatus::BadInput;
+    }
+    if (!field->valid(a[1].number)) {
+        error = "config set: " + a[1].text + " is not a value for " + a[0].text;
+        return StepStatus::BadInput;
+    }
+    Module video(LoadLibraryW(u"HLXVideo.dll"));
+    auto read = video ? video_export<decltype(LXReadConfiguration)>(video, u"LXReadConfiguration") : nullptr;
+    auto save = video ? video_export<decltype(LXSaveConfiguration)>(video, u"LXSaveConfiguration") : nullptr;
+    if (!read || !save) {
+        error = "config set: cannot reach HLXVideo.dll's configuration store";
+        return StepStatus::Failed;
+    }
+    LXConfiguration record{};
+    if (!read(LX_DISPLAY_INTERNAL, LXSpecialName(LX_NAME_CURRENT), &record)) {
+        error = "config set: there is no current configuration (config save-current first)";
+        return StepStatus::Failed;
+    }
+    field->set(record, a[1].number);
+    if (!save(LX_DISPLAY_INTERNAL, LXSpecialName(LX_NAME_CURRENT), &record)) {
+        error = "config set: LXSaveConfiguration failed (error " + std::to_string(GetLastError()) + ")";
+        return StepStatus::Failed;
+    }
+    return StepStatus::Done;
+}
 
 StepStatus run_config_save_current(Session&, const Step& step, std::string& error) {
     const auto& a = step.args;

@@ -11,10 +11,12 @@ using StepRun = StepStatus(Session& session, const Step& step, std::string& erro
 StepRun run_boot, run_reset, run_wait, run_expect_module, run_expect_display;
 // The glass: panel_steps.cpp.
 StepRun run_shot_panel, run_pixel_panel, run_expect_pixel_panel;
+// The virtual frame buffer, opened by its mapping name: virtual_steps.cpp.
+StepRun run_shot_virtual;
 // The registry, of the running device or of the image: registry_steps.cpp.
 StepRun run_reg_get, run_reg_set, run_reg_delete, run_reg_export, run_reg_import, run_expect_reg;
 // The product's configuration store: config_steps.cpp.
-StepRun run_config_save_current;
+StepRun run_config_save_current, run_config_set;
 // Drawing through GDI: draw_steps.cpp.
 StepRun run_draw_test_picture;
 

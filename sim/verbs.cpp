@@ -2,10 +2,6 @@
 #include "steps.h"
 
 namespace cesim {
-
-// The virtual frame buffer: virtual_steps.cpp.
-StepRun run_shot_virtual;
-
 namespace {
 
 using enum ArgKind;
@@ -129,6 +125,13 @@ constexpr Verb kVerbs[] = {
      .kinds = {Number, Number, Number, Number},
      .arity = 4,
      .run = run_config_save_current,
+     .command = true},
+    {.name = "config set",
+     .usage = "config set FIELD VALUE",
+     .summary = "change the current configuration: width, height, orientation, zoom, darken, panel",
+     .kinds = {Text, Number},
+     .arity = 2,
+     .run = run_config_set,
      .command = true},
 };
 
