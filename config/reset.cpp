@@ -1,4 +1,5 @@
 #include "config/reset.h"
+#include "util/library.h"
 
 #include "config/activation.h"
 #include "config/store.h"
@@ -17,25 +18,6 @@ constexpr LPCWSTR kStringLibraryPath = u"\\Windows\\HLXString.dll";
 // Devices of this maker ignore every software reset, so none is tried there.
 constexpr LPCWSTR kNoSoftResetOEM = u"NEC";
 constexpr DWORD kOEMChars = 256;
-
-// A module reference released when it leaves scope.
-class Library {
-  public:
-    explicit Library(LPCWSTR name) : module_(LoadLibraryW(name)) {}
-    ~Library() {
-        if (module_) FreeLibrary(module_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    HMODULE handle() const { return module_; }
-    template <class Function> Function* function(LPCWSTR name) const {
-        return module_ ? reinterpret_cast<Function*>(GetProcAddressW(module_, name)) : nullptr;
-    }
-
-  private:
-    HMODULE module_;
-};
 
 // The system's reset requests, looked up by name since a system may lack any of them; the first
 // one present is used.
@@ -57,7 +39,7 @@ constexpr ResetRequest kResetRequests[] = {
 };
 
 void request_reset() {
-    Library coredll(u"coredll.dll");
+    LXLibrary coredll(u"coredll.dll");
     for (const ResetRequest& request : kResetRequests) {
         if (FARPROC function = coredll.function<void()>(request.name)) {
             request.call(function);
@@ -76,8 +58,8 @@ bool resets_by_software() {
 // string library there is no text, and so no message.
 int show_reset_message() {
     if (GetFileAttributesW(kStringLibraryPath) == INVALID_FILE_ATTRIBUTES) return 0;
-    Library strings(kStringLibrary);
-    Library coredll(u"coredll.dll");
+    LXLibrary strings(kStringLibrary);
+    LXLibrary coredll(u"coredll.dll");
     using LoadStringFn = int(HINSTANCE, UINT, LPWSTR, int);
     using MessageBoxFn = int(HWND, LPCWSTR, LPCWSTR, UINT);
     auto* load_string = coredll.function<LoadStringFn>(u"LoadStringW");
