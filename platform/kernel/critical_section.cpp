@@ -62,6 +62,7 @@ CEAPI void EnterCriticalSection(LPCRITICAL_SECTION section) {
         throw;
     }
     state->waiters.fetch_sub(1);
+    if (state->owner() != me) return; // a thread unwinding from termination does not get it
     state->recursion = 1;
     section->LockCount = 1;
     section->OwnerThread = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(me));

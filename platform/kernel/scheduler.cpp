@@ -3,10 +3,12 @@
 #include "critical_section.h"
 #include "scheduler.h"
 
+#include <ce/errors.h>
 #include <cehost/clock.h>
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <list>
 #include <thread>
 
@@ -188,10 +190,24 @@ void resume_locked(ThreadRecord& t) {
     if (t.parked) unpark(sched(), t);
 }
 
+// A thread being terminated unwinds from its next kernel call; one that is already unwinding (a
+// destructor calling the kernel on the way out) gets a failed call instead, as a second exception
+// would end the whole host.
+static bool unwinding(const ThreadRecord& me) {
+    if (!me.terminating) return false;
+    if (std::uncaught_exceptions() == 0) throw ThreadTerminated{};
+    return true;
+}
+
+static DWORD failed_wait(ThreadRecord& me) {
+    me.last_error = ERROR_PROCESS_ABORTED;
+    return WAIT_FAILED;
+}
+
 DWORD block(std::unique_lock<std::mutex>& lock, WaitBlock& wb) {
     auto& s = sched();
     ThreadRecord& me = self();
-    if (me.terminating) throw ThreadTerminated{};
+    if (unwinding(me)) return failed_wait(me);
     if (!wb.yield && try_satisfy(wb, me.id)) return wb.result;
     if (wb.has_deadline && !wb.yield && wb.deadline <= now_locked(s)) return WAIT_TIMEOUT;
     if (wb.yield && s.mode != cehost::ClockMode::Discrete) {
@@ -222,7 +238,7 @@ DWORD block(std::unique_lock<std::mutex>& lock, WaitBlock& wb) {
             me.cv.wait(lock);
         }
     }
-    if (wb.terminated) throw ThreadTerminated{};
+    if (wb.terminated && unwinding(me)) return failed_wait(me);
     checkpoint(lock);
     return wb.result;
 }
@@ -230,19 +246,17 @@ DWORD block(std::unique_lock<std::mutex>& lock, WaitBlock& wb) {
 void checkpoint(std::unique_lock<std::mutex>& lock) {
     auto& s = sched();
     ThreadRecord& me = self();
-    if (me.terminating) throw ThreadTerminated{};
-    if (me.suspend_count == 0) return;
+    if (unwinding(me) || me.suspend_count == 0) return;
     me.parked = true;
     if (me.participant) --s.running;
     settle(s);
     me.cv.wait(lock, [&] { return !me.parked; });
-    if (me.terminating) throw ThreadTerminated{};
+    unwinding(me);
 }
 
 void checkpoint() {
     ThreadRecord& me = self();
-    if (me.terminating) throw ThreadTerminated{};
-    if (me.suspend_count == 0) return;
+    if (unwinding(me) || me.suspend_count == 0) return;
     std::unique_lock lock(sched_mutex());
     checkpoint(lock);
 }

@@ -281,6 +281,39 @@ TEST_F(Sync, TerminatedThreadsUnwindFromTheirWaitWithTheGivenCode) {
     EXPECT_EQ(exit_code(b), 5u);
 }
 
+// Destructors on the way out of a terminated thread may call the kernel: their calls fail instead of
+// throwing a second time.
+struct WaitsOnTheWayOut {
+    HANDLE event;
+    std::atomic<DWORD>* result;
+    ~WaitsOnTheWayOut() {
+        *result = WaitForSingleObject(event, INFINITE);
+        Sleep(10);
+    }
+};
+
+struct Unwinding {
+    HANDLE never;
+    std::atomic<DWORD> result{0};
+};
+
+DWORD wait_with_a_waiting_destructor(void* arg) {
+    auto* u = static_cast<Unwinding*>(arg);
+    WaitsOnTheWayOut guard{u->never, &u->result};
+    WaitForSingleObject(u->never, INFINITE);
+    return 1;
+}
+
+TEST_F(Sync, DestructorsOfATerminatedThreadGetFailedWaitsNotASecondUnwind) {
+    Unwinding u{keep(CreateEventW(nullptr, TRUE, FALSE, nullptr))};
+    HANDLE t = spawn(wait_with_a_waiting_destructor, &u);
+    ASSERT_TRUE(cehost::wait_device_idle());
+    cehost::terminate_threads(0, 77);
+    ASSERT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(exit_code(t), 77u);
+    EXPECT_EQ(u.result.load(), WAIT_FAILED);
+}
+
 DWORD record_start(void* arg) {
     static_cast<std::atomic<bool>*>(arg)->store(true);
     SetLastError(1234);
