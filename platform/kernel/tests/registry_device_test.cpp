@@ -33,7 +33,9 @@ class DeviceRegistry : public testing::Test {
                   ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof value),
                   ERROR_SUCCESS);
-        if (flush) ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+        if (flush) {
+            ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+        }
         RegCloseKey(key);
     }
     static bool get(LPCWSTR name, DWORD& value) {
