@@ -13,3 +13,4 @@
 #include <ce/system.h>
 #include <ce/wstring.h>
 #include <ce/sip.h>
+#include <ce/resources.h>
