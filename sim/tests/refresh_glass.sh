@@ -24,33 +24,20 @@ same() {
     timeout 50 "$cesim" compare "$1" "$2" >"$work/out" 2>"$work/err" </dev/null || fail "$3"
 }
 
-# The 144-byte configuration record as REG_BINARY data: 32-bit little-endian fields.
-le() {
-    for v in "$@"; do
-        printf '%02x%02x%02x%02x' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) $((v >> 24 & 255))
-    done
-}
-# record ORIENTATION PANEL_ORIENTATION [ZOOM]: a 16-bit screen at ZOOM percent (default 100) and
-# 96 dpi, portrait or landscape, over the panel's mode at PANEL_ORIENTATION (its sides swapped
-# when turned), no external output.
-record() {
-    local w=240 h=320 pw=240 ph=320 zoom=${3:-100}
-    if (($1 % 180)); then w=320 h=240; fi
-    if (($2 % 180)); then pw=320 ph=240; fi
-    le 144 $w $h "$1" $zoom $zoom 96 96 0 0 16 100 100 5 1 \
-        28 1 $pw $ph "$2" 16 60 \
-        0 0 0 0 0 0 \
-        28 0 0 0 0 0 0 \
-        0
-}
-
 # shoot NAME PROFILE ORIENTATION PANEL_ORIENTATION [ZOOM]: the product with that configuration,
 # the panel's own driver starting at PANEL_ORIENTATION, the test picture drawn, both shots taken.
 shoot() {
+    local w=240 h=320
+    if (($3 % 180)); then w=320 h=240; fi
     cat >"$work/$1.txt" <<SCENARIO
 boot
 reg set HKLM\\System\\GDI\\Rotation Angle REG_DWORD $4
-reg set HKLM\\Drivers\\Display\\Lumaxis CurrentConfiguration REG_BINARY $(record "$3" "$4" "${5:-100}")
+config save-current 240 320 0 16
+config set width $w
+config set height $h
+config set orientation $3
+config set zoom ${5:-100}
+config set panel $4
 reg set $drivers OldDriverName REG_SZ DDI.DLL
 reg set $drivers Display REG_SZ HLXDDI.dll
 reset
