@@ -6,15 +6,6 @@
 
 namespace {
 
-struct FormatOfDepth {
-    ULONG bpp;
-    ULONG format;
-};
-constexpr FormatOfDepth kFormats[] = {
-    {1, BMF_1BPP},   {2, BMF_2BPP},   {4, BMF_4BPP},   {8, BMF_8BPP},
-    {16, BMF_16BPP}, {24, BMF_24BPP}, {32, BMF_32BPP},
-};
-
 struct MasksOfDepth {
     ULONG bpp;
     LXColourMasks masks;
@@ -73,15 +64,11 @@ LPCWSTR LXFrameBufferName(DWORD device_type) {
 }
 
 ULONG LXFormatOfBpp(ULONG bpp) {
-    for (const FormatOfDepth& row : kFormats)
-        if (row.bpp == bpp) return row.format;
-    return 0;
+    return DdiFormatOfBpp(bpp);
 }
 
 ULONG LXBppOfFormat(ULONG format) {
-    for (const FormatOfDepth& row : kFormats)
-        if (row.format == format) return row.bpp;
-    return 0;
+    return DdiBppOfFormat(format);
 }
 
 ULONG LXRowSize(ULONG width, ULONG bpp) {

@@ -6,15 +6,6 @@
 namespace gwes {
 namespace {
 
-struct FormatRow {
-    ULONG bmf;
-    int bpp;
-};
-constexpr FormatRow kFormats[] = {
-    {BMF_1BPP, 1},   {BMF_2BPP, 2},   {BMF_4BPP, 4},   {BMF_8BPP, 8},
-    {BMF_16BPP, 16}, {BMF_24BPP, 24}, {BMF_32BPP, 32},
-};
-
 // How wide the union of a bit-field format's masks may be at each depth: more than the next
 // smaller depth's pixel, no more than its own. 24 and 32 bits share 8-8-8 masks.
 struct MaskWidthRow {
@@ -54,15 +45,11 @@ ULONG unpack_channel(ULONG pixel, ULONG mask) {
 } // namespace
 
 ULONG format_of_bpp(int bpp) {
-    for (const FormatRow& row : kFormats)
-        if (row.bpp == bpp) return row.bmf;
-    return 0;
+    return bpp > 0 ? DdiFormatOfBpp(ULONG(bpp)) : 0;
 }
 
 int bpp_of_format(ULONG bmf) {
-    for (const FormatRow& row : kFormats)
-        if (row.bmf == bmf) return row.bpp;
-    return 0;
+    return int(DdiBppOfFormat(bmf));
 }
 
 PixelFormat PixelFormat::bitfields(int bpp, ULONG red, ULONG green, ULONG blue) {

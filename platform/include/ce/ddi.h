@@ -33,6 +33,26 @@ struct RECTFX {
 #define BMF_32BPP 6u
 #define BMF_2BPP 9u
 
+// Each format code with its bits per pixel; a code or depth not listed has no format (0).
+struct DdiFormatDepth {
+    ULONG format;
+    ULONG bpp;
+};
+inline constexpr DdiFormatDepth kDdiFormatDepths[] = {
+    {BMF_1BPP, 1},   {BMF_2BPP, 2},   {BMF_4BPP, 4},   {BMF_8BPP, 8},
+    {BMF_16BPP, 16}, {BMF_24BPP, 24}, {BMF_32BPP, 32},
+};
+constexpr ULONG DdiFormatOfBpp(ULONG bpp) {
+    for (const DdiFormatDepth& row : kDdiFormatDepths)
+        if (row.bpp == bpp) return row.format;
+    return 0;
+}
+constexpr ULONG DdiBppOfFormat(ULONG format) {
+    for (const DdiFormatDepth& row : kDdiFormatDepths)
+        if (row.format == format) return row.bpp;
+    return 0;
+}
+
 #define BMF_TOPDOWN 0x0001u
 #define BMF_NOZEROINIT 0x0002u
 #define BMF_DONTCACHE 0x0004u

@@ -4,29 +4,13 @@
 #include <algorithm>
 
 namespace ddi {
-namespace {
-
-struct FormatRow {
-    ULONG format;
-    int bpp;
-};
-constexpr FormatRow kFormats[] = {
-    {BMF_1BPP, 1},   {BMF_2BPP, 2},   {BMF_4BPP, 4},   {BMF_8BPP, 8},
-    {BMF_16BPP, 16}, {BMF_24BPP, 24}, {BMF_32BPP, 32},
-};
-
-} // namespace
 
 int bpp_of_format(ULONG format) {
-    for (const FormatRow& r : kFormats)
-        if (r.format == format) return r.bpp;
-    return 0;
+    return int(DdiBppOfFormat(format));
 }
 
 ULONG format_of_bpp(int bpp) {
-    for (const FormatRow& r : kFormats)
-        if (r.bpp == bpp) return r.format;
-    return 0;
+    return bpp > 0 ? DdiFormatOfBpp(ULONG(bpp)) : 0;
 }
 
 const BYTE* Surface::first_byte() const {

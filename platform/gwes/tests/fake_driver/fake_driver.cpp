@@ -127,20 +127,7 @@ void read_config() {
 }
 
 ULONG format_of(ULONG bpp) {
-    switch (bpp) {
-    case 1:
-        return BMF_1BPP;
-    case 4:
-        return BMF_4BPP;
-    case 8:
-        return BMF_8BPP;
-    case 16:
-        return BMF_16BPP;
-    case 24:
-        return BMF_24BPP;
-    default:
-        return BMF_32BPP;
-    }
+    return DdiFormatOfBpp(ULONG(bpp));
 }
 
 int bpp_of(ULONG format) {

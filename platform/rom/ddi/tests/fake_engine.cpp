@@ -11,22 +11,7 @@ PFN_DrvRealizeBrush g_realize = nullptr;
 PaletteMade g_palette;
 
 ULONG format_of(int bpp) {
-    switch (bpp) {
-    case 1:
-        return BMF_1BPP;
-    case 2:
-        return BMF_2BPP;
-    case 4:
-        return BMF_4BPP;
-    case 8:
-        return BMF_8BPP;
-    case 16:
-        return BMF_16BPP;
-    case 24:
-        return BMF_24BPP;
-    default:
-        return BMF_32BPP;
-    }
+    return DdiFormatOfBpp(ULONG(bpp));
 }
 
 int bpp_of(const SURFOBJ& so) {
