@@ -10,4 +10,4 @@ rm -rf "$image" out/demo/*.png
 mkdir -p "$(dirname "$image")"
 "$build/bin/cesim" run --image "$image" scenarios/demo.txt
 "$build/bin/cesim" compare out/demo/own-driver.png out/demo/lumaxis-direct.png
-echo "demo: the pictures are in out/demo/*.png, the device image in $image"
+echo "demo: the pictures are in out/demo/*.png (all of them in out/demo/contact-sheet.png), the device image in $image"

@@ -54,7 +54,9 @@ struct ConfigField {
     void (*set)(LXConfiguration& record, DWORD value);
 };
 
-bool valid_side(DWORD pixels) { return pixels >= 1 && pixels <= 4096; }
+bool valid_side(DWORD pixels) {
+    return pixels >= 1 && pixels <= 4096;
+}
 
 constexpr ConfigField kConfigFields[] = {
     {"width", valid_side, [](LXConfiguration& r, DWORD v) { r.Width = v; }},
@@ -87,7 +89,8 @@ StepStatus run_config_set(Session&, const Step& step, std::string& error) {
     const auto& a = step.args;
     const ConfigField* field = find_field(a[0].text);
     if (!field) {
-        error = "config set: FIELD is width, height, orientation, zoom, darken or panel, not \"" + a[0].text + "\"";
+        error = "config set: FIELD is width, height, orientation, zoom, darken or panel, not \"" + a[0].text +
+                "\"";
         return StepStatus::BadInput;
     }
     if (!field->valid(a[1].number)) {

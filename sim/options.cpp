@@ -73,6 +73,11 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         if (arg.starts_with("--")) {
             size_t eq = arg.find('=');
             const ValueOption* option = find_option(arg.substr(0, eq));
+            if (!option && command->command == Command::Verb) {
+                // A flag of the verb ("--scale 2"): the scenario parser checks it.
+                options.words.push_back(std::string(arg));
+                continue;
+            }
             if (!option) {
                 error = "unknown option " + std::string(arg.substr(0, eq));
                 return std::nullopt;

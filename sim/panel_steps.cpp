@@ -46,13 +46,10 @@ StepStatus glass_pixel(const Step& step, uint32_t& rgb, std::string& error) {
 
 } // namespace
 
-StepStatus run_shot_panel(Session&, const Step& step, std::string& error) {
+StepStatus run_shot_panel(Session& session, const Step& step, std::string& error) {
     Picture picture = glass();
     if (!has_panel(picture, step, error)) return StepStatus::Failed;
-    const std::string& file = step.args[0].text;
-    if (!write_png(file, picture, error)) return StepStatus::BadInput;
-    std::cout << "shot panel: " << size_text(picture) << " into " << file << std::endl;
-    return StepStatus::Done;
+    return write_shot(session, step, picture, error);
 }
 
 StepStatus run_pixel_panel(Session&, const Step& step, std::string& error) {

@@ -16,6 +16,19 @@ std::optional<Difference> compare_pictures(const Picture& a, const Picture& b) {
     return found;
 }
 
+Picture enlarged(const Picture& picture, int factor) {
+    Picture large{picture.width * factor, picture.height * factor, {}};
+    large.pixels.reserve(static_cast<size_t>(large.width) * large.height);
+    std::vector<uint32_t> row(static_cast<size_t>(large.width));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < large.width; ++x)
+            row[static_cast<size_t>(x)] = picture.at(x / factor, y);
+        for (int copy = 0; copy < factor; ++copy)
+            large.pixels.insert(large.pixels.end(), row.begin(), row.end());
+    }
+    return large;
+}
+
 std::string colour_text(uint32_t rgb) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));

@@ -31,6 +31,9 @@ struct Difference {
 // and no pixel when their sizes differ).
 std::optional<Difference> compare_pictures(const Picture& a, const Picture& b);
 
+// PICTURE with each pixel made a FACTOR x FACTOR block.
+Picture enlarged(const Picture& picture, int factor);
+
 // 0xRRGGBB, six hex digits.
 std::string colour_text(uint32_t rgb);
 

@@ -82,6 +82,43 @@ size_t word_count(std::string_view name) {
     return static_cast<size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
 }
 
+bool is_flag_word(const Token& token) {
+    return !token.quoted && token.text.size() > 2 && token.text.starts_with("--");
+}
+
+// The flags from tokens[AT] to the end of the line, into STEP.
+bool parse_flags(const Verb& verb, const std::vector<Token>& tokens, size_t at, Step& step,
+                 std::string& error) {
+    while (at < tokens.size()) {
+        const Flag* flag = find_flag(verb, tokens[at].text);
+        if (!flag) {
+            error = std::string(verb.name) + " has no flag " + tokens[at].text;
+            return false;
+        }
+        if (step.flag(flag->name)) {
+            error = std::string(verb.name) + ": " + std::string(flag->name) + " given twice";
+            return false;
+        }
+        FlagValue value{std::string(flag->name), {}};
+        for (++at; at < tokens.size() && !is_flag_word(tokens[at]); ++at) {
+            Argument arg{tokens[at].text};
+            if (flag->kind == FlagKind::Number &&
+                (!value.values.empty() || tokens[at].quoted || !read_number(arg.text, arg.number))) {
+                error = std::string(verb.name) + ": " + std::string(flag->name) +
+                        " takes one number, not \"" + arg.text + "\"";
+                return false;
+            }
+            value.values.push_back(std::move(arg));
+        }
+        if (flag->kind == FlagKind::Number && value.values.empty()) {
+            error = std::string(verb.name) + ": " + std::string(flag->name) + " needs a number";
+            return false;
+        }
+        step.flags.push_back(std::move(value));
+    }
+    return true;
+}
+
 bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error) {
     std::vector<std::string> words;
     for (const Token& token : tokens) {
@@ -95,7 +132,11 @@ bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error
     }
     const Verb& verb = *step.verb;
     size_t first = word_count(verb.name);
-    size_t given = tokens.size() - first;
+    size_t end = first;
+    while (end < tokens.size() && !is_flag_word(tokens[end]))
+        ++end;
+    if (!parse_flags(verb, tokens, end, step, error)) return false;
+    size_t given = end - first;
     if (given + verb.optional < verb.arity || given > verb.arity) {
         error = std::string(verb.name) + (verb.arity == 0      ? " takes no arguments"
                                           : given < verb.arity ? " needs " + argument_names(verb)
@@ -197,10 +238,16 @@ std::optional<Scenario> command_scenario(const std::vector<std::string>& words, 
     Scenario scenario;
     if (step.verb->use == DeviceUse::Needs) {
         const std::string boot[] = {"boot"};
-        scenario.steps.push_back(Step{find_verb(boot), 0, {}});
+        scenario.steps.push_back(Step{find_verb(boot), 0, {}, {}});
     }
     scenario.steps.push_back(std::move(step));
     return scenario;
+}
+
+const FlagValue* Step::flag(std::string_view name) const {
+    for (const FlagValue& value : flags)
+        if (value.name == name) return &value;
+    return nullptr;
 }
 
 std::string where(const Scenario& scenario, const Step& step) {

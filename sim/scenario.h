@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cesim {
@@ -16,10 +17,20 @@ struct Argument {
     DWORD number = 0; // for a Number argument
 };
 
+// A flag given to a step, with its values (one for a number flag).
+struct FlagValue {
+    std::string name; // "--scale"
+    std::vector<Argument> values;
+};
+
 struct Step {
     const Verb* verb = nullptr;
     int line = 0;
     std::vector<Argument> args;
+    std::vector<FlagValue> flags;
+
+    // The flag NAME as given, or null.
+    const FlagValue* flag(std::string_view name) const;
 };
 
 struct Scenario {

@@ -1,6 +1,7 @@
 // What each scenario verb does; the table in verbs.cpp names them.
 #pragma once
 
+#include "picture.h"
 #include "verbs.h"
 
 namespace cesim {
@@ -9,6 +10,8 @@ using StepRun = StepStatus(Session& session, const Step& step, std::string& erro
 
 // The device's life and its modules: device_steps.cpp.
 StepRun run_boot, run_reset, run_wait, run_expect_module, run_expect_display;
+// Writes a shot step's PICTURE to its FILE argument, enlarged by its --scale: shot_file.cpp.
+StepStatus write_shot(Session& session, const Step& step, const Picture& picture, std::string& error);
 // The glass: panel_steps.cpp.
 StepRun run_shot_panel, run_pixel_panel, run_expect_pixel_panel;
 // The virtual frame buffer, opened by its mapping name: virtual_steps.cpp.
@@ -17,6 +20,8 @@ StepRun run_shot_virtual;
 StepRun run_reg_get, run_reg_set, run_reg_delete, run_reg_export, run_reg_import, run_expect_reg;
 // The product's configuration store: config_steps.cpp.
 StepRun run_config_save_current, run_config_set;
+// Contact sheets of the run's shots: sheet_steps.cpp.
+StepRun run_sheet;
 // Drawing through GDI: draw_steps.cpp.
 StepRun run_draw_test_picture;
 

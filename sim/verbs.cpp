@@ -41,20 +41,30 @@ constexpr Verb kVerbs[] = {
      .summary = "draw the test picture on the screen through GDI, laid out on the screen's size",
      .run = run_draw_test_picture},
     {.name = "shot panel",
-     .usage = "shot panel FILE.png",
+     .usage = "shot panel FILE.png [--scale N] [--caption TEXT]",
      .summary = "write what the glass shows, as a person sees it, into FILE.png",
      .kinds = {Text},
      .arity = 1,
+     .flags = {{{"--scale"}, {"--caption", FlagKind::Words}}},
      .run = run_shot_panel,
      .command = true},
     {.name = "shot virtual",
-     .usage = "shot virtual FILE.png",
+     .usage = "shot virtual FILE.png [--scale N] [--caption TEXT]",
      .summary =
          "write the virtual frame buffer, opened by its mapping name, at the virtual size into FILE.png",
      .kinds = {Text},
      .arity = 1,
+     .flags = {{{"--scale"}, {"--caption", FlagKind::Words}}},
      .run = run_shot_virtual,
      .command = true},
+    {.name = "sheet",
+     .usage = "sheet FILE.png [--columns N]",
+     .summary = "write the run's shots so far side by side, each captioned (its --caption or file name)",
+     .kinds = {Text},
+     .arity = 1,
+     .flags = {{{"--columns"}}},
+     .use = DeviceUse::Ignores,
+     .run = run_sheet},
     {.name = "pixel panel",
      .usage = "pixel panel X Y",
      .summary = "print the colour the glass shows at (X, Y) as 0xRRGGBB",
@@ -164,6 +174,12 @@ const Verb* find_verb(std::span<const std::string> words) {
         }
     }
     return best;
+}
+
+const Flag* find_flag(const Verb& verb, std::string_view name) {
+    for (const Flag& flag : verb.flags)
+        if (!flag.name.empty() && flag.name == name) return &flag;
+    return nullptr;
 }
 
 bool is_command_word(std::string_view word) {

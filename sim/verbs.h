@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cesim {
 
@@ -17,6 +18,17 @@ enum class ArgKind {
     Number, // a whole number that fits 32 bits
     Colour, // 0xRRGGBB
     Text,   // a word, or "text in quotes"
+};
+
+// A flag a verb takes after its arguments, "--scale 3" or "--in 1 2 3".
+enum class FlagKind {
+    Number, // one whole number
+    Words,  // every word up to the next flag or the end of the line
+};
+
+struct Flag {
+    std::string_view name; // "--scale"
+    FlagKind kind = FlagKind::Number;
 };
 
 // What a verb needs of the device before it, and what it leaves.
@@ -35,9 +47,16 @@ enum class StepStatus {
 };
 
 // What the steps of one scenario run against.
+// A shot written during a run, for the contact sheet.
+struct Shot {
+    std::string file;
+    std::string caption;
+};
+
 struct Session {
     cehost::Profile profile;
     std::string image;
+    std::vector<Shot> shots; // in the order taken
 };
 
 struct Verb {
@@ -47,6 +66,7 @@ struct Verb {
     std::array<ArgKind, 4> kinds{};
     size_t arity = 0;    // arguments it takes at most
     size_t optional = 0; // how many of the last ones may be left out
+    std::array<Flag, 2> flags{};
     DeviceUse use = DeviceUse::Needs;
     // Runs the step; on failure sets ERROR (no "FILE:LINE: ", the runner adds it).
     StepStatus (*run)(Session& session, const Step& step, std::string& error) = nullptr;
@@ -58,5 +78,7 @@ std::span<const Verb> verbs();
 const Verb* find_verb(std::span<const std::string> words);
 // Whether WORD begins a verb the command line reaches ("shot", "reg").
 bool is_command_word(std::string_view word);
+// The flag NAME of VERB; null when it takes none of that name.
+const Flag* find_flag(const Verb& verb, std::string_view name);
 
 } // namespace cesim

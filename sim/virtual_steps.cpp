@@ -84,7 +84,7 @@ std::string geometry_text(const LXConfiguration& config) {
 
 } // namespace
 
-StepStatus run_shot_virtual(Session&, const Step& step, std::string& error) {
+StepStatus run_shot_virtual(Session& session, const Step& step, std::string& error) {
     cehost::wait_device_idle();
     // The mapping first: without the product's display driver there is none.
     Handle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBufferName));
@@ -123,11 +123,7 @@ StepStatus run_shot_virtual(Session&, const Step& step, std::string& error) {
             picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] =
                 rgb_of(access->get(line, x), access->bpp, palette);
     }
-    const std::string& file = step.args[0].text;
-    if (!write_png(file, picture, error)) return StepStatus::BadInput;
-    std::cout << "shot virtual: " << picture.width << " x " << picture.height << " into " << file
-              << std::endl;
-    return StepStatus::Done;
+    return write_shot(session, step, picture, error);
 }
 
 } // namespace cesim

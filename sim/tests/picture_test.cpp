@@ -35,6 +35,15 @@ TEST(ComparePictures, PicturesOfOtherSizesDifferWithoutPixels) {
     EXPECT_EQ(d->count, 0u);
 }
 
+TEST(EnlargedPicture, MakesEachPixelABlock) {
+    cesim::Picture two{2, 1, {0x111111, 0x222222}};
+    cesim::Picture large = cesim::enlarged(two, 2);
+    ASSERT_EQ(large.width, 4);
+    ASSERT_EQ(large.height, 2);
+    EXPECT_EQ(large.pixels, (std::vector<uint32_t>{0x111111, 0x111111, 0x222222, 0x222222, 0x111111, 0x111111,
+                                                   0x222222, 0x222222}));
+}
+
 TEST(ColourText, IsSixUpperCaseHexDigits) {
     EXPECT_EQ(cesim::colour_text(0x00A0FF), "0x00A0FF");
     EXPECT_EQ(cesim::colour_text(0), "0x000000");

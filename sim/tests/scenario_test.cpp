@@ -47,6 +47,22 @@ TEST(Scenario, NumbersAndColoursAreReadAsNumbers) {
     EXPECT_EQ(s->steps[4].args[2].number, 7u);
 }
 
+TEST(Scenario, FlagsFollowTheArgumentsAndTakeTheirValues) {
+    std::string error;
+    auto s = parse("boot\nshot panel a.png --caption \"Own driver\" portrait --scale 3\nshot virtual b.png\n",
+                   error);
+    ASSERT_TRUE(s) << error;
+    const cesim::Step& shot = s->steps[1];
+    ASSERT_EQ(shot.args.size(), 1u);
+    EXPECT_EQ(shot.args[0].text, "a.png");
+    ASSERT_TRUE(shot.flag("--scale"));
+    EXPECT_EQ(shot.flag("--scale")->values[0].number, 3u);
+    ASSERT_TRUE(shot.flag("--caption"));
+    ASSERT_EQ(shot.flag("--caption")->values.size(), 2u);
+    EXPECT_EQ(shot.flag("--caption")->values[0].text, "Own driver");
+    EXPECT_FALSE(s->steps[2].flag("--scale"));
+}
+
 struct BadLine {
     const char* text;
     const char* error;
@@ -73,6 +89,11 @@ const BadLine kBadLines[] = {
     {"boot\nexpect pixel panel 0 0 0x", "s.txt:2: expect pixel panel: expected a colour 0xRRGGBB, not"},
     {"boot\nexpect pixel 0 0 0xFF0000", "s.txt:2: unknown verb \"expect pixel 0\""},
     {"boot\npixel panel 10", "s.txt:2: pixel panel needs X Y"},
+    {"boot\nshot panel a.png --zoom 2", "s.txt:2: shot panel has no flag --zoom"},
+    {"boot\nshot panel a.png --scale", "s.txt:2: shot panel: --scale needs a number"},
+    {"boot\nshot panel a.png --scale 2 3", "s.txt:2: shot panel: --scale takes one number, not \"3\""},
+    {"boot\nshot panel a.png --scale 2 --scale 3", "s.txt:2: shot panel: --scale given twice"},
+    {"boot\nshot panel --scale 2", "s.txt:2: shot panel needs FILE.png"},
 };
 
 TEST(Scenario, ABadLineIsRefusedWithFileLineAndReason) {

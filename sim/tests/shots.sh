@@ -60,4 +60,24 @@ refused 1 "qvga.png is 240 x 320, $work/vga.png is 480 x 640" compare "$work/qvg
 refused 2 "absent.png: cannot read the picture" compare "$work/qvga.png" "$work/absent.png"
 refused 2 "compare needs two pictures" compare "$work/qvga.png"
 
+# --scale enlarges with whole blocks; a sheet puts the run's shots side by side with captions.
+png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$1"; }
+cat >"$work/sheet.txt" <<EOF
+boot
+draw test-picture
+shot panel $work/one.png --caption "Own driver"
+shot panel $work/three.png --scale 3
+sheet $work/sheet.png --columns 1
+EOF
+run run "$work/sheet.txt"
+[ "$status" -eq 0 ] || fail "the sheet scenario"
+grep -qF "shot panel: 240 x 320 at 3x into $work/three.png" "$work/out" || fail "the scaled shot's line"
+[ "$(png_size "$work/three.png")" = "720 960" ] || fail "a shot at 3x is not 720 x 960"
+grep -qF "sheet: 2 shots" "$work/out" || fail "the sheet's line"
+read -r sheet_width sheet_height < <(png_size "$work/sheet.png")
+[ "$sheet_width" -gt 720 ] && [ "$sheet_height" -gt $((320 + 960)) ] || fail "the sheet is too small"
+refused 2 "shot panel: --scale takes 1 to 16, not 17" shot panel "$work/x.png" --scale 17
+printf 'sheet %s\n' "$work/empty.png" >"$work/nothing.txt"
+refused 2 "nothing.txt:1: sheet: no shot was taken before it in this run" run "$work/nothing.txt"
+
 echo "ok: shots"
