@@ -1,4 +1,5 @@
 #include "config/reset.h"
+#include "util/language_strings.h"
 #include "util/library.h"
 
 #include "config/activation.h"
@@ -12,9 +13,7 @@ namespace {
 // The reset message: text and caption in the string library.
 constexpr UINT kResetTextId = 24868;
 constexpr UINT kResetCaptionId = 24584;
-constexpr int kStringChars = 1024;
 constexpr LPCWSTR kStringLibrary = u"HLXString.dll";
-constexpr LPCWSTR kStringLibraryPath = u"\\Windows\\HLXString.dll";
 // Devices of this maker ignore every software reset, so none is tried there.
 constexpr LPCWSTR kNoSoftResetOEM = u"NEC";
 constexpr DWORD kOEMChars = 256;
@@ -57,20 +56,9 @@ bool resets_by_software() {
 // Asks the user to reset by hand, seen only where the reset did not happen at once. Without the
 // string library there is no text, and so no message.
 int show_reset_message() {
-    if (GetFileAttributesW(kStringLibraryPath) == INVALID_FILE_ATTRIBUTES) return 0;
-    LXLibrary strings(kStringLibrary);
-    LXLibrary coredll(u"coredll.dll");
-    using LoadStringFn = int(HINSTANCE, UINT, LPWSTR, int);
-    using MessageBoxFn = int(HWND, LPCWSTR, LPCWSTR, UINT);
-    auto* load_string = coredll.function<LoadStringFn>(u"LoadStringW");
-    auto* message_box = coredll.function<MessageBoxFn>(u"MessageBoxW");
-    if (!strings.handle() || !load_string || !message_box) return 0;
-    WCHAR text[kStringChars] = {};
-    WCHAR caption[kStringChars] = {};
-    if (!load_string(strings.handle(), kResetTextId, text, kStringChars) ||
-        !load_string(strings.handle(), kResetCaptionId, caption, kStringChars))
-        return 0;
-    return message_box(nullptr, text, caption, 0);
+    LXLibrary strings = LXLibrary::for_language(kStringLibrary);
+    if (!strings.handle()) return 0;
+    return MessageBoxFromResource(nullptr, strings.handle(), kResetTextId, kResetCaptionId, 0);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // up by name (the system's optional functions, the shell, toolhelp, the language libraries).
 #pragma once
 
+#include "util/language_library.h"
+
 #include <ce/modules.h>
 
 #include <type_traits>
@@ -9,6 +11,10 @@
 class LXLibrary {
   public:
     explicit LXLibrary(LPCWSTR name) : module_(LoadLibraryW(name)) {}
+    // A language resource library: the variant for the user's language and the screen's shape.
+    static LXLibrary for_language(LPCWSTR base) {
+        return LXLibrary(LoadLibraryForLanguageAndAspectRatio(base));
+    }
     ~LXLibrary() {
         if (module_) FreeLibrary(module_);
     }
@@ -24,5 +30,6 @@ class LXLibrary {
     }
 
   private:
+    explicit LXLibrary(HMODULE adopted) : module_(adopted) {}
     HMODULE module_;
 };

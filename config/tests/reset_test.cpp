@@ -6,7 +6,10 @@
 
 #include "registry_fixture.h"
 
+#include <cehost/answers.h>
 #include <cehost/profile.h>
+#include <ce/message_box.h>
+#include <ce/resources.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +32,22 @@ class Reset : public RegistryTest {
         profile.system.oem_info = oem;
         profile.system.absent_functions = std::move(absent);
         cehost::set_current_profile(profile);
+    }
+    // One box, without owner, style 0, with the library's texts.
+    static void expect_reset_message() {
+        auto boxes = cehost::message_boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes[0].style, 0u);
+        HMODULE strings = LoadLibraryW(u"HLXString.dll");
+        ASSERT_NE(strings, nullptr);
+        WCHAR text[512] = {}, caption[128] = {};
+        LoadStringW(strings, 24868, text, 512);
+        LoadStringW(strings, 24584, caption, 128);
+        FreeLibrary(strings);
+        EXPECT_EQ(boxes[0].text, std::u16string(text));
+        EXPECT_EQ(boxes[0].caption, std::u16string(caption));
+        EXPECT_FALSE(boxes[0].text.empty());
     }
     std::string flushed_registry() const {
         std::ifstream file(image.host("registry.reg"));
@@ -64,8 +83,10 @@ TEST_F(Reset, ReachesTheSystemsResetRequestUnlessTheMakerIgnoresIt) {
         RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker), sizeof marker);
         RegCloseKey(key);
 
-        // Without the string library there is no message to show.
-        EXPECT_EQ(LXResetDevice(), 0);
+        // The message that asks for a reset by hand, answered with its only button.
+        cehost::clear_message_boxes();
+        EXPECT_EQ(LXResetDevice(), IDOK);
+        expect_reset_message();
         EXPECT_EQ(cehost::reset_requested(), c.requested);
         EXPECT_NE(flushed_registry().find("\"Marker\"=dword:0000000" + std::to_string(marker)),
                   std::string::npos)
@@ -75,7 +96,7 @@ TEST_F(Reset, ReachesTheSystemsResetRequestUnlessTheMakerIgnoresIt) {
 
 TEST_F(Reset, SafeResetKeepsTheInterposersOnlyWithAReadableConfiguration) {
     LXActivateDrivers(FALSE);
-    EXPECT_EQ(LXSafeResetDevice(), 0);
+    EXPECT_EQ(LXSafeResetDevice(), IDOK);
     EXPECT_TRUE(cehost::reset_requested());
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"DDI.DLL")
         << "no current configuration: the device starts with its own drivers";
@@ -86,7 +107,7 @@ TEST_F(Reset, SafeResetKeepsTheInterposersOnlyWithAReadableConfiguration) {
     record.Size = sizeof record;
     ASSERT_TRUE(LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &record));
     LXActivateDrivers(FALSE);
-    EXPECT_EQ(LXSafeResetDevice(), 0);
+    EXPECT_EQ(LXSafeResetDevice(), IDOK);
     EXPECT_TRUE(cehost::reset_requested());
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"HLXDDI.dll");
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"OldDriverName"), u"DDI.DLL");

@@ -50,6 +50,9 @@ std::shared_ptr<const Module> find_module(HMODULE handle);
 // A symbol the module itself defines (not one of a module it links); null when it has none.
 void* own_symbol(const Module& module, const char* name);
 
+// Drops what was parsed of MODULE's resources; called before it is unloaded.
+void forget_resources(const Module& module);
+
 // Whether FILE_NAME is one of the platform's own modules (coredll.dll and the ROM's).
 bool is_platform_module(std::u16string_view file_name);
 

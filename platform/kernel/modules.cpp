@@ -173,6 +173,8 @@ bool release(Loader& l, HMODULE handle, Unwind& u);
 void close_record(Loader& l, const std::shared_ptr<Module>& m, Unwind& u) {
     l.modules.erase(reinterpret_cast<uintptr_t>(m->handle));
     l.order.erase(std::remove(l.order.begin(), l.order.end(), m->handle), l.order.end());
+    // Another module may be loaded at the same address later.
+    forget_resources(*m);
     if (m->dl) dlclose(m->dl);
     m->dl = nullptr;
     m->map = nullptr;

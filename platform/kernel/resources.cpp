@@ -24,16 +24,24 @@ constexpr char kResourceTable[] = "ce_resource_table";
 
 using Entries = std::vector<ResourceEntry>;
 
-// Parsed once per resource block; a module's bytes live as long as it is loaded.
-const Entries* parsed(const void* bytes, std::size_t size) {
+// Parsed once per resource block while its module is loaded (forget_resources drops it).
+std::mutex& cache_lock() {
     static std::mutex lock;
-    static std::map<const void*, std::unique_ptr<Entries>> cache;
-    std::lock_guard g(lock);
-    auto& slot = cache[bytes];
+    return lock;
+}
+
+std::map<const void*, std::unique_ptr<Entries>>& cache() {
+    static std::map<const void*, std::unique_ptr<Entries>> entries;
+    return entries;
+}
+
+const Entries* parsed(const void* bytes, std::size_t size) {
+    std::lock_guard g(cache_lock());
+    auto& slot = cache()[bytes];
     if (!slot) {
         auto entries = parse_resources(bytes, size);
         if (!entries) {
-            cache.erase(bytes);
+            cache().erase(bytes);
             return nullptr;
         }
         slot = std::make_unique<Entries>(std::move(*entries));
@@ -85,6 +93,13 @@ const ResourceEntry* entry_of(HMODULE module, HRSRC resource) {
 }
 
 } // namespace
+
+void ce::kernel::forget_resources(const Module& module) {
+    auto table = module.dl ? static_cast<const ResourceTable*>(own_symbol(module, kResourceTable)) : nullptr;
+    if (!table) return;
+    std::lock_guard g(cache_lock());
+    cache().erase((*table)[0]);
+}
 
 CEAPI HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     if (!name || !type) {
