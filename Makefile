@@ -1,9 +1,22 @@
-# make demo | make test | make bench | make deps
+# make demo | make test | make bench | make deps | make test-asan | make fuzz [FUZZ_SECONDS=N] | make test-locks
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test demo bench clean
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS ?=
+# The sanitized build recovers from nothing, so any report fails its test; these only add the
+# stack of a UBSan report and the checks that are off by default. The gui tests' X11, GL and
+# D-Bus libraries (SDL loads them, some are unloaded before exit) leave allocations that
+# LeakSanitizer counts and cannot name, so those tests run without the leak check only.
+ASAN_CHECKS = halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
+UBSAN_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:$(ASAN_CHECKS) $(UBSAN_ENV)
+GUI_SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:$(ASAN_CHECKS) $(UBSAN_ENV)
+
+.PHONY: all deps configure build test demo bench clean test-asan fuzz test-locks
 
 all: build
 
@@ -27,6 +40,31 @@ demo: build
 bench: build
 	@bash scripts/deps.sh bench && cmake -S . -B $(BUILD) >/dev/null && cmake --build $(BUILD) -j $(JOBS)
 	@set -e; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b"; done
+
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer; tests labelled
+# not_sanitized (each says why) are left out.
+test-asan: deps
+	@bash scripts/deps.sh sanitizers
+	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake $(CMAKE_FLAGS) \
+	    -DLUMAXIS_SANITIZE=address,undefined; fi
+	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'not_sanitized|gui'
+	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L gui -LE not_sanitized
+
+# libFuzzer on the readers, each for FUZZ_SECONDS (FUZZERS=regedit... picks some).
+fuzz: deps
+	@bash scripts/deps.sh fuzz
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386-clang.cmake $(CMAKE_FLAGS) \
+	    -DLUMAXIS_SANITIZE=address,fuzzer-no-link; fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+
+# The locking lane: the tests labelled locks (the stress tests, some under valgrind's drd, whose
+# registrations say how), each with its run time.
+test-locks: build
+	ctest --test-dir $(BUILD) --output-on-failure -L locks
 
 clean:
 	rm -rf $(BUILD) out

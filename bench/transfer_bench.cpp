@@ -1,7 +1,9 @@
 // The transfers of a 640 x 480 virtual screen onto a 240 x 320 and a 480 x 640 panel: the plain
-// copy, the unscaled rotations, the scaler and its literal reference, beside libyuv and pixman
-// doing the same work. Each case reports its time per frame and its ratio to a memcpy of the
-// same source bytes measured in the same run (counter x_memcpy).
+// copy (and the stand-in device's row copy it amounts to), the unscaled rotations, the scaler and
+// its literal reference, one full-screen DrvBitBlt through the whole refresh path, beside libyuv
+// and pixman doing the same work. Each case reports its time per frame and its ratio to a memcpy
+// of the same source bytes measured in the same run (counter x_memcpy); for DrvBitBlt the bytes
+// of the whole virtual screen.
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
 #include "engine/transfer.h"
@@ -86,17 +88,34 @@ struct Pixels {
     SURFOBJ surface{};
 };
 
-// What a simple device does with the plain copy: source copy row by row, no conversion.
-BOOL copy_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, POINTL*, RECTL* to,
-              RECTL* from, POINTL*, BRUSHOBJ*, POINTL*, ROP4, ULONG, ULONG) {
+// What a simple device does: source copies between surfaces of one format and solid fills
+// (PATCOPY with the brush's colour), row by row, no conversion.
+BOOL device_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, POINTL*, RECTL* to,
+                RECTL* from, POINTL*, BRUSHOBJ* brush, POINTL*, ROP4 rop4, ULONG, ULONG) {
     const ULONG bpp = target->iBitmapFormat == BMF_32BPP ? 4 : target->iBitmapFormat == BMF_16BPP ? 2 : 1;
-    const size_t bytes = size_t(from->right - from->left) * bpp;
-    for (LONG y = 0; y < from->bottom - from->top; ++y)
-        std::memcpy(static_cast<BYTE*>(target->pvScan0) + ptrdiff_t(to->top + y) * target->lDelta +
-                        to->left * bpp,
-                    static_cast<BYTE*>(source->pvScan0) + ptrdiff_t(from->top + y) * source->lDelta +
-                        from->left * bpp,
-                    bytes);
+    const LONG width = to->right - to->left, height = to->bottom - to->top;
+    auto row = [](SURFOBJ* s, LONG y, LONG x, ULONG size) {
+        return static_cast<BYTE*>(s->pvScan0) + ptrdiff_t(y) * s->lDelta + ptrdiff_t(x) * size;
+    };
+    if (rop4 == 0xF0F0) {
+        // The first row filled pixel by pixel, the others copied from it.
+        const ULONG colour = brush ? brush->iSolidColor : 0;
+        BYTE* first = row(target, to->top, to->left, bpp);
+        if (height <= 0) return TRUE;
+        if (bpp == 4)
+            std::fill_n(reinterpret_cast<DWORD*>(first), width, DWORD(colour));
+        else if (bpp == 2)
+            std::fill_n(reinterpret_cast<WORD*>(first), width, WORD(colour));
+        else
+            std::memset(first, int(colour & 0xFF), size_t(width));
+        for (LONG y = 1; y < height; ++y)
+            std::memcpy(row(target, to->top + y, to->left, bpp), first, size_t(width) * bpp);
+        return TRUE;
+    }
+    if (rop4 != 0xCCCC || !source || !from) return FALSE;
+    for (LONG y = 0; y < height; ++y)
+        std::memcpy(row(target, to->top + y, to->left, bpp), row(source, from->top + y, from->left, bpp),
+                    size_t(width) * bpp);
     return TRUE;
 }
 
@@ -119,7 +138,7 @@ class Scene {
         : frame_(kVirtualWidth, kVirtualHeight, bpp, false), panel_(panel.width, panel.height, bpp, true) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
-        driver_->DeviceTable.Table.DrvAnyBlt = copy_blt;
+        driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
         LXConfiguration& c = driver_->Config;
         c.Bpp = bpp;
         c.Width = kVirtualWidth;
@@ -167,6 +186,17 @@ void fast_case(benchmark::State& state, ULONG bpp, DWORD angle) {
     measure(state, scene.view_bytes(), [&] { scene.fast(); });
 }
 
+// The stand-in device's own work in the plain copy: its row-by-row copy of the view's rectangle,
+// without the driver object around it.
+void PlainCopyRowsAlone16(benchmark::State& state) {
+    const Panel panel = kPanels[state.range(0)];
+    Pixels frame(kVirtualWidth, kVirtualHeight, 16, false), target(panel.width, panel.height, 16, true);
+    RECTL rect{0, 0, panel.width, panel.height};
+    measure(state, size_t(panel.width) * size_t(panel.height) * 2, [&] {
+        device_blt(&target.surface, &frame.surface, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr,
+                   nullptr, nullptr, 0xCCCC, 0, 0);
+    });
+}
 void PlainCopy32(benchmark::State& state) {
     fast_case(state, 32, 0);
 }
@@ -220,6 +250,7 @@ void Scale75At16Reference(benchmark::State& state) {
 
 #define LX_PANELS ->Arg(0)->Arg(1)
 BENCHMARK(PlainCopy16) LX_PANELS;
+BENCHMARK(PlainCopyRowsAlone16) LX_PANELS;
 BENCHMARK(PlainCopy32) LX_PANELS;
 BENCHMARK(Rotate90At8) LX_PANELS;
 BENCHMARK(Rotate90At16) LX_PANELS;
@@ -233,6 +264,88 @@ BENCHMARK(Scale50At32) LX_PANELS;
 BENCHMARK(Scale75At32) LX_PANELS;
 BENCHMARK(Scale50At16Reference) LX_PANELS;
 BENCHMARK(Scale75At16Reference) LX_PANELS;
+
+// ---- One full-screen drawing call through the driver object: the drawing into the frame
+// buffer, the refresh of its area and the transfer to the panel. ----
+
+// A driver object activated as on the device's first drawing, over a 640 x 480 frame buffer at
+// ANGLE and ZOOM on PANEL (the device's surface, upright).
+class Screen {
+  public:
+    Screen(ULONG bpp, DWORD angle, LONG zoom, Panel panel)
+        : frame_(kVirtualWidth, kVirtualHeight, bpp, false), panel_(panel.width, panel.height, bpp, false) {
+        ensure_device();
+        driver_ = LXGetVideoDriver(1);
+        driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
+        driver_->PrimarySurface = LXCreateSurface(static_cast<DHSURF>(driver_), static_cast<DHPDEV>(driver_),
+                                                  nullptr, 0, 0, 0, LXSurfaceMemory::None);
+        LXConfiguration& c = driver_->Config;
+        c.Bpp = c.PhysicalMode.Bpp = bpp;
+        c.Width = kVirtualWidth;
+        c.Height = kVirtualHeight;
+        c.Orientation = angle;
+        c.ZoomX = c.ZoomY = zoom;
+        c.PhysicalMode.Width = DWORD(panel.width);
+        c.PhysicalMode.Height = DWORD(panel.height);
+        c.PhysicalMode.Orientation = 0;
+        c.LogicalPixelsX = c.LogicalPixelsY = 96;
+        driver_->VirtualFrameBuffer = &frame_.surface;
+        driver_->DeviceSurface = &panel_.surface;
+        LXSetColourMasks(*driver_, false);
+        driver_->Activated = FALSE;
+        ok_ = driver_->PrimarySurface && driver_->ActivateVirtualScreen(FALSE, driver_->PrimarySurface);
+    }
+    ~Screen() {
+        driver_->VirtualFrameBuffer = nullptr;
+        driver_->DeviceSurface = nullptr;
+        driver_->RenderTarget = nullptr;
+        LXFreeSurface(driver_->PrimarySurface);
+        LXFreeSurface(driver_->ScaleSurface);
+        LXReleaseVideoDriver(driver_);
+    }
+    bool ok() const { return ok_; }
+    size_t screen_bytes() const { return frame_.bytes.size(); }
+    // PATCOPY of the whole screen in a colour that changes every frame.
+    bool draw() {
+        RECTL all{0, 0, kVirtualWidth, kVirtualHeight};
+        BRUSHOBJ brush{colour_++ * 0x01010101u, nullptr, 0};
+        return driver_->DrvBitBlt(driver_->PrimarySurface, nullptr, nullptr, nullptr, nullptr, &all, nullptr,
+                                  nullptr, &brush, nullptr, 0xF0F0);
+    }
+    // The panel shows the frame's last colour somewhere.
+    bool reached_panel() const {
+        return std::find(panel_.bytes.begin(), panel_.bytes.end(), BYTE(colour_ - 1)) != panel_.bytes.end();
+    }
+
+  private:
+    Pixels frame_, panel_;
+    CLXVideoDriver* driver_ = nullptr;
+    bool ok_ = false;
+    ULONG colour_ = 1;
+};
+
+void screen_case(benchmark::State& state, ULONG bpp, DWORD angle, LONG zoom, Panel panel) {
+    Screen screen(bpp, angle, zoom, panel);
+    if (!screen.ok()) return state.SkipWithError("no activation");
+    if (!screen.draw() || !screen.reached_panel()) return state.SkipWithError("the drawing missed the panel");
+    measure(state, screen.screen_bytes(), [&] { screen.draw(); });
+}
+
+// The 640 x 480 screen turned onto the 480 x 640 panel: the rotate-90 member.
+void DrvBitBltTurned16(benchmark::State& state) {
+    screen_case(state, 16, 90, 100, kPanels[1]);
+}
+void DrvBitBltTurned32(benchmark::State& state) {
+    screen_case(state, 32, 90, 100, kPanels[1]);
+}
+// At half size onto the 240 x 320 panel: the scaler.
+void DrvBitBltHalf16(benchmark::State& state) {
+    screen_case(state, 16, 90, 50, kPanels[0]);
+}
+
+BENCHMARK(DrvBitBltTurned16);
+BENCHMARK(DrvBitBltTurned32);
+BENCHMARK(DrvBitBltHalf16);
 
 // ---- The same frames through libyuv (box filter for scaling) and pixman. ----
 

@@ -1,12 +1,12 @@
 # add_ce_module(<target> FILE <Windows CE file name> SOURCES ... [LIBS ...] [PRODUCT] [OUTPUT_DIR dir]
-#               [RESOURCES file.rc])
+#               [RESOURCES file.rc [RESOURCE_DEPENDS file ...]])
 #
 # A device module is an ELF shared object whose file name and soname are its
 # Windows CE name. It links coredll.dll (product modules also HLXVideo.dll),
 # finds them through $ORIGIN and binds its own symbols to itself, so two
 # modules exporting the same entry names never call each other's.
 function(add_ce_module target)
-  cmake_parse_arguments(M "PRODUCT;NO_COREDLL" "FILE;OUTPUT_DIR;RESOURCES" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "PRODUCT;NO_COREDLL" "FILE;OUTPUT_DIR;RESOURCES" "SOURCES;LIBS;RESOURCE_DEPENDS" ${ARGN})
   if(NOT M_FILE)
     message(FATAL_ERROR "add_ce_module(${target}): FILE is required")
   endif()
@@ -31,12 +31,56 @@ function(add_ce_module target)
     target_link_libraries(${target} PRIVATE ${M_LIBS})
   endif()
   if(M_RESOURCES)
-    ce_module_resources(${target} ${M_RESOURCES})
+    ce_module_resources(${target} ${M_RESOURCES} ${M_RESOURCE_DEPENDS})
   endif()
+endfunction()
+
+# Pixel art: each NAME.art in an "art" folder beside a module's .rc becomes NAME.ico, NAME.cur or
+# NAME.bmp (by the file's kind) in the build tree, where the .rc finds it by file name. OUT_FILES
+# gets the files, OUT_DIR their folder (empty without art).
+set(CE_MAKE_ART ${CMAKE_CURRENT_LIST_DIR}/../scripts/make_art.py)
+function(ce_module_art target rc_dir out_files out_dir)
+  file(GLOB arts CONFIGURE_DEPENDS ${rc_dir}/art/*.art)
+  set(files)
+  set(dir)
+  if(arts)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_art)
+    file(MAKE_DIRECTORY ${dir})
+    foreach(art ${arts})
+      # The kind decides the file name; a changed kind configures again.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${art})
+      file(STRINGS ${art} kind LIMIT_COUNT 1 REGEX "^kind[ \t]+")
+      string(REGEX REPLACE "^kind[ \t]+([a-z]+).*" "\\1" kind "${kind}")
+      set(extension_icon ico)
+      set(extension_cursor cur)
+      set(extension_bitmap bmp)
+      if(NOT DEFINED extension_${kind})
+        message(FATAL_ERROR "${art}: kind must be icon, cursor or bitmap")
+      endif()
+      # An art file may take its drawings from another ("from NAME.art").
+      file(STRINGS ${art} from LIMIT_COUNT 1 REGEX "^from[ \t]+")
+      set(drawn_in)
+      if(from)
+        string(REGEX REPLACE "^from[ \t]+([^ \t#]+).*" "\\1" from "${from}")
+        set(drawn_in ${rc_dir}/art/${from})
+      endif()
+      get_filename_component(stem ${art} NAME_WE)
+      set(out ${dir}/${stem}.${extension_${kind}})
+      add_custom_command(OUTPUT ${out}
+        COMMAND ${Python3_EXECUTABLE} ${CE_MAKE_ART} ${art} ${out}
+        DEPENDS ${art} ${drawn_in} ${CE_MAKE_ART}
+        COMMENT "make_art ${stem}.${extension_${kind}}" VERBATIM)
+      list(APPEND files ${out})
+    endforeach()
+  endif()
+  set(${out_files} ${files} PARENT_SCOPE)
+  set(${out_dir} ${dir} PARENT_SCOPE)
 endfunction()
 
 # Compiles the module's resource script to .res and links its bytes into the module. The loader
 # finds them through the module's own ce_resource_table: the first byte and the one past the last.
+# Files the script includes (icons, bitmaps) are given after it, so that a change compiles it again.
 find_program(CE_WINDRES i686-w64-mingw32-windres)
 function(ce_module_resources target rc)
   if(NOT CE_WINDRES)
@@ -44,12 +88,22 @@ function(ce_module_resources target rc)
   endif()
   get_filename_component(rc "${rc}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(rc_dir "${rc}" DIRECTORY)
+  set(depends)
+  foreach(file ${ARGN})
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${rc_dir})
+    list(APPEND depends ${file})
+  endforeach()
+  ce_module_art(${target} ${rc_dir} art_files art_dir)
+  set(includes -I${rc_dir})
+  if(art_dir)
+    list(APPEND includes -I${art_dir})
+  endif()
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.res)
   set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
   # cpp stands in for a MinGW compiler as windres's preprocessor.
   add_custom_command(OUTPUT ${res}
-    COMMAND ${CE_WINDRES} --preprocessor=cpp --preprocessor-arg=-xc -I${rc_dir} -O res -i ${rc} -o ${res}
-    DEPENDS ${rc}
+    COMMAND ${CE_WINDRES} --preprocessor=cpp --preprocessor-arg=-xc ${includes} -O res -i ${rc} -o ${res}
+    DEPENDS ${rc} ${depends} ${art_files}
     WORKING_DIRECTORY ${rc_dir}
     COMMENT "windres ${target}" VERBATIM)
   # The bytes sit between two hidden symbols; only the table of the two is exported. The note keeps the

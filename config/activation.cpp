@@ -1,4 +1,5 @@
 #include "config/activation.h"
+#include "engine/escape_codes.h"
 
 #include "config/driver_entries.h"
 #include "config/reset.h"
@@ -13,9 +14,8 @@ constexpr DWORD kNameBytes = LX_DRIVER_NAME_CHARS * sizeof(WCHAR);
 // "Display" is read with room for 128 characters and a terminator.
 constexpr DWORD kDisplayNameBytes = 258;
 constexpr LPCWSTR kVirtualDriverFile = u"HLXVideo.dll";
-// The driver's private escape that answers kVirtualDriverAnswer.
-constexpr int kDriverPresenceEscape = 425000;
-constexpr int kVirtualDriverAnswer = 3;
+constexpr int kDriverPresenceEscape = static_cast<int>(LX_ESC_PRESENT);
+constexpr int kVirtualDriverAnswer = static_cast<int>(LX_ESC_PRESENT_ANSWER);
 
 // A driver name as the registry holds it, always terminated.
 struct DriverName {

@@ -1,6 +1,7 @@
 #include "config/options.h"
 
 #include "config/registry_places.h"
+#include "config/shell_items.h"
 #include "util/registry_helpers.h"
 
 #include <ce/kernel.h>
@@ -35,4 +36,17 @@ CEAPI BOOL LXGetGlobalOptions(LXGlobalOptions* options) {
     *options = kDefaultOptions;
     return RegSetValue(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_OPTIONS, REG_BINARY, &kDefaultOptions,
                        sizeof kDefaultOptions);
+}
+
+CEAPI BOOL LXSetGlobalOptions(const LXGlobalOptions* options) {
+    if (!options) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!RegSetValue(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_OPTIONS, REG_BINARY, options,
+                     sizeof *options))
+        return FALSE;
+    LXShowTodayItem(options->ShowTodayItem != 0);
+    LXShowStatusBarIcon(options->ShowStatusBarIcon != 0);
+    return TRUE;
 }

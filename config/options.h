@@ -31,5 +31,7 @@ static_assert(sizeof(LXVersionInformation) == 1824);
 // Reads the stored options; a missing or damaged record is replaced by the defaults and written back.
 CEAPI BOOL LXGetGlobalOptions(LXGlobalOptions* options);
 CEAPI BOOL LXGetDefaultGlobalOptions(LXGlobalOptions* options);
+// Stores the options and shows or hides the Today item and the status-bar icon by them.
+CEAPI BOOL LXSetGlobalOptions(const LXGlobalOptions* options);
 // Fills the version record; always succeeds for a record.
 CEAPI BOOL LXGetVersionInformation(LXVersionInformation* info);

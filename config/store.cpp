@@ -1,8 +1,12 @@
 #include "config/store.h"
 
+#include "config/activation.h"
 #include "config/registry_places.h"
+#include "config/validation.h"
+#include "engine/escape_codes.h"
 #include "util/registry_helpers.h"
 
+#include <ce/gdi.h>
 #include <ce/kernel.h>
 
 namespace {
@@ -25,7 +29,7 @@ LPCWSTR running_value(LPCWSTR name) {
 
 } // namespace
 
-CEAPI BOOL LXReadConfiguration(DWORD, LPCWSTR name, LXConfiguration* record) {
+CEAPI BOOL LXReadConfiguration(DWORD display, LPCWSTR name, LXConfiguration* record) {
     if (!record) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -35,10 +39,17 @@ CEAPI BOOL LXReadConfiguration(DWORD, LPCWSTR name, LXConfiguration* record) {
         // none is validated.
         return RegGetValue(HKEY_LOCAL_MACHINE, LX_KEY_DRIVER, value, nullptr, record, kRecordBytes);
     }
-    // The disable, default and stored configurations are built or repaired by validation, which
-    // comes with the stored-configuration names; until then they cannot be read.
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+    switch (reinterpret_cast<UINT_PTR>(name)) {
+    case LX_NAME_DISABLE:
+        return LXGetDisableConfiguration(LX_DISPLAY_GWES, record);
+    case LX_NAME_DEFAULT:
+        return LXGetDefaultConfiguration(LX_DISPLAY_GWES, record);
+    default:
+        break;
+    }
+    if (!RegGetValue(HKEY_CURRENT_USER, LX_KEY_CONFIGURATIONS, name, nullptr, record, kRecordBytes))
+        return FALSE;
+    return LXValidateConfiguration(display, record);
 }
 
 CEAPI BOOL LXSaveConfiguration(DWORD, LPCWSTR name, const LXConfiguration* record) {
@@ -63,4 +74,60 @@ CEAPI BOOL LXSaveConfiguration(DWORD, LPCWSTR name, const LXConfiguration* recor
                     sizeof record->Orientation);
     }
     return TRUE;
+}
+
+CEAPI BOOL LXSaveBasicConfiguration(DWORD, LPCWSTR name, DWORD width, DWORD height, DWORD orientation,
+                                    DWORD options) {
+    LXConfiguration record{};
+    record.Width = width;
+    record.Height = height;
+    record.Orientation = orientation;
+    record.Options = options;
+    return LXSaveConfiguration(LX_DISPLAY_GWES, name, &record);
+}
+
+CEAPI BOOL LXDeleteConfiguration(DWORD, LPCWSTR name) {
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return RegDeleteVal(HKEY_CURRENT_USER, LX_KEY_CONFIGURATIONS, name);
+}
+
+CEAPI BOOL LXConfigurationExist(DWORD display, LPCWSTR name) {
+    LXConfiguration scratch{};
+    return LXReadConfiguration(display, name, &scratch);
+}
+
+CEAPI BOOL LXGetDefaultConfiguration(DWORD display, LXConfiguration* record) {
+    if (!record) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *record = LXConfiguration{};
+    record->Size = kRecordBytes;
+    record->PhysicalMode.Size = sizeof(LXVideoMode);
+    record->ExtPhysicalMode.Size = sizeof(LXVideoMode);
+    record->DisplayDevice = LX_DISPLAY_INTERNAL;
+    return LXValidateConfiguration(display, record);
+}
+
+CEAPI BOOL LXGetDisableConfiguration(DWORD display, LXConfiguration* record) {
+    if (!LXGetDefaultConfiguration(display, record)) return FALSE;
+    record->Options |= LX_OPTION_DISABLED;
+    return TRUE;
+}
+
+CEAPI BOOL LXGetCurrentConfiguration(DWORD display, LXConfiguration* record) {
+    if (!record) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!LXIsDriverPresent(display)) return LXGetDisableConfiguration(display, record);
+    HDC screen = GetDC(nullptr);
+    if (!screen) return FALSE;
+    int answer = ExtEscape(screen, static_cast<int>(LX_ESC_CONFIGURATION), 0, nullptr, kRecordBytes,
+                           reinterpret_cast<LPSTR>(record));
+    ReleaseDC(nullptr, screen);
+    return answer == 1;
 }

@@ -1,7 +1,10 @@
 #include "devices/strings.h"
 
+#include "util/language_library.h"
+
 #include <ce/kernel.h>
 #include <ce/modules.h>
+#include <ce/resources.h>
 #include <ce/wstring.h>
 
 namespace {
@@ -12,36 +15,28 @@ struct StringEntry {
     UINT id;
     const char16_t* text;
 };
-// English texts used while neither "HLXString.dll" nor the platform's LoadStringW exists on the
-// device; the language library replaces them once it is there.
+// English texts used while the device has no "HLXString.dll"; the language library replaces them
+// once it is there.
 constexpr StringEntry kEnglish[] = {
     {41013, u"Portrait"}, {41014, u"Landscape"}, {41015, u"0\u00B0"},
     {41016, u"90\u00B0"}, {41017, u"270\u00B0"}, {41018, u"180\u00B0"},
 };
 
-using LoadStringFn = int (*)(HMODULE, UINT, LPWSTR, int);
-
-// The library and the loader's LoadStringW, both looked up at run time; freed on leaving.
+// The language library for the device's language and screen shape; freed on leaving.
 class LanguageLibrary {
   public:
-    LanguageLibrary() {
-        library_ = LoadLibraryW(u"HLXString.dll");
-        if (!library_) return;
-        HMODULE core = GetModuleHandleW(u"coredll.dll");
-        if (core) load_ = reinterpret_cast<LoadStringFn>(GetProcAddressW(core, u"LoadStringW"));
-    }
+    LanguageLibrary() : library_(LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll")) {}
     ~LanguageLibrary() {
         if (library_) FreeLibrary(library_);
     }
     LanguageLibrary(const LanguageLibrary&) = delete;
     LanguageLibrary& operator=(const LanguageLibrary&) = delete;
 
-    bool usable() const { return library_ && load_; }
-    int load(UINT id, LPWSTR buffer, int size) const { return load_(library_, id, buffer, size); }
+    bool usable() const { return library_ != nullptr; }
+    int load(UINT id, LPWSTR buffer, int size) const { return LoadStringW(library_, id, buffer, size); }
 
   private:
-    HMODULE library_ = nullptr;
-    LoadStringFn load_ = nullptr;
+    HMODULE library_;
 };
 
 } // namespace

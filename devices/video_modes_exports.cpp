@@ -1,10 +1,12 @@
-// The client exports over a catalogue object. Until the device catalogue exists the only object
-// to be had is the internal display (LXGetVideoDriver); every other id answers 0.
+// The client exports over a catalogue object: each makes the device's object, asks it, and
+// destroys it; an id outside the catalogue answers 0.
 #include "devices/video_modes.h"
 
 #include "config/activation.h"
+#include "devices/catalogue.h"
 #include "devices/strings.h"
 #include "engine/exports.h"
+#include "util/language_library.h"
 #include "util/platform_helpers.h"
 #include "util/registry_helpers.h"
 
@@ -24,8 +26,8 @@ constexpr double kOtherDeviceAspect = 2.0;
 // A catalogue object for one call, released on leaving.
 class Device {
   public:
-    explicit Device(DWORD type) : driver_(LXGetVideoDriver(type)) {}
-    ~Device() { LXReleaseVideoDriver(driver_); }
+    explicit Device(DWORD type) : driver_(CreateDisplayDevice(type)) {}
+    ~Device() { delete driver_; }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
@@ -38,11 +40,15 @@ class Device {
 
 // The rotation word of the display: current code in the low 4 bits, the set of codes from bit 8.
 DWORD QueryRotationWord() {
-    int code = LXIsDriverPresent(0) ? static_cast<int>(kVirtualGetRotation) : DRVESC_GETSCREENROTATION;
+    // The virtual driver's escape succeeds with 1; the platform's rotation query with 0
+    // (DISP_CHANGE_SUCCESSFUL), failing with a negative result.
+    bool virtual_driver = LXIsDriverPresent(0);
+    int code = virtual_driver ? static_cast<int>(kVirtualGetRotation) : DRVESC_GETSCREENROTATION;
     HDC dc = GetDC(nullptr);
     if (!dc) return 0;
     DWORD word = 0;
-    if (ExtEscape(dc, code, 0, nullptr, sizeof word, reinterpret_cast<LPSTR>(&word)) <= 0) word = 0;
+    int result = ExtEscape(dc, code, 0, nullptr, sizeof word, reinterpret_cast<LPSTR>(&word));
+    if (virtual_driver ? result <= 0 : result < 0) word = 0;
     ReleaseDC(nullptr, dc);
     return word;
 }
@@ -132,9 +138,7 @@ CEAPI BOOL LXGetOrientationDesription(DWORD device_type, LONG angle, LPWSTR buff
         return FALSE;
     }
     if (!Device(device_type)) return FALSE;
-    // The language loader picks the variant for the device's language and screen shape once it
-    // exists; until then the base library by name.
-    HMODULE library = LoadLibraryW(u"HLXString.dll");
+    HMODULE library = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll");
     if (!library) return FALSE;
     double aspect = kOtherDeviceAspect;
     if (device_type == kInternalDisplay) {

@@ -2,30 +2,12 @@
 // entry of the same name.
 #include "engine/exports.h"
 
+#include "devices/catalogue.h"
+#include "engine/input_callbacks.h"
 #include "engine/internal_display.h"
 #include "engine/module.h"
 
 namespace {
-
-// The input callbacks act on the registered driver through the touch and key mapping, which is
-// not built yet. Until then each one leaves its event to the device's own drivers and GWES: no
-// key is consumed, no touch driver is taken on, touch samples need no mapping (the screen is the
-// panel itself) and calibration points are the device's own.
-BOOL key_event(UINT*, UINT*) {
-    return FALSE;
-}
-BOOL register_touch_driver(void*) {
-    return FALSE;
-}
-BOOL touch_event(DWORD, LONG, LONG) {
-    return FALSE;
-}
-BOOL is_touch_mapping_identity() {
-    return TRUE;
-}
-BOOL map_calibration_points(int, const LONG*, const LONG*, LONG*, LONG*) {
-    return FALSE;
-}
 
 constexpr DWORD kCallbackTableBytes = 24;
 
@@ -177,13 +159,8 @@ CEAPI ULONG LXHALInit(CLXVideoDriver* driver, PVOID hal_info, BOOL reset, DWORD 
     return driver->HALInit(hal_info, reset, mode_index);
 }
 
-// Until the device catalogue exists, the internal display is the one device there is.
 CEAPI CLXVideoDriver* LXGetVideoDriver(DWORD device_type) {
-    if (device_type != LX_DEVICE_INTERNAL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return new CLXInternalDisplay(LXModuleInstance());
+    return CreateDisplayDevice(device_type);
 }
 
 CEAPI BOOL LXReleaseVideoDriver(CLXVideoDriver* driver) {
@@ -191,7 +168,8 @@ CEAPI BOOL LXReleaseVideoDriver(CLXVideoDriver* driver) {
     return TRUE;
 }
 
-CEAPI BOOL LXIsDeviceReady(CLXVideoDriver* driver) {
+// The two words are passed through by callers and mean nothing to the device classes.
+CEAPI BOOL LXIsDeviceReady(CLXVideoDriver* driver, DWORD, DWORD) {
     return driver ? driver->IsDeviceReady() : FALSE;
 }
 
@@ -200,11 +178,11 @@ CEAPI BOOL LXGetVideoCallbacks(DWORD, LXVideoCallbacks* table) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    table->KeyEvent = key_event;
-    table->RegisterTouchDriver = register_touch_driver;
-    table->TouchEvent = touch_event;
-    table->IsTouchMappingIdentity = is_touch_mapping_identity;
-    table->MapCalibrationPoints = map_calibration_points;
+    table->KeyEvent = LXInputKeyEvent;
+    table->RegisterTouchDriver = LXInputRegisterTouchDriver;
+    table->TouchEvent = LXInputTouchEvent;
+    table->IsTouchMappingIdentity = LXInputIsTouchMappingIdentity;
+    table->MapCalibrationPoints = LXInputMapCalibrationPoints;
     return TRUE;
 }
 

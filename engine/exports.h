@@ -81,7 +81,7 @@ CEAPI ULONG LXHALInit(CLXVideoDriver* driver, PVOID hal_info, BOOL reset, DWORD 
 CEAPI CLXVideoDriver* LXGetVideoDriver(DWORD device_type);
 // Destroys the object; null is accepted. Always 1.
 CEAPI BOOL LXReleaseVideoDriver(CLXVideoDriver* driver);
-CEAPI BOOL LXIsDeviceReady(CLXVideoDriver* driver);
+CEAPI BOOL LXIsDeviceReady(CLXVideoDriver* driver, DWORD first = 0, DWORD second = 0);
 // Fills TABLE's five callbacks when its size word is at least 24; otherwise 0 and nothing written.
 CEAPI BOOL LXGetVideoCallbacks(DWORD reserved, LXVideoCallbacks* table);
 // The product's version record; the module name is not used.

@@ -42,6 +42,6 @@ CLXInternalDisplay::~CLXInternalDisplay() {
 BOOL CLXInternalDisplay::DrvEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA* table,
                                          PENGCALLBACKS callbacks) {
     if (!CLXVideoDriver::DrvEnableDriver(engine_version, table_size, table, callbacks)) return FALSE;
-    Registered = this;
+    DriverEnabled();
     return TRUE;
 }

@@ -12,4 +12,56 @@ class CLXInternalDisplay : public CLXVideoDriver {
     // Once enabled, this object is the registered driver the input callbacks act on.
     BOOL DrvEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA* table,
                          PENGCALLBACKS callbacks) override;
+
+    // The panel's own escapes (internal_display_escape.cpp): the mirroring freeze and refresh and
+    // the zoom at the next touch; everything else is the engine's.
+    ULONG DrvEscape(DHPDEV pdev, SURFOBJ* surface, ULONG code, ULONG in_size, PVOID in, ULONG out_size,
+                    PVOID out) override;
+    // Zoom at the next touch, asked for by escape 425080; the touch mapping takes it.
+    BOOL ZoomPending = FALSE;
+    LONG PendingZoomX = 0;
+    LONG PendingZoomY = 0;
+
+    // What the panel offers (internal_display_catalogue.cpp): its modes, the current one and
+    // its rotation angle in the registry, logical pixels and sample configurations.
+    DWORD GetSampleConfigurations(LPCWSTR** names, LXConfiguration** records) override;
+    DWORD GetSupportedPhysicalModes(DWORD output_mask, LXVideoMode** modes, DWORD* default_index) override;
+    DWORD GetSupportedLogicalPixels(LXLogicalPixels** list, DWORD* default_index) override;
+    BOOL GetCurrentPhysicalMode(LXVideoMode* mode) override;
+    BOOL SetCurrentPhysicalMode(const LXVideoMode* mode) override;
+
+    // The system settings and the start-up hooks (internal_display_settings.cpp,
+    // internal_display_activation.cpp).
+    ULONG DrvGetModes(HANDLE driver, ULONG size, DEVMODEW* modes) override;
+    DHPDEV DrvEnablePDEV(DEVMODEW* mode, LPWSTR log_address, ULONG patterns, HSURF* pattern_surfaces,
+                         ULONG caps_size, ULONG* gdi_info, ULONG dev_info_size, DEVINFO* dev_info,
+                         HDEV device, LPWSTR device_name, HANDLE driver) override;
+    BOOL PrepareSystemSettings() override;
+    BOOL RestoreSystemSettings() override;
+    BOOL ActivateVirtualScreen(BOOL full, SURFOBJ* surface) override;
+    BOOL ReadConfiguration() override;
+
+    // What a successful DrvEnableDriver adds: registration, the device's own display driver back
+    // for the next start unless the configuration is kept over a soft reset, and the scroll-bar
+    // sizes GWES reads as it starts.
+    void DriverEnabled();
+    // Writes the system's scroll-bar sizes for ZOOM percent (0 is 100) and returns the zoom the
+    // sizes found stood for.
+    static DWORD ApplyScrollBarZoom(DWORD zoom);
+    // Withdraws the device's own driver from the power manager and advertises the interposer as
+    // the display in its place; PowerIoctls once that worked.
+    void AnnouncePowerManagement();
+    // "VGAMode" 0 where the system switches the panel to VGA by it: the device's driver has
+    // chosen its modes.
+    static void ResetVGAModeSwitch();
+    // The window animation GWES would run over a virtual screen is switched off.
+    static void DisableWindowAnimation();
+
+    LONG GwesScreenWidth = 0; // the screen of GWES's first DrvEnablePDEV, for touch calibration
+    LONG GwesScreenHeight = 0;
+    DWORD PreviousScrollBarZoom = 0;
+    BOOL PowerAnnounced = FALSE;    // the power manager was found (or the announcement is done)
+    BOOL ConfigurationHeld = FALSE; // Config holds a record read from the registry
+    // Process-wide: no virtual screen has been activated yet.
+    static BOOL FirstActivation;
 };

@@ -132,8 +132,8 @@ void CLXVideoDriver::SetUpdatesFrozen(BOOL frozen) {
     RefreshAll(&view);
 }
 
-// The overlays (hidden over the view while the picture changes under them) arrive with the
-// overlay engine; until then HideOverlaysFor and ShowOverlaysAfter have none to act on.
+// The overlays are hidden over the view while the picture changes under them; the overlay table
+// and its thread exist from the first activation on.
 BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
     if (Activated) return TRUE;
     RECTL view = as_rectl(ViewRect);
@@ -170,6 +170,7 @@ BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
 
     RestoreSystemSettings();
     if (full) ShowOverlaysAfter(overlays);
+    InitOverlays(LX_OVERLAY_SLOTS);
     Activated = TRUE;
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "engine/engine_callbacks.h"
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
+#include "engine/transfer_tables.h"
 #include "engine/video_driver.h"
 
 namespace {
@@ -123,7 +124,9 @@ BOOL CLXVideoDriver::SelectTransferRoutines() {
             return TRUE;
         }
     }
-    return fit_scale_surface(*this) ? TRUE : FALSE;
+    if (!fit_scale_surface(*this)) return FALSE;
+    if (!FastTransfer) LXPrepareScaleTables(*this);
+    return TRUE;
 }
 
 // Pans without scaling: the device copies the view's part of the frame buffer, converting the

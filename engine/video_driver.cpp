@@ -46,8 +46,11 @@ CLXVideoDriver::CLXVideoDriver(HINSTANCE instance) : Instance(instance) {
     LXCreateTrivialTranslation();
 }
 
-// Cleanup belongs to DrvDisableSurface and DrvDisablePDEV.
-CLXVideoDriver::~CLXVideoDriver() = default;
+// Cleanup belongs to DrvDisableSurface and DrvDisablePDEV; only the overlay thread, which draws
+// for this object, must never outlive it.
+CLXVideoDriver::~CLXVideoDriver() {
+    DestroyOverlays();
+}
 
 BOOL CLXVideoDriver::IsDeviceReady() {
     return TRUE;
@@ -129,22 +132,3 @@ BOOL CLXVideoDriver::FailEnable() {
 bool CLXVideoDriver::IsScreen(const SURFOBJ* surface) const {
     return surface && PrimarySurface && surface->dhsurf == PrimarySurface->dhsurf;
 }
-
-// The overlays are drawn by the overlay engine, which this object does not run yet: a shape is
-// declined (GWES then draws the pointer itself), an image cannot be set, and there is nothing to
-// move.
-ULONG CLXVideoDriver::SetOverlayShape(ULONG, SURFOBJ*, SURFOBJ*, XLATEOBJ*, LONG, LONG, LONG, LONG) {
-    return 1;
-}
-
-BOOL CLXVideoDriver::SetOverlayCursor(ULONG, DWORD) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-BOOL CLXVideoDriver::SetOverlayImage(ULONG, ULONG) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-void CLXVideoDriver::MoveOverlay(ULONG, LONG, LONG) {}

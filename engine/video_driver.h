@@ -5,6 +5,8 @@
 
 #include <config/configuration.h>
 #include <config/options.h>
+#include "engine/input_types.h"
+#include "engine/transfer_tables.h"
 
 #include <ce/ddi.h>
 #include <ce/kernel.h>
@@ -295,6 +297,7 @@ class CLXVideoDriver {
     BOOL RealizedColorValid = FALSE; // one-entry cache of WritePixel's palette lookups
     ULONG RealizedColor = 0;
     ULONG RealizedIndex = 0;
+    LXScaleTables ScaleTables; // the scaler's blocks per activation and its rows in flight
 
     // View and transforms, all under TransformLock. The transforms take it by trying every 50 ms
     // for up to 6000 ms of device time and then run without it; InitializeView waits for it.
@@ -332,6 +335,18 @@ class CLXVideoDriver {
     BOOL ShrinkX = FALSE;
     BOOL ShrinkY = FALSE;
 
+    // Input mapping (input_*.cpp): the touch interposer's registration, the pan and gesture
+    // state of the touch and key callbacks, and the input thread.
+    LXTouchRegistration TouchRegistration{};
+    DWORD LastScrollTick = 0; // last arrow-key pan step or control message, 0 after a key release
+    BOOL ControlGesture = FALSE;
+    BOOL EdgeGesture = FALSE;
+    DWORD LastEdgeTick = 0;
+    BOOL RecalibrationAllowed = FALSE;
+    HWND PointerWindow = nullptr; // the window under the stylus pointer at its last move
+    HANDLE InputThread = nullptr;
+    DWORD InputThreadId = 0;
+
     // Overlays.
     ULONG OverlayCount = 0;
     LXOverlay Overlays[LX_OVERLAY_SLOTS] = {};
@@ -343,8 +358,43 @@ class CLXVideoDriver {
     ULONG ControlOverlay = 0;
     ULONG PointerOverlay = 1;
     LONG PendingOverlay = -1; // the overlay the next two blits capture, or -1
+    DWORD PendingThread = 0;  // the thread whose blits those are (0: any); GWES draws in others too
     SURFOBJ* PendingMask = nullptr;
     BOOL CaptureXlate = FALSE;
+
+    // Lock order: overlay Locks by ascending index, then TransformLock, then DeviceLock;
+    // PositionLock guards X and Y only and is never held across drawing.
+    // Sets OverlayCount (at most LX_OVERLAY_SLOTS), initialises the records not yet initialised,
+    // reloads the icon table and starts the overlay thread.
+    void InitOverlays(ULONG count);
+    // Stops the thread, frees every record's images, locks and event, and the loaded icons.
+    void DestroyOverlays();
+    // What a configuration change or a rotation does: the thread stops, every overlay is switched
+    // off and hidden; the next activation restarts the thread.
+    void SwitchOverlaysOff();
+    // Captures icon HANDLE into overlay INDEX through two blits of DrawIconEx; 0 hides the
+    // overlay. FALSE without a device context.
+    BOOL SetOverlayHandle(ULONG index, HANDLE handle);
+    void OffsetOverlay(ULONG index, LONG dx, LONG dy);
+    // The hot spot's virtual position; FALSE for an index without a record.
+    BOOL GetOverlayPosition(ULONG index, LONG* x, LONG* y);
+    // INDEX -1 applies to every overlay; shown or hidden at once, with cascade.
+    void SetOverlayEnabled(LONG index, BOOL enabled);
+    // The overlay's image rectangle in virtual coordinates, not clipped to the view.
+    BOOL GetOverlayRect(ULONG index, RECT* rect);
+    // The image rectangle for POINT (or X, Y), optionally clipped to the view's panel rectangle;
+    // FALSE without a rotated mask.
+    BOOL PlaceOverlay(ULONG index, const POINT* point, BOOL clip, RECT* virtual_rect, POINT* panel_point,
+                      RECT* panel_rect);
+    void ShowOverlay(ULONG index, BOOL cascade);
+    void HideOverlay(ULONG index, BOOL cascade);
+    // The icon table at Config's pixel density, from Instance's resources; empty without one.
+    void LoadOverlayIcons();
+    void DestroyOverlayIcons();
+    void StartOverlayThread();
+    void StopOverlayThread();
+    // The overlay thread's body: redraws an overlay whenever its WakeEvent is set.
+    void RunOverlayThread();
 
     // Locks: TransformLock before DeviceLock.
     LXLock DeviceLock;

@@ -29,11 +29,6 @@ BOOL CLXVideoDriver::DrawWrapped(const LXDrawArea& area, bool enumerates_clip, D
     return result;
 }
 
-// No overlay exists before the overlay engine draws one (OverlayCount stays 0), so no drawing
-// call has any to hide or show.
-void CLXVideoDriver::HideOverlaysFor(const LXDrawArea&) {}
-void CLXVideoDriver::ShowOverlaysAfter(const LXDrawArea&) {}
-
 void CLXVideoDriver::ActivateOnFirstDraw(SURFOBJ* target) {
     if (!Activated && IsScreen(target)) ActivateVirtualScreen(FALSE, target);
 }
@@ -49,7 +44,7 @@ BOOL CLXVideoDriver::DrvAnyBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, 
         LXCaptureTranslation(xlate);
         return TRUE;
     }
-    if (PendingOverlay != -1) {
+    if (PendingOverlay != -1 && (PendingThread == 0 || PendingThread == GetCurrentThreadId())) {
         // An icon arrives as two blits, its mask and then its colour image; neither is drawn.
         if (!PendingMask) {
             PendingMask = LXCopySurface(source);

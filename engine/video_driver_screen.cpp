@@ -206,8 +206,9 @@ HSURF CLXVideoDriver::DrvEnableSurface(DHPDEV) {
     return static_cast<HSURF>(PrimarySurface);
 }
 
-// No overlay exists yet, so only the device's surface goes.
+// The overlays draw on the device's surface, so they go before it.
 void CLXVideoDriver::DrvDisableSurface(DHPDEV) {
+    DestroyOverlays();
     DeviceDisableSurface();
 }
 

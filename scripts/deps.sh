@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 # `deps.sh bench` adds the libraries the benchmarks compare against (never needed by the product
-# or its tests).
+# or its tests); `sanitizers` and `fuzz` what the hardening lanes need.
 set -euo pipefail
 
 packages=(
   g++-multilib cmake ninja-build pkg-config
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
-  libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386
+  libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386 libsdl2-dev:i386
   fonts-dejavu-core nlohmann-json3-dev binutils-mingw-w64-i686 python3
+  # cesim view's test: a virtual X server, real X events and a dump of the window
+  xvfb xauth xdotool x11-apps
 )
 
-if [ "${1:-}" = bench ]; then
-  packages=(libyuv-dev:i386 libpixman-1-dev:i386)
-fi
+case "${1:-}" in
+bench) packages=(libyuv-dev:i386 libpixman-1-dev:i386) ;;
+# `deps.sh sanitizers`: gcc's 32-bit ASan and UBSan runtimes and the symbolizer for their reports.
+sanitizers) packages=(lib32asan8 lib32ubsan1 llvm) ;;
+# `deps.sh fuzz`: clang 16 with its i386 libFuzzer (14 cannot compile the tree).
+fuzz) packages=(clang-16 libclang-rt-16-dev llvm) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -62,7 +62,8 @@ constexpr ConfigField kConfigFields[] = {
     {"width", valid_side, [](LXConfiguration& r, DWORD v) { r.Width = v; }},
     {"height", valid_side, [](LXConfiguration& r, DWORD v) { r.Height = v; }},
     {"orientation", valid_orientation, [](LXConfiguration& r, DWORD v) { r.Orientation = v; }},
-    {"zoom", [](DWORD v) { return v >= 10 && v <= 400; },
+    // A percentage, or the codes 1 (stretch to the panel), 2 (fit its width) and 3 (its height).
+    {"zoom", [](DWORD v) { return (v >= 1 && v <= 3) || (v >= 10 && v <= 400); },
      [](LXConfiguration& r, DWORD v) { r.ZoomX = r.ZoomY = LONG(v); }},
     {"darken", [](DWORD v) { return v <= 100; }, [](LXConfiguration& r, DWORD v) { r.Darken = v; }},
     {"panel", valid_orientation,
@@ -71,6 +72,7 @@ constexpr ConfigField kConfigFields[] = {
          if ((from % 180) != (to % 180)) std::swap(r.PhysicalMode.Width, r.PhysicalMode.Height);
          r.PhysicalMode.Orientation = to;
      }},
+    {"options", [](DWORD) { return true; }, [](LXConfiguration& r, DWORD v) { r.Options = v; }},
 };
 
 const ConfigField* find_field(std::string_view name) {
@@ -89,8 +91,8 @@ StepStatus run_config_set(Session&, const Step& step, std::string& error) {
     const auto& a = step.args;
     const ConfigField* field = find_field(a[0].text);
     if (!field) {
-        error = "config set: FIELD is width, height, orientation, zoom, darken or panel, not \"" + a[0].text +
-                "\"";
+        error = "config set: FIELD is width, height, orientation, zoom, darken, panel or options, not \"" +
+                a[0].text + "\"";
         return StepStatus::BadInput;
     }
     if (!field->valid(a[1].number)) {

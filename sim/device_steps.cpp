@@ -1,5 +1,6 @@
 // Boot, reset, the passing of device time, and what the device has loaded.
 #include "steps.h"
+#include "text.h"
 
 #include <cehost/clock.h>
 #include <cehost/device.h>
@@ -9,27 +10,7 @@
 #include <ce/wstring.h>
 
 namespace cesim {
-namespace {
-
-std::string narrow(const std::u16string& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
-
-std::u16string wide(const std::string& text) {
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 0) return {};
-    std::u16string out(static_cast<size_t>(size), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    out.pop_back(); // the terminator
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 StepStatus run_boot(Session& session, const Step&, std::string& error) {
     return cehost::device().boot(session.profile, session.image, error) ? StepStatus::Done

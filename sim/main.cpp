@@ -1,6 +1,7 @@
 // cesim: boots a simulated device from a profile into an image folder and runs scenarios on it.
 #include "commands.h"
 #include "options.h"
+#include "view.h"
 
 #include <cehost/subsystems.h>
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
         return cesim::verb_command(*options);
     case cesim::Command::Compare:
         return cesim::compare_command(*options);
+    case cesim::Command::View:
+        return cesim::view_command(*options);
     }
     return cesim::kExitBadInput;
 }

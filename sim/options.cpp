@@ -1,6 +1,8 @@
 #include "options.h"
 #include "verbs.h"
 
+#include <cehost/subsystems.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -12,15 +14,17 @@ struct CommandName {
     Command command;
     size_t words;           // positional arguments it takes (a verb: any number)
     std::string_view needs; // how usage names them
+    bool own_words = false; // every word and unknown flag goes to the command, which checks them
 };
 
 constexpr CommandName kCommands[] = {
     {"boot", Command::Boot, 0, ""},
     {"run", Command::Run, 1, "a SCENARIO file"},
     {"compare", Command::Compare, 2, "two pictures, A.png B.png"},
+    {"view", Command::View, 0, "", true},
 };
 // Every verb the command line reaches is a command of its own.
-constexpr CommandName kVerbCommand{"", Command::Verb, 0, ""};
+constexpr CommandName kVerbCommand{"", Command::Verb, 0, "", true};
 
 // The options taking a value, and where the value goes.
 struct ValueOption {
@@ -32,6 +36,10 @@ constexpr ValueOption kValueOptions[] = {
     {"--profile", &Options::profile},
     {"--image", &Options::image},
 };
+
+// A device boots to the shell's desktop unless this flag asks for a bare screen (scenarios that
+// compare exact pixels of what they draw themselves).
+constexpr std::string_view kNoShell = "--no-shell";
 
 const CommandName* find_command(std::string_view name) {
     for (auto& c : kCommands)
@@ -64,8 +72,13 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
     options.command = command->command;
     if (command->command == Command::Verb) options.words.push_back(std::string(first));
 
+    bool shell = true;
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == kNoShell) {
+            shell = false;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             options.command = Command::Help;
             return options;
@@ -73,8 +86,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         if (arg.starts_with("--")) {
             size_t eq = arg.find('=');
             const ValueOption* option = find_option(arg.substr(0, eq));
-            if (!option && command->command == Command::Verb) {
-                // A flag of the verb ("--scale 2"): the scenario parser checks it.
+            if (!option && command->own_words) {
+                // A flag of the verb ("--scale 2"): the scenario parser (or view) checks it.
                 options.words.push_back(std::string(arg));
                 continue;
             }
@@ -95,7 +108,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             options.*(option->field) = value;
             continue;
         }
-        if (command->command == Command::Verb || options.words.size() < command->words) {
+        if (command->own_words || options.words.size() < command->words) {
             options.words.push_back(std::string(arg));
             continue;
         }
@@ -106,6 +119,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         error = std::string(command->name) + " needs " + std::string(command->needs);
         return std::nullopt;
     }
+    cehost::set_shell_at_boot(shell);
     return options;
 }
 
@@ -120,6 +134,12 @@ std::string usage() {
       one step of a scenario marked [command] below, as in "cesim shot panel a.png": a step
       that needs the device boots it first and shuts it down after; the others (reg ...) work
       on the image without booting it
+  cesim view [--profile NAME] [--image DIR] [--scale N] [--scenario FILE]
+      boot the device (or run the steps of FILE first) and show its glass in a window, N
+      window pixels to a glass pixel (default 2, or 1 for a panel larger than 400 pixels), the
+      device clock running with the wall clock; the mouse is the stylus, the arrow and return
+      keys are the device's keys, F5 soft-resets, F12 writes a screenshot of the glass as shown
+      (view-1.png, ...) into the current folder, Esc or closing the window shuts the device down
   cesim compare A.png B.png
       compare two pictures pixel by pixel: status 0 when they are the same, 1 when not
   cesim --help
@@ -130,6 +150,8 @@ options:
   --image DIR     the device image folder: made if missing, reused (and its \Windows refreshed
                   from the build) if it was made for the same profile; default a fresh
                   temporary image, removed at the end
+  --no-shell      boot without the shell: a bare screen instead of the desktop (task bar,
+                  Today screen, menu bar)
 
 scenario: one step a line; blank lines and lines starting with # are ignored; "text in
 quotes" is one argument; KEY is a registry path such as HKLM\System\GDI\Drivers

@@ -13,6 +13,7 @@ enum class Command {
     Run,     // run a scenario file
     Verb,    // one scenario verb from the command line ("shot panel a.png", "reg get ...")
     Compare, // compare two PNG pictures pixel by pixel
+    View,    // show the running device in a window (its flags are in words)
 };
 
 struct Options {

@@ -132,10 +132,24 @@ bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error
     }
     const Verb& verb = *step.verb;
     size_t first = word_count(verb.name);
+    // An expectation, "= VALUE [WORDS...]", ends the line of the verbs that take one.
+    size_t last = tokens.size();
+    if (verb.expects) {
+        auto is = std::find_if(tokens.begin() + static_cast<long>(first), tokens.end(),
+                               [](const Token& t) { return !t.quoted && t.text == "="; });
+        if (is == tokens.end() || is + 1 == tokens.end()) {
+            error = std::string(verb.name) + " needs \"= VALUE\" at the end";
+            return false;
+        }
+        last = static_cast<size_t>(is - tokens.begin());
+        for (auto t = is + 1; t != tokens.end(); ++t)
+            step.expected.push_back({t->text});
+    }
+    const std::vector<Token> head(tokens.begin(), tokens.begin() + static_cast<long>(last));
     size_t end = first;
-    while (end < tokens.size() && !is_flag_word(tokens[end]))
+    while (end < head.size() && !is_flag_word(head[end]))
         ++end;
-    if (!parse_flags(verb, tokens, end, step, error)) return false;
+    if (!parse_flags(verb, head, end, step, error)) return false;
     size_t given = end - first;
     if (given + verb.optional < verb.arity || given > verb.arity) {
         error = std::string(verb.name) + (verb.arity == 0      ? " takes no arguments"
@@ -144,7 +158,7 @@ bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error
         return false;
     }
     for (size_t i = 0; i < given; ++i) {
-        const Token& token = tokens[first + i];
+        const Token& token = head[first + i];
         Argument arg{token.text};
         switch (verb.kinds[i]) {
         case ArgKind::Number:
@@ -238,7 +252,7 @@ std::optional<Scenario> command_scenario(const std::vector<std::string>& words, 
     Scenario scenario;
     if (step.verb->use == DeviceUse::Needs) {
         const std::string boot[] = {"boot"};
-        scenario.steps.push_back(Step{find_verb(boot), 0, {}, {}});
+        scenario.steps.push_back(Step{find_verb(boot), 0, {}, {}, {}});
     }
     scenario.steps.push_back(std::move(step));
     return scenario;

@@ -28,6 +28,7 @@ struct Step {
     int line = 0;
     std::vector<Argument> args;
     std::vector<FlagValue> flags;
+    std::vector<Argument> expected; // the words after "=", for verbs that take them
 
     // The flag NAME as given, or null.
     const FlagValue* flag(std::string_view name) const;

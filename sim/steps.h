@@ -20,8 +20,17 @@ StepRun run_shot_virtual;
 StepRun run_reg_get, run_reg_set, run_reg_delete, run_reg_export, run_reg_import, run_expect_reg;
 // The product's configuration store: config_steps.cpp.
 StepRun run_config_save_current, run_config_set;
+// The client API: config_client_steps.cpp.
+StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run_answer_msgbox;
+// The driver's escapes from a device thread: escape_steps.cpp.
+StepRun run_escape, run_expect_escape;
+// The device's windows: window_steps.cpp.
+StepRun run_expect_window;
 // Contact sheets of the run's shots: sheet_steps.cpp.
 StepRun run_sheet;
+// The stylus, keys and USB mouse, and what GWES delivered: input_steps.cpp.
+StepRun run_tap, run_press, run_move, run_release, run_drag, run_key, run_mouse, run_calibrate,
+    run_deliveries;
 // Drawing through GDI: draw_steps.cpp.
 StepRun run_draw_test_picture;
 

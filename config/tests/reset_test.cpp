@@ -83,10 +83,10 @@ TEST_F(Reset, ReachesTheSystemsResetRequestUnlessTheMakerIgnoresIt) {
         RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker), sizeof marker);
         RegCloseKey(key);
 
-        // The message that asks for a reset by hand, answered with its only button.
+        // The message that asks for a reset by hand is seen only where no reset is under way.
         cehost::clear_message_boxes();
-        EXPECT_EQ(LXResetDevice(), IDOK);
-        expect_reset_message();
+        EXPECT_EQ(LXResetDevice(), c.requested ? 0 : IDOK);
+        if (!c.requested) expect_reset_message();
         EXPECT_EQ(cehost::reset_requested(), c.requested);
         EXPECT_NE(flushed_registry().find("\"Marker\"=dword:0000000" + std::to_string(marker)),
                   std::string::npos)
@@ -96,7 +96,7 @@ TEST_F(Reset, ReachesTheSystemsResetRequestUnlessTheMakerIgnoresIt) {
 
 TEST_F(Reset, SafeResetKeepsTheInterposersOnlyWithAReadableConfiguration) {
     LXActivateDrivers(FALSE);
-    EXPECT_EQ(LXSafeResetDevice(), IDOK);
+    EXPECT_EQ(LXSafeResetDevice(), 0) << "the device resets; no box";
     EXPECT_TRUE(cehost::reset_requested());
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"DDI.DLL")
         << "no current configuration: the device starts with its own drivers";
@@ -107,7 +107,7 @@ TEST_F(Reset, SafeResetKeepsTheInterposersOnlyWithAReadableConfiguration) {
     record.Size = sizeof record;
     ASSERT_TRUE(LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &record));
     LXActivateDrivers(FALSE);
-    EXPECT_EQ(LXSafeResetDevice(), IDOK);
+    EXPECT_EQ(LXSafeResetDevice(), 0) << "the device resets; no box";
     EXPECT_TRUE(cehost::reset_requested());
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"HLXDDI.dll");
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"OldDriverName"), u"DDI.DLL");

@@ -149,4 +149,44 @@ TEST_F(ConfigurationStore, FailedCurrentWriteWritesNeither) {
     EXPECT_FALSE(stored(HKEY_CURRENT_USER, LX_KEY_CONFIGURATIONS, u"Named"));
 }
 
+TEST_F(ConfigurationStore, BasicRecordIsSavedUnvalidatedAndReadBackValidated) {
+    ASSERT_TRUE(LXSaveBasicConfiguration(LX_DISPLAY_GWES, u"Basic", 641, 480, 90, LX_OPTION_SHOWCURSOR));
+    auto value = stored(HKEY_CURRENT_USER, LX_KEY_CONFIGURATIONS, u"Basic");
+    ASSERT_TRUE(value);
+    ASSERT_EQ(value->data.size(), sizeof(LXConfiguration));
+    LXConfiguration raw;
+    std::memcpy(&raw, value->data.data(), sizeof raw);
+    EXPECT_EQ(raw.Size, 0u) << "saved as it stands";
+    EXPECT_EQ(raw.Width, 641u);
+    EXPECT_EQ(raw.ZoomX, 0);
+
+    LXConfiguration read = filled(0xEE);
+    ASSERT_TRUE(LXReadConfiguration(LX_DISPLAY_GWES, u"Basic", &read));
+    EXPECT_EQ(read.Size, sizeof read);
+    EXPECT_EQ(read.Width, 642u) << "an odd width is rounded up";
+    EXPECT_EQ(read.Height, 480u);
+    EXPECT_EQ(read.Orientation, 90u);
+    EXPECT_EQ(read.Options, LX_OPTION_SHOWCURSOR);
+    EXPECT_EQ(read.ZoomX, 100);
+    EXPECT_EQ(read.ZoomY, 100);
+    EXPECT_EQ(read.TodayScreenZoom, 100u);
+    EXPECT_EQ(read.ScrollBarZoom, 100u);
+    EXPECT_EQ(read.TouchPadSpeed, 5u);
+    EXPECT_EQ(read.Darken, 0u);
+}
+
+TEST_F(ConfigurationStore, ExistAndDeleteGoByName) {
+    const LXConfiguration record = distinct_record();
+    EXPECT_FALSE(LXConfigurationExist(LX_DISPLAY_GWES, u"Named"));
+    ASSERT_TRUE(LXSaveConfiguration(LX_DISPLAY_GWES, u"Named", &record));
+    EXPECT_TRUE(LXConfigurationExist(LX_DISPLAY_GWES, u"named")) << "value names ignore case";
+    EXPECT_TRUE(LXDeleteConfiguration(LX_DISPLAY_GWES, u"Named"));
+    EXPECT_FALSE(LXConfigurationExist(LX_DISPLAY_GWES, u"Named"));
+    EXPECT_TRUE(LXDeleteConfiguration(LX_DISPLAY_GWES, u"Named")) << "a value already gone counts as deleted";
+    SetLastError(0);
+    EXPECT_FALSE(LXDeleteConfiguration(LX_DISPLAY_GWES, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(LXConfigurationExist(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_PREVIOUS)));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "util/registry_helpers.h"
 
 #include <cehost/heap.h>
+#include <cehost/registry.h>
 #include <ce/heap.h>
 #include <ce/kernel.h>
 
@@ -190,6 +191,9 @@ TEST(OrientationText, StringIdsByAngleAndShape) {
 class DeviceModes : public ::testing::Test {
   protected:
     cetest::TestImage image;
+
+    // The registry outlives the image: each case starts from an empty one.
+    void SetUp() override { cehost::clear_registry(); }
 
     static void set_dword(LPCWSTR key, LPCWSTR name, DWORD value) {
         ASSERT_TRUE(RegSetValue(HKEY_LOCAL_MACHINE, key, name, REG_DWORD, &value, sizeof value));

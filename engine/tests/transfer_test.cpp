@@ -530,7 +530,9 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
     for (ULONG bpp : kDepths) {
         for (const Orientations& o : kOrientations) {
             for (int round = 0; round < 4; ++round) {
-                DWORD pw = DWORD(random.in(3, 45)), ph = DWORD(random.in(3, 45));
+                // The last round long enough for whole strips of tiles and unrolled row reversals.
+                const LONG longest = round == 3 ? 160 : 45;
+                DWORD pw = DWORD(random.in(3, longest)), ph = DWORD(random.in(3, longest));
                 bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
                 View view{bpp,
                           extent(random, turned ? ph : pw, 100),
@@ -618,6 +620,65 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
                         driver_->ScaleTransfer(&engine.surface, &rect);
                         LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
                     }
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                }
+            }
+        }
+    }
+}
+
+// Views of a few hundred pixels: long enough rows for the whole-register kernels of the half and
+// three-quarter zooms, for chunks of columns and for full groups of turned rows, with the screen's
+// right and bottom edges cutting blocks.
+TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
+    struct Case {
+        ULONG bpp;
+        bool palette;
+    } depths[] = {{8, false}, {8, true}, {16, false}, {24, false}, {32, false}};
+    struct Zoom {
+        LONG x, y;
+    } zooms[] = {{50, 50}, {75, 75}, {50, 75}, {75, 50}, {66, 66}};
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = i % 5 == 0 ? 0 : i % 5 == 1 ? 0xFFFFFF : (i * 0x9E3779B1u) & 0xFFFFFF;
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (const Case& depth : depths) {
+        for (const Orientations& o : kOrientations) {
+            for (const Zoom& zoom : zooms) {
+                DWORD pw = DWORD(random.in(150, 300)), ph = DWORD(random.in(150, 300));
+                bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
+                View view{depth.bpp,
+                          extent(random, turned ? ph : pw, zoom.x),
+                          extent(random, turned ? pw : ph, zoom.y),
+                          o.virtual_angle,
+                          pw,
+                          ph,
+                          o.panel_angle,
+                          zoom.x,
+                          zoom.y};
+                configure(view, depth.palette);
+                // Darkening mostly off: the whole-register kernels serve only that case.
+                driver_->Config.Darken = random.in(0, 3) == 0 ? 50 : 0;
+                SCOPED_TRACE(testing::Message()
+                             << depth.bpp << " bpp" << (depth.palette ? " with palette, " : ", ")
+                             << o.virtual_angle << " on " << o.panel_angle << ", zoom " << zoom.x << "/"
+                             << zoom.y << ", darken " << driver_->Config.Darken << ", " << view.width << " x "
+                             << view.height << " on " << pw << " x " << ph);
+                Pixels frame(LONG(view.width), LONG(view.height), depth.bpp);
+                fill_frame(random, frame, depth.palette ? 1 : driver_->ColorMask);
+                driver_->VirtualFrameBuffer = &frame.surface;
+                ASSERT_TRUE(driver_->SelectTransferRoutines());
+                pan(random, *driver_);
+                Pixels engine(LONG(pw), LONG(ph), depth.bpp, true);
+                for (BYTE& byte : engine.bytes)
+                    byte = BYTE(random.bits());
+                Pixels reference = engine;
+                const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
+                                driver_->ViewRect.bottom};
+                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                    driver_->ScaleTransfer(&engine.surface, &rect);
+                    LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
                     ASSERT_EQ(engine.bytes, reference.bytes);
                 }
             }

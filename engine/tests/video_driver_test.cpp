@@ -432,14 +432,16 @@ TEST_F(VideoDriverTest, DeviceCallsSeeTheDevicesSurfaceAndPdev) {
     EXPECT_EQ(blit.target, reinterpret_cast<UINT_PTR>(&bitmap.surface));
     EXPECT_EQ(blit.source, device_surface());
 
-    // Escapes get the device's PDEV in front; the private codes are not the device's.
+    // Escapes the driver does not answer itself reach the device with its PDEV in front; the
+    // private codes are the driver's own.
     host_.clear_calls();
-    EXPECT_EQ(LXDrvEscape(driver_, pdev_, screen_, 6302, 0, nullptr, 0, nullptr), 6303u);
+    EXPECT_EQ(LXDrvEscape(driver_, pdev_, screen_, 0x7000, 0, nullptr, 0, nullptr), 0x7001u);
     FakeCallRecord escape = only(FakeCall::Escape);
     EXPECT_EQ(escape.pdev, device_pdev());
     EXPECT_EQ(escape.target, device_surface());
+    EXPECT_EQ(escape.code, 0x7000u);
     host_.clear_calls();
-    EXPECT_EQ(LXDrvEscape(driver_, pdev_, screen_, 425000, 0, nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(LXDrvEscape(driver_, pdev_, screen_, 425000, 0, nullptr, 0, nullptr), 3u);
     EXPECT_EQ(host_.state().count, 0u);
 }
 

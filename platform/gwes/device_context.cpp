@@ -1,9 +1,11 @@
 #include "device_context.h"
 
 #include "gdi_state.h"
+#include "window_paint.h"
 
 #include <ce/errors.h>
 #include <ce/sync.h>
+#include <ce/window.h>
 
 namespace gwes {
 
@@ -15,6 +17,14 @@ std::shared_ptr<DeviceContext> find_dc(HDC handle) {
     auto dc = gdi().objects.find_as<DeviceContext>(handle, Kind::Dc);
     if (!dc) SetLastError(ERROR_INVALID_HANDLE);
     return dc;
+}
+
+Region translated(const Region& region, LONG dx, LONG dy) {
+    Region out;
+    for (const RECTL& r : region.rects())
+        out = Region::combine(out, Region(RECTL{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}),
+                              Region::Op::Or);
+    return out;
 }
 
 std::optional<Canvas> canvas_of(DeviceContext& dc) {
@@ -37,7 +47,19 @@ std::optional<Canvas> canvas_of(DeviceContext& dc) {
         c.format = &display->screen_format();
         c.bounds = RECTL{0, 0, display->width(), display->height()};
     }
-    c.visible = dc.clip ? dc.clip->intersected(c.bounds) : Region(c.bounds);
+    if (dc.window) {
+        // The window's top-left corner (it has no frame: the client area is the whole window).
+        RECT at{};
+        if (GetWindowRect(dc.window, &at)) c.origin = POINTL{at.left, at.top};
+    }
+    c.visible =
+        dc.clip ? translated(*dc.clip, c.origin.x, c.origin.y).intersected(c.bounds) : Region(c.bounds);
+    if (dc.window) {
+        // Where the window shows now: it may have moved or been covered since GetDC.
+        Region shows = window_dc_region(dc.window);
+        if (dc.painting) shows = Region::combine(shows, *dc.painting, Region::Op::And);
+        c.visible = Region::combine(c.visible, shows, Region::Op::And);
+    }
     return c;
 }
 

@@ -40,13 +40,15 @@ class DeviceContext : public GdiObject {
     explicit DeviceContext(bool memory_dc) : GdiObject(Kind::Dc), memory(memory_dc) {}
     ~DeviceContext() override;
 
-    const bool memory;   // a memory DC (else the screen)
-    bool common = false; // from GetDC, given back with ReleaseDC
+    const bool memory;              // a memory DC (else the screen)
+    bool common = false;            // from GetDC, given back with ReleaseDC
+    HWND window = nullptr;          // a window's DC: it draws only where the window shows
+    std::optional<Region> painting; // BeginPaint's update region, screen coordinates
     Selected<Bitmap> bitmap;
     Selected<Brush> brush;
     Selected<Pen> pen;
     Selected<Font> font;
-    std::optional<Region> clip; // none: the whole surface
+    std::optional<Region> clip; // in the DC's coordinates; none: the whole surface
     COLORREF text_colour = RGB(0, 0, 0);
     COLORREF back_colour = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
@@ -64,8 +66,21 @@ struct Canvas {
     const PixelFormat* format = nullptr;
     EngineSurface* bitmap = nullptr; // a memory DC's bitmap; null for the screen
     RECTL bounds{};                  // the whole surface
-    Region visible;                  // the clip within the bounds
+    Region visible;                  // the clip within the bounds, surface coordinates
+    // Where the DC's (0, 0) lies on the surface: a window DC draws in the window's coordinates.
+    POINTL origin{};
+
+    RECTL on_surface(const RECTL& r) const {
+        return RECTL{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
+    }
+    POINTL on_surface(LONG x, LONG y) const { return POINTL{x + origin.x, y + origin.y}; }
+    RECTL in_dc(const RECTL& r) const {
+        return RECTL{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    }
 };
+
+// REGION moved by (DX, DY).
+Region translated(const Region& region, LONG dx, LONG dy);
 
 // Under the GDI lock: the DC of a handle, or null with ERROR_INVALID_HANDLE.
 std::shared_ptr<DeviceContext> find_dc(HDC handle);

@@ -2,6 +2,7 @@
 
 #include "engine_callbacks.h"
 
+#include <ce/escape.h>
 #include <ce/kernel.h>
 #include <cehost/profile.h>
 
@@ -74,6 +75,11 @@ bool Display::enable(std::string& why) {
         why = "cannot be loaded (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
+    return enable_chain(why);
+}
+
+// DisplayInit to DrvEnableSurface, over the loaded driver.
+bool Display::enable_chain(std::string& why) {
     if (auto init = reinterpret_cast<PFN_DisplayInit>(GetProcAddressW(module_, u"DisplayInit"))) {
         if (!init(nullptr, kMonitors)) {
             why = "DisplayInit failed";
@@ -86,6 +92,7 @@ bool Display::enable(std::string& why) {
         return false;
     }
     callbacks_ = engine_callbacks();
+    table_ = DRVENABLEDATA{};
     if (!enable_driver(kEngineVersion, kTableSize, &table_, &callbacks_)) {
         why = "DrvEnableDriver refused engine version " + hex(kEngineVersion);
         return false;
@@ -122,6 +129,21 @@ bool Display::enable(std::string& why) {
         table_.DrvSetPalette(pdev_, palette_->get(), 0, 0, ULONG(format_.palette.size()));
     }
     return true;
+}
+
+LONG Display::turn(DWORD code, std::string& why) {
+    if (!table_.DrvEscape) return DISP_CHANGE_BADMODE;
+    // The rotation code travels in the input-size argument.
+    LONG turned = LONG(table_.DrvEscape(pdev_, screen_, DRVESC_SETSCREENROTATION, code, nullptr, 0, nullptr));
+    if (turned != DISP_CHANGE_SUCCESSFUL) return turned;
+    table_.DrvDisableSurface(pdev_);
+    screen_ = nullptr;
+    table_.DrvDisablePDEV(pdev_);
+    pdev_ = nullptr;
+    palette_.reset();
+    // A driver may let go of what it drives with its PDEV, so the chain starts again from
+    // DisplayInit, over the same loaded module.
+    return enable_chain(why) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_FAILED;
 }
 
 // The first mode of the driver's list, as a record of the size this system knows, followed by

@@ -35,12 +35,20 @@ class Display {
     int bpp() const { return format_.bpp; }
     const GDIINFO& gdi_info() const { return gdi_; }
 
+    // Turns the screen with the driver's rotation escape to rotation CODE (DMDO_*), then enables
+    // the PDEV and the screen again at the size the driver now reports. Returns the escape's
+    // DISP_CHANGE_* result when it refused; on a failed re-enable WHY says why and the display is
+    // left without a screen (the device has no display until the next reset).
+    LONG turn(DWORD code, std::string& why);
+    bool has_screen() const { return screen_ != nullptr; }
+
     // COLOUR as a pixel value of FORMAT: the driver's DrvRealizeColor when it has one.
     ULONG realize(const PixelFormat& format, COLORREF colour) const;
 
   private:
     Display() = default;
     bool enable(std::string& why);
+    bool enable_chain(std::string& why);
     bool take_mode(std::string& why);
     void choose_screen_format();
 

@@ -3,6 +3,7 @@
 #include "engine_palette.h"
 #include "engine_surface.h"
 #include "gdi_state.h"
+#include "window_manager.h"
 
 #include <ce/kernel.h>
 #include <cehost/device.h>
@@ -103,6 +104,8 @@ bool start_gwes(std::string&) {
         device().log("gwes: display " + utf8(name) + ", " + std::to_string(display->width()) + " x " +
                      std::to_string(display->height()) + " x " + std::to_string(display->bpp()));
         state.display = std::move(display);
+        // The system colours and fonts of this boot, before anything draws.
+        gwes::ensure_boot_state();
         for (DWORD set : kGwesApiSets)
             set_api_ready(set, true);
         return true;

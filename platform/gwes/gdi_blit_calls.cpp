@@ -26,6 +26,7 @@ struct Source {
     SURFOBJ* surface = nullptr;
     const PixelFormat* format = nullptr;
     RECTL bounds{};
+    POINTL origin{}; // where a DC's (0, 0) lies on its surface
     const DeviceContext* dc = nullptr;
     std::shared_ptr<GdiObject> keep; // the DC or bitmap, for the call's length
 };
@@ -35,7 +36,7 @@ std::optional<Source> source_of_dc(HDC handle) {
     if (!dc) return std::nullopt;
     auto canvas = canvas_of(*dc);
     if (!canvas) return std::nullopt;
-    return Source{canvas->surface, canvas->format, canvas->bounds, dc.get(), dc};
+    return Source{canvas->surface, canvas->format, canvas->bounds, canvas->origin, dc.get(), dc};
 }
 
 std::optional<Source> source_of(HANDLE handle) {
@@ -43,7 +44,7 @@ std::optional<Source> source_of(HANDLE handle) {
     if (object && object->kind == Kind::Bitmap) {
         auto* b = static_cast<Bitmap*>(object.get());
         EngineSurface& s = *b->surface;
-        return Source{s.get(), &s.format(), RECTL{0, 0, s.width(), s.height()}, nullptr, object};
+        return Source{s.get(), &s.format(), RECTL{0, 0, s.width(), s.height()}, {}, nullptr, object};
     }
     return source_of_dc(static_cast<HDC>(handle));
 }
@@ -91,6 +92,12 @@ bool positive(int width, int height) {
     return width > 0 && height > 0;
 }
 
+// A rectangle of SOURCE's coordinates on its surface.
+RECTL on_source(const Source& source, LONG x, LONG y, LONG width, LONG height) {
+    return RECTL{x + source.origin.x, y + source.origin.y, x + source.origin.x + width,
+                 y + source.origin.y + height};
+}
+
 } // namespace
 
 CEAPI BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source_dc, int source_x, int source_y,
@@ -100,12 +107,12 @@ CEAPI BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source_dc, i
     if (!d) return FALSE;
     BYTE rop3 = rop3_of(rop);
     if (!positive(width, height)) return TRUE;
-    RECTL target{x, y, x + width, y + height};
+    RECTL target = d->canvas.on_surface(RECTL{x, y, x + width, y + height});
     if (!uses_source(rop3))
         return blit_from(*d, nullptr, nullptr, std::nullopt, target, RECTL{}, rop3, rop3, 0);
     auto source = source_of_dc(source_dc);
     if (!source) return FALSE;
-    RECTL from{source_x, source_y, source_x + width, source_y + height};
+    RECTL from = on_source(*source, source_x, source_y, width, height);
     if (!clip_to_source(target, from, source->bounds)) return TRUE;
     return blit_from(*d, &*source, nullptr, std::nullopt, target, from, rop3, rop3, 0);
 }
@@ -120,12 +127,12 @@ CEAPI BOOL StretchBlt(HDC hdc, int x, int y, int width, int height, HDC source_d
     if (!positive(width, height) || !positive(source_width, source_height))
         return fail(ERROR_INVALID_PARAMETER);
     BYTE rop3 = rop3_of(rop);
-    RECTL target{x, y, x + width, y + height};
+    RECTL target = d->canvas.on_surface(RECTL{x, y, x + width, y + height});
     if (!uses_source(rop3))
         return blit_from(*d, nullptr, nullptr, std::nullopt, target, RECTL{}, rop3, rop3, 0);
     auto source = source_of_dc(source_dc);
     if (!source) return FALSE;
-    RECTL from{source_x, source_y, source_x + source_width, source_y + source_height};
+    RECTL from = on_source(*source, source_x, source_y, source_width, source_height);
     if (!rect_contains(source->bounds, from)) return fail(ERROR_INVALID_PARAMETER);
     return blit_from(*d, &*source, nullptr, std::nullopt, target, from, rop3, rop3,
                      ULONG(d->dc->stretch_mode));
@@ -142,14 +149,14 @@ CEAPI BOOL MaskBlt(HDC hdc, int x, int y, int width, int height, HDC source_dc, 
     if (mask_bitmap->surface->format().bpp != 1) return fail(ERROR_INVALID_PARAMETER);
     if (!positive(width, height)) return TRUE;
     BYTE fore = BYTE((rop4 >> 16) & 0xFF), back = BYTE((rop4 >> 24) & 0xFF);
-    RECTL target{x, y, x + width, y + height};
+    RECTL target = d->canvas.on_surface(RECTL{x, y, x + width, y + height});
     POINTL mask_point{mask_x, mask_y};
     if (!uses_source(fore) && !uses_source(back))
         return blit_from(*d, nullptr, mask_bitmap->surface->get(), mask_point, target, RECTL{}, fore, back,
                          0);
     auto source = source_of_dc(source_dc);
     if (!source) return FALSE;
-    RECTL from{source_x, source_y, source_x + width, source_y + height};
+    RECTL from = on_source(*source, source_x, source_y, width, height);
     RECTL before = target;
     if (!clip_to_source(target, from, source->bounds)) return TRUE;
     mask_point.x += target.left - before.left;
@@ -166,8 +173,8 @@ CEAPI BOOL TransparentImage(HDC hdc, int x, int y, int width, int height, HANDLE
     if (!source) return FALSE;
     if (!positive(width, height) || !positive(source_width, source_height))
         return fail(ERROR_INVALID_PARAMETER);
-    RECTL target{x, y, x + width, y + height};
-    RECTL from{source_x, source_y, source_x + source_width, source_y + source_height};
+    RECTL target = d->canvas.on_surface(RECTL{x, y, x + width, y + height});
+    RECTL from = on_source(*source, source_x, source_y, source_width, source_height);
     if (!rect_contains(source->bounds, from)) return fail(ERROR_INVALID_PARAMETER);
     // The colour key travels as the brush's colour, in the source's format.
     BrushObject key(d->canvas.display->realize(*source->format, transparent));
@@ -202,8 +209,8 @@ CEAPI BOOL AlphaBlend(HDC hdc, int x, int y, int width, int height, HDC source_d
     if (!source) return FALSE;
     if (blend.BlendOp != AC_SRC_OVER || !positive(width, height) || !positive(source_width, source_height))
         return fail(ERROR_INVALID_PARAMETER);
-    RECTL target{x, y, x + width, y + height};
-    RECTL from{source_x, source_y, source_x + source_width, source_y + source_height};
+    RECTL target = d->canvas.on_surface(RECTL{x, y, x + width, y + height});
+    RECTL from = on_source(*source, source_x, source_y, source_width, source_height);
     if (!rect_contains(source->bounds, from)) return fail(ERROR_INVALID_PARAMETER);
     bool per_pixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     if (!per_pixel && blend.SourceConstantAlpha == 0) return TRUE; // fully transparent

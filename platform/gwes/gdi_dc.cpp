@@ -1,10 +1,12 @@
 // Device contexts: the screen's, memory DCs, their attributes, capabilities and escapes.
 #include "device_context.h"
 #include "gdi_state.h"
+#include "window_paint.h"
 
 #include <ce/errors.h>
 #include <ce/gdi.h>
 #include <ce/sync.h>
+#include <ce/window.h>
 
 using namespace gwes;
 
@@ -63,24 +65,35 @@ int set_mode(HDC hdc, int DeviceContext::*field, int value, int low, int high) {
     return set_attribute(hdc, field, value, 0);
 }
 
-} // namespace
-
-CEAPI HDC GetDC(HWND window) {
+// The screen's DC (null), or a window's: it draws where the window shows.
+HDC common_dc(HWND window) {
     GdiLock lock;
-    if (window) {
+    if (window && !window_exists(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     if (!current_display()) return nullptr;
     auto dc = std::make_shared<DeviceContext>(false);
     dc->common = true;
+    dc->window = window;
     return add_dc(std::move(dc));
 }
 
-CEAPI int ReleaseDC(HWND, HDC hdc) {
+} // namespace
+
+CEAPI HDC GetDC(HWND window) {
+    return common_dc(window);
+}
+
+// Windows have no frame of their own here: the whole window is the client area.
+CEAPI HDC GetWindowDC(HWND window) {
+    return common_dc(window);
+}
+
+CEAPI int ReleaseDC(HWND window, HDC hdc) {
     GdiLock lock;
     auto dc = find_dc(hdc);
-    if (!dc || !dc->common) return 0;
+    if (!dc || !dc->common || (dc->window && dc->window != window)) return 0;
     gdi().objects.remove(hdc);
     return 1;
 }

@@ -73,7 +73,8 @@ CEAPI BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
         brush = brush_for(d->canvas, *d->dc, d->dc->brush.get());
         if (!brush) return TRUE; // a hollow brush paints nothing
     }
-    return fill(*d, rect_normalized(x, y, x + width, y + height), brush ? brush->get() : nullptr, rop3);
+    return fill(*d, d->canvas.on_surface(rect_normalized(x, y, x + width, y + height)),
+                brush ? brush->get() : nullptr, rop3);
 }
 
 CEAPI int FillRect(HDC hdc, const RECT* rect, HBRUSH handle) {
@@ -86,7 +87,7 @@ CEAPI int FillRect(HDC hdc, const RECT* rect, HBRUSH handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    RECTL area{rect->left, rect->top, rect->right, rect->bottom};
+    RECTL area = d->canvas.on_surface(RECTL{rect->left, rect->top, rect->right, rect->bottom});
     auto brush = brush_for(d->canvas, *d->dc, b.get());
     if (!brush || rect_empty(area)) return 1;
     PFN_DrvPaint paint = d->canvas.display->table().DrvPaint;
@@ -104,7 +105,7 @@ CEAPI BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     GdiLock lock;
     auto d = begin_drawing(hdc);
     if (!d) return FALSE;
-    RECTL box = rect_normalized(left, top, right, bottom);
+    RECTL box = d->canvas.on_surface(rect_normalized(left, top, right, bottom));
     BYTE rop3 = pattern_rop_of_mix(d->dc->rop2);
     const Pen* pen = d->dc->pen.get();
     LONG w = pen && pen->style != PS_NULL ? std::max<LONG>(1, pen->width) : 0;
@@ -137,9 +138,10 @@ CEAPI COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     GdiLock lock;
     auto d = begin_drawing(hdc);
     if (!d) return CLR_INVALID;
-    if (!d->canvas.visible.contains(x, y)) return CLR_INVALID;
+    POINTL at = d->canvas.on_surface(x, y);
+    if (!d->canvas.visible.contains(at.x, at.y)) return CLR_INVALID;
     auto brush = solid_brush(d->canvas, colour);
-    if (!fill(*d, RECTL{x, y, x + 1, y + 1}, brush->get(), kPatCopy)) return CLR_INVALID;
+    if (!fill(*d, RECTL{at.x, at.y, at.x + 1, at.y + 1}, brush->get(), kPatCopy)) return CLR_INVALID;
     return d->canvas.format->colour(brush->get()->iSolidColor);
 }
 
@@ -148,7 +150,8 @@ CEAPI COLORREF GetPixel(HDC hdc, int x, int y) {
     GdiLock lock;
     auto d = begin_drawing(hdc);
     if (!d) return CLR_INVALID;
-    if (!d->canvas.visible.contains(x, y)) return CLR_INVALID;
+    POINTL at = d->canvas.on_surface(x, y);
+    if (!d->canvas.visible.contains(at.x, at.y)) return CLR_INVALID;
     PixelFormat rgb = PixelFormat::standard(32);
     auto probe = EngineSurface::create(1, 1, rgb, true, 4);
     if (!probe) return CLR_INVALID;
@@ -160,7 +163,7 @@ CEAPI COLORREF GetPixel(HDC hdc, int x, int y) {
     blit.source = d->canvas.surface;
     blit.xlate = xlate.get();
     blit.target = RECTL{0, 0, 1, 1};
-    blit.source_rect = RECTL{x, y, x + 1, y + 1};
+    blit.source_rect = RECTL{at.x, at.y, at.x + 1, at.y + 1};
     blit.rop4 = rop4_of(kSrcCopy);
     if (!any_blt(into, blit)) return CLR_INVALID;
     ULONG value;
@@ -174,15 +177,23 @@ CEAPI BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertex_count, PVOID 
     if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) return invalid_parameter();
     if (!vertices || (!mesh && mesh_count)) return invalid_parameter();
     auto* rects = static_cast<GRADIENT_RECT*>(mesh);
-    Region covered;
-    for (ULONG i = 0; i < mesh_count; ++i) {
+    for (ULONG i = 0; i < mesh_count; ++i)
         if (rects[i].UpperLeft >= vertex_count || rects[i].LowerRight >= vertex_count)
             return invalid_parameter();
-        const TRIVERTEX &a = vertices[rects[i].UpperLeft], &b = vertices[rects[i].LowerRight];
-        covered = Region::combine(covered, Region(rect_normalized(a.x, a.y, b.x, b.y)), Region::Op::Or);
-    }
     auto d = begin_drawing(hdc);
     if (!d) return FALSE;
+    // The driver takes the vertices on the surface.
+    std::vector<TRIVERTEX> placed(vertices, vertices + vertex_count);
+    for (TRIVERTEX& v : placed) {
+        POINTL at = d->canvas.on_surface(v.x, v.y);
+        v.x = at.x;
+        v.y = at.y;
+    }
+    Region covered;
+    for (ULONG i = 0; i < mesh_count; ++i) {
+        const TRIVERTEX &a = placed[rects[i].UpperLeft], &b = placed[rects[i].LowerRight];
+        covered = Region::combine(covered, Region(rect_normalized(a.x, a.y, b.x, b.y)), Region::Op::Or);
+    }
     if (covered.empty()) return TRUE;
     RECTL bounds = covered.bounds();
     if (PFN_DrvGradientFill entry = d->canvas.display->table().DrvGradientFill) {
@@ -190,7 +201,7 @@ CEAPI BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertex_count, PVOID 
         if (clip.empty()) return TRUE;
         XlateObject xlate(*d->canvas.display, PixelFormat::standard(32), *d->canvas.format);
         POINTL dither{0, 0};
-        if (entry(d->canvas.surface, clip.get(), xlate.get(), vertices, vertex_count, mesh, mesh_count,
+        if (entry(d->canvas.surface, clip.get(), xlate.get(), placed.data(), vertex_count, mesh, mesh_count,
                   &bounds, &dither, mode)) {
             drew(*d);
             return TRUE;
@@ -198,7 +209,7 @@ CEAPI BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertex_count, PVOID 
     }
     // Without the driver's gradients: stripes of solid colour.
     for (ULONG i = 0; i < mesh_count; ++i)
-        if (!gradient_by_fills(*d, vertices[rects[i].UpperLeft], vertices[rects[i].LowerRight],
+        if (!gradient_by_fills(*d, placed[rects[i].UpperLeft], placed[rects[i].LowerRight],
                                mode == GRADIENT_FILL_RECT_V))
             return FALSE;
     return TRUE;

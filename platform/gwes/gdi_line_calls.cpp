@@ -9,6 +9,7 @@
 #include <ce/sync.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace gwes;
 
@@ -22,12 +23,23 @@ BOOL fail(DWORD error) {
     return FALSE;
 }
 
+// POINTS of the DC placed on the surface.
+std::vector<POINT> on_surface(const Canvas& canvas, const POINT* points, size_t count) {
+    std::vector<POINT> placed(points, points + count);
+    for (POINT& p : placed) {
+        POINTL at = canvas.on_surface(p.x, p.y);
+        p = POINT{at.x, at.y};
+    }
+    return placed;
+}
+
 BOOL stroke(Drawing& d, const POINT* points, size_t count, bool closed) {
     const Pen* pen = d.dc->pen.get();
     if (!pen || pen->style == PS_NULL) return TRUE;
     PFN_DrvStrokePath entry = d.canvas.display->table().DrvStrokePath;
     if (!entry) return fail(ERROR_NOT_SUPPORTED);
-    PathObject path(points, count, closed);
+    std::vector<POINT> placed = on_surface(d.canvas, points, count);
+    PathObject path(placed.data(), count, closed);
     LONG width = std::max<LONG>(1, pen->width);
     ClipObject clip(d.canvas.visible, path.pixel_bounds(width));
     if (clip.empty()) return TRUE;
@@ -50,7 +62,8 @@ BOOL fill_polygon(Drawing& d, const POINT* points, size_t count) {
     if (!brush) return TRUE;
     PFN_DrvFillPath entry = d.canvas.display->table().DrvFillPath;
     if (!entry) return fail(ERROR_NOT_SUPPORTED);
-    PathObject path(points, count, true);
+    std::vector<POINT> placed = on_surface(d.canvas, points, count);
+    PathObject path(placed.data(), count, true);
     ClipObject clip(d.canvas.visible, path.pixel_bounds(0));
     if (clip.empty()) return TRUE;
     POINTL origin{d.dc->brush_origin.x, d.dc->brush_origin.y};

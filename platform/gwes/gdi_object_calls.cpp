@@ -112,6 +112,8 @@ CEAPI HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
         return dc->bitmap.replace(handle, bitmap);
     }
     case Kind::Dc:
+    case Kind::Icon:
+    case Kind::CursorState:
         break;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -122,7 +124,8 @@ CEAPI BOOL DeleteObject(HGDIOBJ handle) {
     GdiLock lock;
     auto object = find_object(handle);
     if (!object) return FALSE;
-    if (object->kind == Kind::Dc) {
+    // DCs, icons and the cursor's state have calls of their own to end them.
+    if (object->kind == Kind::Dc || object->kind == Kind::Icon || object->kind == Kind::CursorState) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -154,6 +157,8 @@ CEAPI int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer) {
         return give(static_cast<Font&>(*object).logfont, size, buffer);
     case Kind::Region:
     case Kind::Dc:
+    case Kind::Icon:
+    case Kind::CursorState:
         break;
     }
     SetLastError(ERROR_INVALID_HANDLE);

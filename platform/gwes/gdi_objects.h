@@ -14,7 +14,7 @@ namespace gwes {
 
 class DeviceContext;
 
-enum class Kind { Bitmap, Brush, Pen, Font, Region, Dc };
+enum class Kind { Bitmap, Brush, Pen, Font, Region, Dc, Icon, CursorState };
 
 struct GdiObject {
     explicit GdiObject(Kind k) : kind(k) {}

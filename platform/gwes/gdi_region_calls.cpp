@@ -33,11 +33,11 @@ RECT to_rect(const RECTL& r) {
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
-// The DC's clip as it stands: its clip region, or its whole surface.
+// The DC's clip as it stands, in its coordinates: its clip region, or its whole surface.
 Region current_clip(DeviceContext& dc) {
     if (dc.clip) return *dc.clip;
     auto canvas = canvas_of(dc);
-    return canvas ? Region(canvas->bounds) : Region();
+    return canvas ? Region(canvas->in_dc(canvas->bounds)) : Region();
 }
 
 int clip_with(HDC hdc, const RECTL& rect, Region::Op op) {
@@ -156,6 +156,6 @@ CEAPI int GetClipBox(HDC hdc, LPRECT box) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return ERROR;
     }
-    *box = to_rect(d->canvas.visible.bounds());
+    *box = to_rect(d->canvas.in_dc(d->canvas.visible.bounds()));
     return d->canvas.visible.complexity();
 }

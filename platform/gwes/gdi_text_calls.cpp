@@ -134,7 +134,8 @@ CEAPI BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LP
     if (!d) return FALSE;
     if ((count && !text) || ((options & (ETO_OPAQUE | ETO_CLIPPED)) && !rect))
         return fail(ERROR_INVALID_PARAMETER);
-    RECTL box = rect ? RECTL{rect->left, rect->top, rect->right, rect->bottom} : RECTL{};
+    RECTL box =
+        rect ? d->canvas.on_surface(RECTL{rect->left, rect->top, rect->right, rect->bottom}) : RECTL{};
     const RECTL* limit = (options & ETO_CLIPPED) ? &box : nullptr;
     if (options & ETO_OPAQUE) {
         auto back = solid_brush(d->canvas, d->dc->back_colour);
@@ -149,7 +150,8 @@ CEAPI BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LP
     } else if (!measure(font_of(*d->dc), line)) {
         return FALSE;
     }
-    return draw_line(*d, x, y, line, limit, d->dc->bk_mode == OPAQUE);
+    POINTL at = d->canvas.on_surface(x, y);
+    return draw_line(*d, at.x, at.y, line, limit, d->dc->bk_mode == OPAQUE);
 }
 
 CEAPI BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
@@ -191,13 +193,14 @@ CEAPI int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) 
     LONG y = rect->top;
     if (single && (format & DT_VCENTER)) y = rect->top + (rect->bottom - rect->top - metrics.height) / 2;
     if (single && (format & DT_BOTTOM)) y = rect->bottom - metrics.height;
-    RECTL box{rect->left, rect->top, rect->right, rect->bottom};
+    RECTL box = d->canvas.on_surface(RECTL{rect->left, rect->top, rect->right, rect->bottom});
     const RECTL* limit = (format & DT_NOCLIP) ? nullptr : &box;
     for (const TextLine& line : lines) {
         LONG x = rect->left;
         if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - line.width) / 2;
         if (format & DT_RIGHT) x = rect->right - line.width;
-        if (!draw_line(*d, x, y, line, limit, d->dc->bk_mode == OPAQUE)) return 0;
+        POINTL at = d->canvas.on_surface(x, y);
+        if (!draw_line(*d, at.x, at.y, line, limit, d->dc->bk_mode == OPAQUE)) return 0;
         y += metrics.height;
     }
     return int(y - rect->top);

@@ -7,6 +7,7 @@
 #include <ce/message_box.h>
 #include <ce/wstring.h>
 #include <cehost/device.h>
+#include <cehost/system.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +83,12 @@ CEAPI int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style) {
     const ButtonRow* row = row_of(style);
     if (!row) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (cehost::reset_requested()) {
+        // A device that was asked to reset goes down at once; nobody sees a box any more.
+        cehost::device().log("gwes: message box \"" + utf8(caption ? caption : kDefaultCaption) +
+                             "\" not shown: the device is resetting");
         return 0;
     }
     cehost::MessageBoxRecord box;

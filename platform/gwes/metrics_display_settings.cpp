@@ -2,11 +2,16 @@
 // the rotation escape; a driver without that escape cannot turn, and shows the panel unturned
 // in the rotations the device's panel has.
 #include "gdi_state.h"
+#include "window_paint.h"
 
 #include <ce/errors.h>
 #include <ce/escape.h>
 #include <ce/metrics.h>
+#include <ce/window.h>
+#include <cehost/device.h>
 #include <cehost/profile.h>
+
+#include <string>
 
 namespace {
 
@@ -56,13 +61,56 @@ LONG refuse(LONG result, DWORD error) {
     return result;
 }
 
+bool is_rotation_code(DWORD code) {
+    for (const Rotation& r : kRotations)
+        if (r.code == code) return true;
+    return false;
+}
+
+// Everything that draws follows the new screen: windows lay themselves out again and repaint.
+void tell_windows(LONG width, LONG height, int bpp) {
+    gwes::screen_changed();
+    PostMessageW(HWND_BROADCAST, WM_DISPLAYCHANGE, WPARAM(bpp), LPARAM(MAKELONG(width, height)));
+}
+
+// Turns the screen: the driver's rotation escape, then the PDEV and screen again at the new size.
+// Only the orientation can be changed; a turn to where the screen already is does nothing unless
+// CDS_RESET asks for the PDEV anew.
+LONG change_orientation(const DEVMODEW& mode, DWORD flags) {
+    if (mode.dmSize < DEVMODEW_SIZE_4 || mode.dmFields != DM_DISPLAYORIENTATION ||
+        !is_rotation_code(mode.dmDisplayOrientation))
+        return refuse(DISP_CHANGE_BADMODE, ERROR_INVALID_PARAMETER);
+    LONG width = 0, height = 0;
+    int bpp = 0;
+    {
+        gwes::GdiLock lock;
+        gwes::Display* display = gwes::current_display();
+        if (!display) return DISP_CHANGE_FAILED;
+        if (!(flags & CDS_RESET) && orientation_of(*display).current == mode.dmDisplayOrientation)
+            return DISP_CHANGE_SUCCESSFUL;
+        std::string why;
+        LONG turned = display->turn(mode.dmDisplayOrientation, why);
+        if (turned != DISP_CHANGE_SUCCESSFUL) {
+            if (!display->has_screen()) {
+                // The PDEV could not be had again: the device has no display until its next reset.
+                cehost::device().log("gwes: the display could not be enabled again after turning: " + why);
+                gwes::gdi().display.reset();
+            }
+            return refuse(turned, ERROR_NOT_SUPPORTED);
+        }
+        width = display->width();
+        height = display->height();
+        bpp = display->bpp();
+    }
+    tell_windows(width, height, bpp);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
 } // namespace
 
 CEAPI LONG ChangeDisplaySettingsEx(LPCWSTR device, DEVMODEW* mode, HWND window, DWORD flags, LPVOID param) {
     if (device || window || param || !mode) return refuse(DISP_CHANGE_BADPARAM, ERROR_INVALID_PARAMETER);
-    if (!(flags & CDS_TEST))
-        // Changing the mode is not offered yet: only the test of the display orientation.
-        return refuse(DISP_CHANGE_FAILED, ERROR_NOT_SUPPORTED);
+    if (!(flags & CDS_TEST)) return change_orientation(*mode, flags);
     DWORD asked = mode->dmFields & kOrientationFields;
     if (asked == 0 || asked == kOrientationFields || mode->dmSize < DEVMODEW_SIZE_4)
         return refuse(DISP_CHANGE_BADPARAM, ERROR_INVALID_PARAMETER);

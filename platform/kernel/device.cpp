@@ -3,6 +3,7 @@
 #include <ce/system.h>
 #include <cehost/clock.h>
 #include <cehost/device.h>
+#include <cehost/power.h>
 #include <cehost/heap.h>
 #include <cehost/image.h>
 #include <cehost/modules.h>
@@ -187,6 +188,7 @@ void Device::tear_down(DeviceState during) {
     end_all_processes();
     unload_all_modules();
     clear_api_sets();
+    clear_power_interfaces();
     clear_reset_request();
     log("processes ended, modules unloaded");
 }

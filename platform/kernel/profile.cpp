@@ -276,7 +276,7 @@ std::optional<Profile> read_profile(const std::string& path, std::string& error)
     json document;
     try {
         document = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // parse_error, or out_of_range for too large a number
         error = path + ": malformed JSON: " + parser_message(e);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 // Parses .res data without reading past its end.
 #include "resources_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ce::kernel {
@@ -36,7 +37,7 @@ class Reader {
         out.name = std::u16string_view(reinterpret_cast<const char16_t*>(p_ + start), (at_ - start) / 2 - 1);
         return !out.name.empty();
     }
-    void align() { at_ = (at_ + 3) & ~std::size_t{3}; }
+    void align() { at_ = std::min(size_, (at_ + 3) & ~std::size_t{3}); } // never past the end
 
   private:
     const BYTE* p_;

@@ -18,6 +18,12 @@ struct ThreadTerminated {};
 HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, DWORD* thread_id,
                     std::function<void(DWORD)> on_exit = {});
 
+// Runs on every thread the kernel knows as it ends (device threads after BODY and ON_EXIT, before
+// their handle is signaled; host threads as they finish), with the thread's id. One hook: GWES
+// registers it so that a thread's windows are gone once a wait for the thread returns.
+using ThreadExitHook = void (*)(DWORD thread_id);
+void set_thread_exit_hook(ThreadExitHook hook);
+
 // The device process the calling thread belongs to (0 for host and system threads).
 DWORD current_process_id();
 // The same without making a record for a thread the kernel does not know yet (it then answers 0):

@@ -1,15 +1,20 @@
-// The input panel's state. It lives in the kernel until the shell's input-panel window exists;
-// that window then shows and hides itself from it.
+// The input panel's state. It lives in the kernel while the shell's input-panel window does not
+// exist; once it does, the window is the panel: the functions show, hide and move it, and report
+// where it is and whether it shows.
 #include <ce/errors.h>
+#include <ce/shellapi.h>
 #include <ce/sip.h>
 #include <ce/sync.h>
+#include <ce/system.h>
+#include <ce/window.h>
+#include <cehost/device.h>
 #include <cehost/profile.h>
 
 #include <mutex>
 
 namespace {
 
-// Heights the shell gives its bars and the panel on a Pocket PC screen.
+// Heights the shell gives its bars and the panel on a Pocket PC screen, for a device without it.
 constexpr LONG kTaskBarHeight = 26;
 constexpr LONG kMenuBarHeight = 26;
 constexpr LONG kPanelHeight = 80;
@@ -27,13 +32,25 @@ constexpr InputMethod kInputMethods[] = {
 
 struct PanelState {
     std::mutex lock;
+    int boot = -1; // the boot the state belongs to; each boot starts with a hidden panel
     bool shown = false;
     bool has_default = false;
     RECT default_rect{};
 };
 
+int current_boot() {
+    const cehost::Device& d = cehost::device();
+    return d.state() == cehost::DeviceState::Booting ? d.boot_count() + 1 : d.boot_count();
+}
+
 PanelState& state() {
     static PanelState s;
+    std::lock_guard g(s.lock);
+    if (int boot = current_boot(); s.boot != boot) {
+        s.boot = boot;
+        s.shown = s.has_default = false;
+        s.default_rect = RECT{};
+    }
     return s;
 }
 
@@ -51,6 +68,30 @@ bool valid_info(const SIPINFO* info) {
     return false;
 }
 
+// The shell's input panel window, when the shell runs.
+HWND panel_window() {
+    return IsAPIReady(SH_WMGR) ? FindWindowW(SHELL_INPUT_PANEL_CLASS, nullptr) : nullptr;
+}
+
+// The window follows the state; called without the state's lock, since moving another thread's
+// window may wait for that thread.
+void update_window() {
+    HWND window = panel_window();
+    if (!window) return;
+    PanelState& s = state();
+    bool shown, has_default;
+    RECT r;
+    {
+        std::lock_guard g(s.lock);
+        shown = s.shown;
+        has_default = s.has_default;
+        r = s.default_rect;
+    }
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    if (!has_default) flags |= SWP_NOMOVE | SWP_NOSIZE;
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+}
+
 RECT panel_rect(const PanelState& s) {
     if (s.has_default) return s.default_rect;
     const auto& panel = cehost::current_profile().panel;
@@ -61,8 +102,12 @@ RECT panel_rect(const PanelState& s) {
 
 CEAPI BOOL SipShowIM(DWORD flags) {
     if (!have_panel()) return FALSE;
-    std::lock_guard g(state().lock);
-    state().shown = (flags & SIPF_ON) != 0;
+    {
+        auto& s = state();
+        std::lock_guard g(s.lock);
+        s.shown = (flags & SIPF_ON) != 0;
+    }
+    update_window();
     return TRUE;
 }
 
@@ -72,10 +117,17 @@ CEAPI BOOL SipGetInfo(SIPINFO* info) {
     std::lock_guard g(s.lock);
     const auto& panel = cehost::current_profile().panel;
     RECT sip = panel_rect(s);
-    info->fdwFlags = SIPF_DOCKED | (s.shown ? SIPF_ON : 0);
+    bool shown = s.shown;
+    RECT desktop{0, kTaskBarHeight, panel.width, panel.height - kMenuBarHeight};
+    if (HWND window = panel_window()) {
+        GetWindowRect(window, &sip);
+        shown = IsWindowVisible(window) != FALSE;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+    }
+    info->fdwFlags = SIPF_DOCKED | (shown ? SIPF_ON : 0);
     info->rcSipRect = sip;
-    info->rcVisibleDesktop = {0, kTaskBarHeight, panel.width,
-                              s.shown ? sip.top : panel.height - kMenuBarHeight};
+    info->rcVisibleDesktop = desktop;
+    if (shown) info->rcVisibleDesktop.bottom = sip.top;
     info->dwImDataSize = 0;
     info->pvImData = nullptr;
     return TRUE;
@@ -84,10 +136,13 @@ CEAPI BOOL SipGetInfo(SIPINFO* info) {
 CEAPI BOOL SipSetInfo(SIPINFO* info) {
     if (!valid_info(info)) return FALSE;
     auto& s = state();
-    std::lock_guard g(s.lock);
-    s.shown = (info->fdwFlags & SIPF_ON) != 0;
-    s.default_rect = info->rcSipRect;
-    s.has_default = true;
+    {
+        std::lock_guard g(s.lock);
+        s.shown = (info->fdwFlags & SIPF_ON) != 0;
+        s.default_rect = info->rcSipRect;
+        s.has_default = true;
+    }
+    update_window();
     return TRUE;
 }
 
@@ -98,9 +153,12 @@ CEAPI BOOL SipSetDefaultRect(RECT* rect) {
         return FALSE;
     }
     auto& s = state();
-    std::lock_guard g(s.lock);
-    s.default_rect = *rect;
-    s.has_default = true;
+    {
+        std::lock_guard g(s.lock);
+        s.default_rect = *rect;
+        s.has_default = true;
+    }
+    update_window();
     return TRUE;
 }
 

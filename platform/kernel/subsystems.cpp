@@ -1,9 +1,23 @@
 // The order in which a booting device brings up its parts; a reset stops them in reverse.
+#include "process_table.h"
+
+#include <ce/kernel.h>
+#include <ce/process.h>
+#include <ce/system.h>
+#include <cehost/clock.h>
 #include <cehost/device.h>
 #include <cehost/gwes.h>
 #include <cehost/hardware.h>
+#include <cehost/input.h>
+#include <cehost/process.h>
 #include <cehost/registry.h>
 #include <cehost/subsystems.h>
+#include <cehost/system.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
 
 namespace cehost {
 namespace {
@@ -20,7 +34,66 @@ void stop_registry() {
     clear_registry();
 }
 
+constexpr int kShellOrder = 50;
+constexpr const char16_t* kShellProgram = u"shell32.exe";
+constexpr auto kShellEndLimit = std::chrono::seconds(5);
+constexpr DWORD kShellStartLimit = 10000; // device time
+
+std::atomic<bool> g_shell_at_boot{false};
+std::atomic<DWORD> g_shell_process{0};
+
+// A shell that is missing or fails leaves the device running without one.
+bool start_shell(std::string&) {
+    if (!g_shell_at_boot) return true;
+    if (!IsAPIReady(SH_WMGR)) {
+        device().log("shell: no display, no shell");
+        return true;
+    }
+    // The boot's record of shell32.exe, which has no program, gives way to the program itself.
+    for (const auto& p : ce::kernel::running_processes())
+        if (p.exe_name == kShellProgram && !ce::kernel::process_module(p.id)) end_system_process(p.id);
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, kShellReadyEvent);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(kShellProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                        &info)) {
+        device().log("shell: " + std::string("shell32.exe does not start (error ") +
+                     std::to_string(GetLastError()) + ")");
+        if (ready) CloseHandle(ready);
+        return true;
+    }
+    g_shell_process = info.dwProcessId;
+    // The boot is over once the shell's windows are up and painted, or the shell gave up.
+    HANDLE either[] = {ready, info.hProcess};
+    DWORD woke = ready ? WaitForMultipleObjects(2, either, FALSE, kShellStartLimit) : WAIT_FAILED;
+    device().log(woke == WAIT_OBJECT_0 ? "shell: desktop up" : "shell: its windows did not come up");
+    // And until it is done with what it does next (a yield comes back once every device thread
+    // waits), so that the boot ends on a settled device.
+    if (clock_mode() == ClockMode::Discrete) Sleep(0);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    if (ready) CloseHandle(ready);
+    return true;
+}
+
+void stop_shell() {
+    DWORD process = g_shell_process.exchange(0);
+    if (!process) return;
+    terminate_threads(process, 0);
+    auto limit = std::chrono::steady_clock::now() + kShellEndLimit;
+    while (live_threads(process) > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    set_api_ready(SH_SHELL, false);
+}
+
 } // namespace
+
+void set_shell_at_boot(bool start) {
+    g_shell_at_boot = start;
+}
+
+bool shell_at_boot() {
+    return g_shell_at_boot;
+}
 
 void install_device_subsystems() {
     static bool installed = false;
@@ -28,6 +101,8 @@ void install_device_subsystems() {
     installed = device().add_subsystem(kRegistryOrder, "registry", start_registry, stop_registry);
     register_panel();
     register_gwes();
+    register_input();
+    device().add_subsystem(kShellOrder, "shell", start_shell, stop_shell);
 }
 
 } // namespace cehost

@@ -1,9 +1,11 @@
 // System facts from the device profile, API-set readiness and the software's reset requests.
+#include "../gwes/window_work_area.h"
 #include "storage_text.h"
 
 #include <ce/errors.h>
 #include <ce/sync.h>
 #include <ce/system.h>
+#include <ce/window.h>
 #include <cehost/profile.h>
 #include <cehost/system.h>
 
@@ -48,7 +50,9 @@ constexpr IoControl kIoControls[] = {
 
 } // namespace
 
-CEAPI BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT) {
+CEAPI BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT win_ini) {
+    if (action == SPI_GETWORKAREA || action == SPI_SETWORKAREA)
+        return gwes::work_area_action(action, data, win_ini);
     const auto* entry = std::find_if(std::begin(kProfileTexts), std::end(kProfileTexts),
                                      [&](const ProfileText& t) { return t.action == action; });
     if (entry == std::end(kProfileTexts) || !data) {

@@ -14,6 +14,11 @@ namespace {
 HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 
 std::atomic<DWORD> g_next_thread_id{0x1000};
+std::atomic<ThreadExitHook> g_exit_hook{nullptr};
+
+void run_exit_hook(DWORD thread_id) {
+    if (ThreadExitHook hook = g_exit_hook.load()) hook(thread_id);
+}
 
 DWORD new_thread_id() {
     return g_next_thread_id.fetch_add(4);
@@ -25,6 +30,7 @@ struct ForeignThread {
     std::shared_ptr<ThreadObject> object;
     ~ForeignThread() {
         if (!object) return;
+        run_exit_hook(object->record.id);
         std::lock_guard g(sched_mutex());
         unregister_thread(object->record);
     }
@@ -56,6 +62,7 @@ void run_thread(std::shared_ptr<ThreadObject> object, std::function<DWORD()> bod
         } catch (const ThreadTerminated&) {
         }
     }
+    run_exit_hook(me.id);
     std::lock_guard g(sched_mutex());
     object->exit_code = code;
     object->finished = true;
@@ -69,6 +76,10 @@ int ce_priority_from_win(int priority) {
 }
 
 } // namespace
+
+void set_thread_exit_hook(ThreadExitHook hook) {
+    g_exit_hook = hook;
+}
 
 ThreadRecord& self() {
     if (t_self) return *t_self;

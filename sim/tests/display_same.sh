@@ -39,15 +39,16 @@ EOF
 # The product's configuration is saved on the running device, as its settings would save it, and
 # the display driver named for the next boot as activation names it (the device's own name kept
 # in "OldDriverName", where the product finds the driver it runs on); the reset then starts GWES
-# on HLXDDI.dll.
+# on HLXDDI.dll. Option 64 keeps it registered over soft resets, so the image keeps its driver.
 cat >"$work/product.txt" <<EOF
 boot
 config save-current $width $height 0 $bpp
+config set options 64
 reg set $drivers OldDriverName REG_SZ DDI.DLL
 reg set $drivers Display REG_SZ HLXDDI.dll
 reset
-expect reg $drivers Display HLXDDI.dll
 expect display HLXDDI.dll
+expect reg $drivers Display HLXDDI.dll
 expect module DDI.DLL
 draw test-picture
 $bars

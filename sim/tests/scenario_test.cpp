@@ -94,6 +94,8 @@ const BadLine kBadLines[] = {
     {"boot\nshot panel a.png --scale 2 3", "s.txt:2: shot panel: --scale takes one number, not \"3\""},
     {"boot\nshot panel a.png --scale 2 --scale 3", "s.txt:2: shot panel: --scale given twice"},
     {"boot\nshot panel --scale 2", "s.txt:2: shot panel needs FILE.png"},
+    {"boot\nexpect escape 8 --in 6302", "s.txt:2: expect escape needs \"= VALUE\" at the end"},
+    {"boot\nexpect escape 8 --in 6302 =", "s.txt:2: expect escape needs \"= VALUE\" at the end"},
 };
 
 TEST(Scenario, ABadLineIsRefusedWithFileLineAndReason) {

@@ -62,6 +62,8 @@ inline LXConfiguration direct_configuration() {
     config.Bpp = 16;
     config.DisplayDevice = 1;
     config.PhysicalMode = {sizeof(LXVideoMode), LX_OUTPUT_INTERNAL, kFakeWidth, kFakeHeight, 0, 16, 60};
+    // Kept over soft resets, so only a failing start puts the device's own driver back.
+    config.Options = LX_OPTION_PRESERVEONSOFTRESET;
     return config;
 }
 

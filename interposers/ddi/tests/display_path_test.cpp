@@ -130,7 +130,9 @@ TEST_F(DisplayPath, FailingDeviceDriverStepsDeactivateAndReset) {
         ASSERT_TRUE(device_.reset(error_)) << error_;
 
         EXPECT_EQ(cehost::display_info().up, c.display);
-        EXPECT_EQ(driver_value(u"Display"), c.deactivates ? u"TESTDDI.DLL" : u"HLXDDI.dll");
+        // A failing step deactivates; a start that worked names the device's own driver for the
+        // next start, since the configuration does not ask to be kept over a soft reset.
+        EXPECT_EQ(driver_value(u"Display"), c.deactivates || c.display ? u"TESTDDI.DLL" : u"HLXDDI.dll");
         EXPECT_EQ(cehost::reset_requested(), c.deactivates);
     }
 }

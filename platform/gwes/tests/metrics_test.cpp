@@ -77,6 +77,33 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GwesScreenMetrics,
 
 using GwesDisplaySettings = GwesDevice;
 
+TEST_F(GwesDisplaySettings, AChangeTurnsTheScreenAndEnablesItAgainAtTheNewSize) {
+    ASSERT_TRUE(boot(ddi_registry(0), "ppc-421-qvga")) << error_;
+    DEVMODEW turn = orientation_request(DM_DISPLAYORIENTATION);
+    turn.dmDisplayOrientation = DMDO_90;
+    EXPECT_EQ(ChangeDisplaySettingsEx(nullptr, &turn, nullptr, CDS_RESET, nullptr), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 240);
+    DEVMODEW asked = orientation_request(DM_DISPLAYORIENTATION);
+    EXPECT_EQ(ChangeDisplaySettingsEx(nullptr, &asked, nullptr, CDS_TEST, nullptr), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(asked.dmDisplayOrientation, DWORD(DMDO_90));
+    HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr) << "the screen is there at its new size";
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 320);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(GwesDisplaySettings, APanelThatCannotTurnRefusesAndKeepsItsScreen) {
+    ASSERT_TRUE(boot(ddi_registry(0), "ppc-420-qvga")) << error_;
+    DEVMODEW turn = orientation_request(DM_DISPLAYORIENTATION);
+    turn.dmDisplayOrientation = DMDO_90;
+    EXPECT_LT(ChangeDisplaySettingsEx(nullptr, &turn, nullptr, CDS_RESET, nullptr), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
+    HDC screen = GetDC(nullptr);
+    EXPECT_NE(screen, nullptr);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(GwesDisplaySettings, ADriverWithoutTheRotationEscapeShowsThePanelUnturned) {
     // The fake driver answers every escape with a non-zero value, which is no rotation word.
     ASSERT_TRUE(boot(fake_registry(), "ppc-421-qvga")) << error_;
@@ -109,7 +136,8 @@ TEST_F(GwesDisplaySettings, RefusesWhatItDoesNotOffer) {
          DISP_CHANGE_BADPARAM},
         {"a size with the orientation", nullptr, DM_DISPLAYORIENTATION | DM_PELSWIDTH, DEVMODEW_SIZE_4,
          CDS_TEST, DISP_CHANGE_BADMODE},
-        {"a change", nullptr, DM_DISPLAYORIENTATION, DEVMODEW_SIZE_4, CDS_RESET, DISP_CHANGE_FAILED},
+        {"a change to no rotation code", nullptr, DM_DISPLAYORIENTATION, DEVMODEW_SIZE_4, CDS_RESET,
+         DISP_CHANGE_BADMODE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,8 @@
 // passes them on to it.
 #pragma once
 
+#include <ce/types.h>
+
 // Is the escape whose code is the 4-byte input answered? Non-zero when it is.
 #define QUERYESCSUPPORT 8
 
@@ -24,3 +26,60 @@
 #define IOCTL_POWER_CAPABILITIES 0x00321000
 #define IOCTL_POWER_GET 0x00321004
 #define IOCTL_POWER_SET 0x00321008
+
+// What DRVESC_SETSCREENROTATION and DRVESC_GETSCREENROTATION answer: 0 for a change made or a word
+// written, a negative value for a refused one.
+#define DISP_CHANGE_SUCCESSFUL 0
+#define DISP_CHANGE_FAILED (-1)
+#define DISP_CHANGE_BADMODE (-2)
+#define DISP_CHANGE_BADPARAM (-5)
+
+// The game API's frame-memory formats in GETGXINFO's record: direct colour with its channel layout,
+// or a palette.
+#define GX_FORMAT_PALETTE 0x10u
+#define GX_FORMAT_DIRECT 0x20u
+#define GX_FORMAT_555 0x40u
+#define GX_FORMAT_565 0x80u
+#define GX_FORMAT_888 0x100u
+#define GX_FORMAT_444 0x200u
+
+// GETGXINFO's record; the version the game API asks for is 100.
+struct GXDeviceInfo {
+    LONG Version;
+    PVOID FrameBuffer; // row 0
+    ULONG Stride;      // bytes from one row to the next
+    ULONG Width;
+    ULONG Height;
+    ULONG Bpp;
+    ULONG Format;          // GX_FORMAT_*
+    BYTE DeviceFields[96]; // what the device adds: its buttons and the like
+    ULONG Reserved124;
+    ULONG Reserved128;
+};
+#define GXDEVICEINFO_VERSION 100
+#define GXDEVICEINFO_SIZE 132u
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(GXDeviceInfo) == GXDEVICEINFO_SIZE);
+static_assert(offsetof(GXDeviceInfo, FrameBuffer) == 4);
+static_assert(offsetof(GXDeviceInfo, Reserved124) == 124);
+#endif
+
+// SETPOWERMANAGEMENT's and GETPOWERMANAGEMENT's record.
+struct VideoPowerRecord {
+    ULONG Length;  // 12
+    ULONG Version; // 1
+    ULONG State;   // VIDEO_POWER_*
+};
+static_assert(sizeof(VideoPowerRecord) == 12);
+#define VIDEO_POWER_VERSION 1
+#define VIDEO_POWER_ON 1
+#define VIDEO_POWER_STANDBY 2
+#define VIDEO_POWER_SUSPEND 3
+#define VIDEO_POWER_OFF 4
+
+// The power manager's device states of IOCTL_POWER_GET and IOCTL_POWER_SET: D0 full power .. D4 off.
+#define DEVICE_POWER_D0 0
+#define DEVICE_POWER_D1 1
+#define DEVICE_POWER_D2 2
+#define DEVICE_POWER_D3 3
+#define DEVICE_POWER_D4 4

@@ -314,11 +314,40 @@ CEAPI BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPC
 CEAPI int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 CEAPI BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 
+// The metrics of the font selected into a DC, in pixels.
+struct TEXTMETRICW {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    WCHAR tmFirstChar;
+    WCHAR tmLastChar;
+    WCHAR tmDefaultChar;
+    WCHAR tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+typedef TEXTMETRICW* LPTEXTMETRICW;
+static_assert(sizeof(TEXTMETRICW) == 60);
+CEAPI BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
+
 #define GetObject GetObjectW
 #define CreateFontIndirect CreateFontIndirectW
 #define ExtTextOut ExtTextOutW
 #define DrawText DrawTextW
 #define GetTextExtentPoint32 GetTextExtentPoint32W
+#define GetTextMetrics GetTextMetricsW
+typedef TEXTMETRICW TEXTMETRIC;
 
 static_assert(sizeof(LOGPEN) == 16 && sizeof(LOGBRUSH) == 12);
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4 && sizeof(BITMAPINFO) == 44);

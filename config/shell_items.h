@@ -1,0 +1,12 @@
+// The product's items in the shell: the Today-screen item and the status-bar icon program.
+#pragma once
+
+#include <ce/types.h>
+
+// Writes the Today item's key; 1 if every value was written (only on a Pocket PC).
+CEAPI BOOL LXCreateTodayItem();
+CEAPI BOOL LXDeleteTodayItem();
+// Switches the item on (creating it) or off, and has the Today screen reload its items. Always 0.
+CEAPI BOOL LXShowTodayItem(BOOL show);
+// Starts the status-bar program, or asks it to close. Always 1.
+CEAPI BOOL LXShowStatusBarIcon(BOOL show);

@@ -1,0 +1,249 @@
+// Applying configurations on a booted device: the warnings asked through message boxes, saving
+// for the next start with the drivers registered for it, and the cases that change nothing.
+#include "config/apply.h"
+#include "config/registry_places.h"
+#include "config/store.h"
+
+#include "whole_device.h"
+
+#include <ce/message_box.h>
+#include <ce/resources.h>
+#include <cehost/answers.h>
+#include <cehost/system.h>
+
+#include <cstring>
+
+namespace {
+
+bool same(const LXConfiguration& a, const LXConfiguration& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The string ID of HLXString.dll, for telling which warning a box showed.
+std::u16string string_of(UINT id) {
+    HMODULE strings = LoadLibraryW(u"HLXString.dll");
+    WCHAR text[1024] = {};
+    if (strings) LoadStringW(strings, id, text, 1024);
+    if (strings) FreeLibrary(strings);
+    return text;
+}
+
+class Apply : public lxtest::WholeDevice {
+  protected:
+    void SetUp() override {
+        WholeDevice::SetUp();
+        ASSERT_TRUE(boot()) << error_;
+        cehost::clear_message_boxes();
+        cehost::clear_message_box_answers();
+        cehost::clear_reset_request();
+    }
+    void TearDown() override {
+        cehost::clear_message_box_answers();
+        WholeDevice::TearDown();
+    }
+
+    static LXConfiguration landscape() {
+        LXConfiguration record{};
+        record.Width = 640;
+        record.Height = 480;
+        record.Orientation = 90;
+        record.ZoomX = record.ZoomY = LX_ZOOM_STRETCH;
+        return record;
+    }
+    static bool stored_current(LXConfiguration& record) {
+        return LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &record);
+    }
+    // The text ids of the boxes shown, in order.
+    static std::vector<std::u16string> boxes() {
+        std::vector<std::u16string> texts;
+        for (const auto& box : cehost::message_boxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(Apply, AnEqualRecordChangesNothing) {
+    LXConfiguration running{};
+    ASSERT_TRUE(LXGetCurrentConfiguration(LX_DISPLAY_GWES, &running));
+    BOOL reset = TRUE;
+    EXPECT_TRUE(LXSetConfiguration(LX_DISPLAY_GWES, &running, LX_WARN_ALL, TRUE, &reset));
+    EXPECT_FALSE(reset);
+    EXPECT_TRUE(cehost::message_boxes().empty()) << "no warning";
+    LXConfiguration stored{};
+    EXPECT_FALSE(stored_current(stored)) << "no registry write";
+    EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+    EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+    EXPECT_FALSE(cehost::reset_requested());
+}
+
+TEST_F(Apply, ALandscapeScreenAsksBeforeTheResetAndIsSavedForTheNextStart) {
+    LXConfiguration record = landscape();
+    BOOL reset = FALSE;
+    cehost::push_message_box_answer(IDOK);
+    ASSERT_TRUE(LXSetConfiguration(LX_DISPLAY_GWES, &record, LX_WARN_RESET, FALSE, &reset));
+    EXPECT_TRUE(reset);
+    ASSERT_EQ(boxes(), std::vector<std::u16string>{string_of(24840)});
+    auto box = cehost::message_boxes()[0];
+    EXPECT_EQ(box.style, 0x40031u);
+    EXPECT_EQ(box.caption, string_of(24577));
+    LXConfiguration stored{};
+    ASSERT_TRUE(stored_current(stored));
+    EXPECT_TRUE(same(stored, record)) << "the validated record is what is saved";
+    EXPECT_EQ(stored.Size, sizeof stored);
+    EXPECT_EQ(driver_value(u"Display"), u"HLXDDI.dll");
+    EXPECT_EQ(driver_value(u"OldDriverName"), u"DDI.DLL");
+    EXPECT_FALSE(cehost::reset_requested()) << "the caller resets later";
+
+    // With the reset allowed the device is reset at once.
+    record.Darken = 25;
+    ASSERT_TRUE(LXSetConfiguration(LX_DISPLAY_GWES, &record, 0, TRUE, nullptr));
+    EXPECT_TRUE(cehost::reset_requested());
+}
+
+TEST_F(Apply, ADeclinedWarningLeavesEverythingAsItWas) {
+    LXConfiguration record = landscape();
+    BOOL reset = FALSE;
+    cehost::push_message_box_answer(IDCANCEL);
+    EXPECT_FALSE(LXSetConfiguration(LX_DISPLAY_GWES, &record, LX_WARN_RESET, TRUE, &reset));
+    EXPECT_TRUE(reset);
+    LXConfiguration stored{};
+    EXPECT_FALSE(stored_current(stored));
+    EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+    EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+    EXPECT_FALSE(cehost::reset_requested());
+}
+
+TEST_F(Apply, WarningsFollowTheirFlags) {
+    struct Case {
+        const char* what;
+        DWORD flags;
+        LONG zoom_x, zoom_y;
+        DWORD options;
+        std::vector<UINT> shown;
+    } cases[] = {
+        {"zoom 100 and 0", LX_WARN_ZOOM, 100, 0, 0, {}},
+        {"zoom 1", LX_WARN_ZOOM, 1, 1, 0, {24838}},
+        {"no flags", 0, 150, 150, LX_OPTION_PRESERVEONSOFTRESET, {}},
+        {"preserve and zoom",
+         LX_WARN_PRESERVE | LX_WARN_ZOOM,
+         150,
+         150,
+         LX_OPTION_PRESERVEONSOFTRESET,
+         {24866}},
+        {"preserve without its bit", LX_WARN_PRESERVE, 150, 150, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cehost::clear_message_boxes();
+        LXConfiguration record{};
+        ASSERT_TRUE(LXGetDefaultConfiguration(LX_DISPLAY_GWES, &record));
+        record.ZoomX = c.zoom_x;
+        record.ZoomY = c.zoom_y;
+        record.Options = c.options;
+        EXPECT_TRUE(LXShowWarnings(LX_DISPLAY_GWES, &record, nullptr, c.flags, nullptr, nullptr));
+        std::vector<std::u16string> expected;
+        for (UINT id : c.shown)
+            expected.push_back(string_of(id));
+        EXPECT_EQ(boxes(), expected);
+    }
+}
+
+TEST_F(Apply, ADensityOtherThanThePanelsIsRefusedWithoutTheResourcePack) {
+    LXConfiguration record{};
+    ASSERT_TRUE(LXGetDefaultConfiguration(LX_DISPLAY_GWES, &record));
+    record.LogicalPixelsX = record.LogicalPixelsY = 192;
+    EXPECT_FALSE(LXShowWarnings(LX_DISPLAY_GWES, &record, nullptr, LX_WARN_DPI, nullptr, nullptr));
+    auto shown = cehost::message_boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(u"192"), std::u16string::npos) << "the format is filled";
+    EXPECT_EQ(shown[0].style, 0x40030u);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Apps\\Halvorin 96 DPI Resource Pack", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD installed = 1;
+    RegSetValueExW(key, u"Instl", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&installed), sizeof installed);
+    RegCloseKey(key);
+    EXPECT_TRUE(LXShowWarnings(LX_DISPLAY_GWES, &record, nullptr, LX_WARN_DPI, nullptr, nullptr));
+}
+
+TEST_F(Apply, ByTheSpecialNamePreviousTheNameStoredIsEmpty) {
+    LXConfiguration previous = landscape();
+    ASSERT_TRUE(LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_PREVIOUS), &previous));
+    BOOL reset = FALSE;
+    ASSERT_TRUE(LXSetConfigurationByName(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_PREVIOUS), 0, FALSE, &reset));
+    EXPECT_TRUE(reset);
+    auto name = [] {
+        WCHAR text[200] = {u'x'};
+        DWORD bytes = sizeof text;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, LX_KEY_DISPLAY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::u16string(u"<none>");
+        LONG result = RegQueryValueExW(key, LX_VALUE_CURRENT_CONFIGURATION_NAME, nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(text), &bytes);
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS ? std::u16string(text) : std::u16string(u"<none>");
+    };
+    EXPECT_EQ(name(), u"");
+
+    const std::u16string long_name(130, u'n');
+    ASSERT_TRUE(LXSaveConfiguration(LX_DISPLAY_GWES, long_name.c_str(), &previous));
+    ASSERT_TRUE(LXSetConfigurationByName(LX_DISPLAY_GWES, long_name.c_str(), 0, FALSE, nullptr));
+    EXPECT_EQ(name(), long_name) << "a long name is stored whole";
+    EXPECT_FALSE(LXSetConfigurationByName(LX_DISPLAY_GWES, u"No such", 0, FALSE, nullptr));
+}
+
+TEST_F(Apply, ChangeDisplaySettingsTakesOnlyTheFieldsItNames) {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_PELSWIDTH;
+    mode.dmPelsWidth = 480;
+    mode.dmPelsHeight = 999;
+    EXPECT_EQ(LXChangeDisplaySettingsEx(nullptr, &mode), DISP_CHANGE_SUCCESSFUL);
+    LXConfiguration stored{};
+    ASSERT_TRUE(stored_current(stored));
+    EXPECT_EQ(stored.Width, 480u);
+    EXPECT_EQ(stored.Height, 320u);
+    EXPECT_EQ(stored.Options & LX_OPTION_DISABLED, 0u) << "a changed disable record is an ordinary one";
+    EXPECT_TRUE(cehost::reset_requested()) << "all warnings answered by default, reset allowed";
+    EXPECT_EQ(LXChangeDisplaySettingsEx(nullptr, nullptr), DISP_CHANGE_FAILED);
+}
+
+// The virtual screen running: switching it off needs a reset and puts the device's drivers back.
+class ApplyWhileRunning : public Apply {
+  protected:
+    void SetUp() override {
+        WholeDevice::SetUp();
+        ASSERT_TRUE(boot()) << error_;
+        activate(configuration(320, 240, 90, 16));
+        ASSERT_TRUE(device_.reset(error_)) << error_;
+        cehost::clear_message_boxes();
+        cehost::clear_reset_request();
+    }
+};
+
+TEST_F(ApplyWhileRunning, TheDisableConfigurationIsSavedForTheNextStart) {
+    HKEY rotation = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"System\\GDI\\Rotation", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &rotation, nullptr),
+              ERROR_SUCCESS);
+    DWORD angle = 90;
+    RegSetValueExW(rotation, u"Angle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&angle), sizeof angle);
+    BOOL reset = FALSE;
+    ASSERT_TRUE(LXSetConfiguration(LX_DISPLAY_GWES, nullptr, 0, FALSE, &reset));
+    EXPECT_TRUE(reset);
+    LXConfiguration stored{}, disable{};
+    ASSERT_TRUE(stored_current(stored));
+    ASSERT_TRUE(LXGetDisableConfiguration(LX_DISPLAY_GWES, &disable));
+    EXPECT_TRUE(same(stored, disable));
+    EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+    EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+    DWORD read = 0xFFFF, bytes = sizeof read;
+    RegQueryValueExW(rotation, u"Angle", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &bytes);
+    RegCloseKey(rotation);
+    EXPECT_EQ(read, 0u) << "the system starts unrotated";
+    EXPECT_FALSE(cehost::reset_requested());
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The driver object's escapes as a table: each code with the least its buffers must hold and the
+// handler that answers it. The table checks the buffers before a handler runs, so a refused call
+// has touched nothing.
+#pragma once
+
+#include "engine/video_driver.h"
+
+#include <cstring>
+#include <span>
+
+// One escape as GWES hands it over.
+struct LXEscapeCall {
+    SURFOBJ* Surface;
+    ULONG Code;
+    ULONG InSize;
+    PVOID In;
+    ULONG OutSize;
+    PVOID Out;
+};
+
+using LXEscapeHandler = ULONG (*)(CLXVideoDriver& driver, const LXEscapeCall& call);
+
+struct LXEscapeRow {
+    ULONG Code;
+    ULONG MinIn;   // bytes the input must hold; 0 for none needed
+    ULONG MinOut;  // and the output
+    ULONG Refused; // the result of a missing or short buffer
+    LXEscapeHandler Handle;
+};
+
+// CODE's row in ROWS, or null.
+const LXEscapeRow* LXFindEscape(std::span<const LXEscapeRow> rows, ULONG code);
+// ROW's handler for CALL once its buffers hold enough; otherwise error 87 and ROW's refusal.
+ULONG LXRunEscape(const LXEscapeRow& row, CLXVideoDriver& driver, const LXEscapeCall& call);
+
+// Error 87 and RESULT: what a bad argument gets.
+ULONG LXEscapeInvalid(ULONG result = 0);
+// CALL unchanged to the device driver.
+ULONG LXForwardEscape(CLXVideoDriver& driver, const LXEscapeCall& call);
+// A new call through the object's own DrvEscape, so a device class sees it as any other.
+ULONG LXDispatchEscape(CLXVideoDriver& driver, SURFOBJ* surface, ULONG code, ULONG in_size, PVOID in,
+                       ULONG out_size, PVOID out);
+
+// Payloads are unaligned bytes of the caller's.
+template <class T> T LXEscapeRead(const void* from) {
+    T value;
+    std::memcpy(&value, from, sizeof value);
+    return value;
+}
+template <class T> void LXEscapeWrite(void* to, const T& value) {
+    std::memcpy(to, &value, sizeof value);
+}
+
+// The handlers, by what they work on.
+// escape_state.cpp: answers and flags.
+ULONG LXEscapePresent(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeReloadOnRotate(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeStoreValue(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeFreezeMode(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeDirectAccess(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeDisableKeys(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeSetFlag(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeClearFlag(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapePhysicalMode(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeConfiguration(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeDriverObject(CLXVideoDriver& driver, const LXEscapeCall& call);
+// escape_view.cpp: the view and its refresh.
+ULONG LXEscapeFreezeUpdates(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeThawUpdates(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeViewRect(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeScrollViewTo(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeScrollView(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeRefresh(CLXVideoDriver& driver, const LXEscapeCall& call);
+// escape_overlays.cpp: the control and pointer overlays.
+ULONG LXEscapeControlRect(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeMoveControl(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeCursor(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeSetCursor(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeCursorPosition(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeMoveCursor(CLXVideoDriver& driver, const LXEscapeCall& call);
+// escape_frame_buffer.cpp: the frame buffer for clients that draw into it.
+ULONG LXEscapeFrameBufferName(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeFrameBufferGeometry(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeGxInfo(CLXVideoDriver& driver, const LXEscapeCall& call);
+// escape_rotation.cpp: turning the virtual screen and the panel.
+ULONG LXEscapeSetRotation(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeGetRotation(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeDeviceRotation(CLXVideoDriver& driver, const LXEscapeCall& call);
+// escape_power.cpp: both power interfaces.
+ULONG LXEscapePowerInterface(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeVideoPower(CLXVideoDriver& driver, const LXEscapeCall& call);
+ULONG LXEscapeDevicePower(CLXVideoDriver& driver, const LXEscapeCall& call);
+// escape_configuration.cpp: applying the stored configuration.
+ULONG LXEscapeApplyConfiguration(CLXVideoDriver& driver, const LXEscapeCall& call);
+
+// The game API's format flags of a depth (425201 and GETGXINFO).
+ULONG LXGxFormatOfBpp(ULONG bpp);
+// The platform's rotation code of an angle in degrees (DMDO_0 for one that is not a right angle),
+// and the angle of a code (-1 for none).
+ULONG LXRotationCodeOf(DWORD degrees);
+LONG LXDegreesOfRotationCode(ULONG code);
+// ReadConfiguration; when it fails the object keeps the configuration and options it had.
+bool LXRereadConfiguration(CLXVideoDriver& driver);

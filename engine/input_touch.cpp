@@ -1,0 +1,174 @@
+// Stylus samples on a virtual screen: the registration of the touch interposer, the routing of
+// each sample (touch-pad mode, zoom at the next touch, the on-screen control, the edge band, GWES)
+// and the edge scrolling the input thread does with the samples of the edge band.
+#include "config/client.h"
+#include "engine/input_callbacks.h"
+#include "engine/internal_display.h"
+#include "engine/video_driver.h"
+
+#include <ce/kernel.h>
+#include <ce/touch.h>
+#include <ce/window.h>
+
+namespace {
+
+constexpr DWORD kRegistrationBytes = 16;
+constexpr DWORD kFlagsMask = 0xFF;
+
+bool pen_down(DWORD flags) {
+    return flags & TouchSampleDownFlag;
+}
+bool pen_down_transition(DWORD flags) {
+    return (flags & TouchSampleDownFlag) && !(flags & TouchSamplePreviousDownFlag);
+}
+bool pen_up_transition(DWORD flags) {
+    return !(flags & TouchSampleDownFlag) && (flags & TouchSamplePreviousDownFlag);
+}
+
+bool inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+LPARAM position_of(POINT p) {
+    return LPARAM((DWORD(p.y) & 0xFFFF) << 16 | (DWORD(p.x) & 0xFFFF));
+}
+
+void post(const CLXVideoDriver& driver, UINT message, DWORD flags, POINT p) {
+    if (driver.InputThreadId)
+        PostThreadMessageW(driver.InputThreadId, message, flags & kFlagsMask, position_of(p));
+}
+
+// The zoom at the next touch is the internal display's.
+CLXInternalDisplay* internal(CLXVideoDriver& driver) {
+    return driver.DeviceType == LX_DEVICE_INTERNAL ? static_cast<CLXInternalDisplay*>(&driver) : nullptr;
+}
+
+BOOL zoom_at(CLXVideoDriver& driver, CLXInternalDisplay& panel, DWORD flags, POINT p) {
+    if (!pen_up_transition(flags)) return TRUE;
+    if (LXApplyZoom(driver.DeviceType, panel.PendingZoomX, panel.PendingZoomY, 0)) {
+        LONG half_width = (driver.ViewRect.right - driver.ViewRect.left) / 2;
+        LONG half_height = (driver.ViewRect.bottom - driver.ViewRect.top) / 2;
+        driver.ScrollViewTo(p.x - half_width, p.y - half_height);
+        LXReapplyTouchCalibration(driver);
+    }
+    panel.ZoomPending = FALSE;
+    return TRUE;
+}
+
+BOOL control_sample(CLXVideoDriver& driver, DWORD flags, POINT p) {
+    driver.ControlGesture = pen_down(flags);
+    DWORD now = GetTickCount();
+    if (!pen_down(flags)) {
+        driver.LastScrollTick = now;
+        post(driver, LXM_CONTROLTOUCH, flags, p);
+    } else if (now - driver.LastScrollTick > driver.GlobalOptions.ControlRepeatDelay) {
+        driver.LastScrollTick = now;
+        post(driver, LXM_CONTROLTOUCH, flags, p);
+    }
+    return TRUE;
+}
+
+BOOL edge_sample(CLXVideoDriver& driver, DWORD flags, POINT p) {
+    driver.EdgeGesture = pen_down(flags);
+    DWORD now = GetTickCount();
+    if (pen_up_transition(flags)) {
+        driver.LastEdgeTick = now;
+        post(driver, LXM_EDGETOUCH, flags, p);
+    } else if (!pen_down(flags)) {
+        post(driver, LXM_EDGETOUCH, flags, p);
+    } else if (now - driver.LastEdgeTick > driver.GlobalOptions.EdgeScrollDelay) {
+        driver.LastEdgeTick = now;
+        post(driver, LXM_EDGETOUCH, flags, p);
+    }
+    return TRUE;
+}
+
+bool view_can_scroll(const CLXVideoDriver& driver) {
+    return !driver.FullView && !(driver.ShrinkX && driver.ShrinkY) &&
+           !(driver.Config.Options & LX_OPTION_NOSTYLUSPAN);
+}
+
+} // namespace
+
+LXTouchPadHandler LXTouchPadSample = nullptr;
+LXControlTouchHandler LXControlSample = nullptr;
+LXZoomSetter LXApplyZoom = LXSetZoom;
+
+BOOL LXRegisterTouchDriver(CLXVideoDriver& driver, const LXTouchRegistration* registration) {
+    if (!registration || registration->Size < kRegistrationBytes) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    driver.TouchRegistration = *registration;
+    LXStartInputThread(driver);
+    LXReapplyTouchCalibration(driver);
+    return TRUE;
+}
+
+BOOL LXReapplyTouchCalibration(CLXVideoDriver& driver) {
+    const LXTouchRegistration& r = driver.TouchRegistration;
+    if (!r.Module || !r.Recalibrate) return FALSE;
+    r.Recalibrate(0, nullptr, nullptr, nullptr, nullptr);
+    return TRUE;
+}
+
+BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
+    const LXConfiguration& config = driver.Config;
+    if ((config.Options & LX_OPTION_TOUCHPAD) && config.ExtDisplayDevice != 0)
+        return LXTouchPadSample ? LXTouchPadSample(driver, flags, x, y) : TRUE;
+
+    POINT p{x / 4, y / 4};
+    driver.TransformPoint(&p, &p, 2);
+    LXMoveStylusPointer(driver, p.x, p.y);
+
+    CLXInternalDisplay* panel = internal(driver);
+    if (panel && panel->ZoomPending) return zoom_at(driver, *panel, flags, p);
+
+    if (!(config.Options & LX_OPTION_HIDECONTROL)) {
+        RECT control{};
+        bool on_control = pen_down_transition(flags) &&
+                          driver.GetOverlayRect(driver.ControlOverlay, &control) && inside(control, p);
+        if (driver.ControlGesture || on_control) return control_sample(driver, flags, p);
+    }
+
+    if (view_can_scroll(driver) &&
+        (driver.EdgeGesture || (pen_down_transition(flags) && !inside(driver.ScrollRect, p))))
+        return edge_sample(driver, flags, p);
+
+    BOOL (*deliver)(DWORD, LONG, LONG) = driver.TouchRegistration.SystemTouchCallback;
+    if (!deliver) return FALSE;
+    POINT q{};
+    driver.TransformPoint(&q, &p, 8);
+    return deliver(flags, 4 * q.x, 4 * q.y);
+}
+
+void LXEdgeScroll(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
+    if (!pen_down(flags)) return;
+    const RECT& band = driver.ScrollRect;
+    const RECT& view = driver.ViewRect;
+    const LONG step = LONG(driver.GlobalOptions.EdgeScrollStep);
+    LONG dx = 0;
+    if (x <= band.left && view.left > 0)
+        dx = -step;
+    else if (x >= band.right && view.right < LONG(driver.Config.Width))
+        dx = step;
+    LONG dy = 0;
+    if (y <= band.top && view.top > 0)
+        dy = -step;
+    else if (y >= band.bottom && view.bottom < LONG(driver.Config.Height))
+        dy = step;
+    RECT before = view;
+    driver.ScrollView(dx, dy);
+    if (view.left != before.left || view.top != before.top) LXReapplyTouchCalibration(driver);
+}
+
+BOOL LXInputRegisterTouchDriver(void* registration) {
+    CLXVideoDriver* driver = CLXVideoDriver::Registered;
+    return driver ? LXRegisterTouchDriver(*driver, static_cast<const LXTouchRegistration*>(registration))
+                  : FALSE;
+}
+
+BOOL LXInputTouchEvent(DWORD flags, LONG x, LONG y) {
+    CLXVideoDriver* driver = CLXVideoDriver::Registered;
+    return driver ? LXTouchEvent(*driver, flags, x, y) : FALSE;
+}

@@ -1,0 +1,56 @@
+// The driver object's ReadPixel and WritePixel routines per depth, with and without the device
+// palette, as inline templates: the object holds pointers to them, and the scaler, which finds the
+// pair the object chose, calls them directly so that no pixel goes through a pointer.
+#pragma once
+
+#include "engine/pixel_access.h"
+#include "engine/video_driver.h"
+
+template <ULONG Bpp> ULONG LXReadRaw(CLXVideoDriver*, const BYTE* row, LONG x) {
+    return LXPixelAccess<Bpp>::Get(row, x);
+}
+
+// An index beyond the device's colour count has no entry; it reads as black.
+template <ULONG Bpp> ULONG LXReadPalette(CLXVideoDriver* driver, const BYTE* row, LONG x) {
+    ULONG index = LXPixelAccess<Bpp>::Get(row, x);
+    return index < driver->PaletteSize ? driver->PaletteCopy[index] : 0;
+}
+
+template <ULONG Bpp> void LXWriteRaw(CLXVideoDriver*, BYTE* row, LONG x, ULONG colour) {
+    LXPixelAccess<Bpp>::Put(row, x, colour);
+}
+
+inline void LXWriteMono(CLXVideoDriver*, BYTE* row, LONG x, ULONG colour) {
+    LXPixelAccess<1>::Put(row, x, colour != 0);
+}
+
+// Neighbouring destination pixels mostly share a colour, so the last lookup is kept.
+inline ULONG LXRealizedIndex(CLXVideoDriver& driver, ULONG colour) {
+    if (driver.RealizedColorValid && driver.RealizedColor == colour) return driver.RealizedIndex;
+    auto realize = driver.DeviceTable.Table.DrvRealizeColor;
+    ULONG index = realize ? realize(1, driver.PaletteSize, driver.PaletteCopy, colour) : 0;
+    driver.RealizedColor = colour;
+    driver.RealizedIndex = index;
+    driver.RealizedColorValid = TRUE;
+    return index;
+}
+
+template <ULONG Bpp> void LXWritePalette(CLXVideoDriver* driver, BYTE* row, LONG x, ULONG colour) {
+    LXPixelAccess<Bpp>::Put(row, x, LXRealizedIndex(*driver, colour));
+}
+
+// Per depth: the pair without a palette, and the pair with one.
+struct LXPixelRoutines {
+    ULONG Bpp;
+    LXReadPixelRoutine Read, ReadWithPalette;
+    LXWritePixelRoutine Write, WriteWithPalette;
+};
+inline constexpr LXPixelRoutines kLXPixelRoutines[] = {
+    {1, LXReadRaw<1>, LXReadRaw<1>, LXWriteMono, LXWriteMono},
+    {2, LXReadRaw<2>, LXReadRaw<2>, LXWriteRaw<2>, LXWritePalette<2>},
+    {4, LXReadRaw<4>, LXReadPalette<4>, LXWriteRaw<4>, LXWritePalette<4>},
+    {8, LXReadRaw<8>, LXReadPalette<8>, LXWriteRaw<8>, LXWritePalette<8>},
+    {16, LXReadRaw<16>, LXReadRaw<16>, LXWriteRaw<16>, LXWriteRaw<16>},
+    {24, LXReadRaw<24>, LXReadRaw<24>, LXWriteRaw<24>, LXWriteRaw<24>},
+    {32, LXReadRaw<32>, LXReadRaw<32>, LXWriteRaw<32>, LXWriteRaw<32>},
+};

@@ -1,0 +1,42 @@
+// The scaler's tables, worked out once per activation (and again only when the zoom or the view
+// outgrows them), kept in the driver object so that a transfer neither divides per pixel nor
+// allocates: per destination column and row the first source line of its block and the one past
+// its last, relative to the view's left or top edge, and room for the averaged rows on their way
+// to the destination.
+#pragma once
+
+#include <ce/types.h>
+
+// The longest scaled side the tables cover; a view beyond it is scaled by the literal steps.
+constexpr LONG kLXScaleTableSize = 2048;
+// Destination columns averaged before they are written: a chunk of a row, a whole number of the
+// averaging kernels' groups (8, 6 and 4 blocks).
+constexpr LONG kLXScaleChunk = 240;
+// Slack after a chunk's row for the whole-register stores of the averaging kernels.
+constexpr LONG kLXScaleSlack = 8;
+
+// The blocks of one axis for the ratio Num / Den.
+struct LXScaleAxis {
+    LONG Num = 0, Den = 0;
+    LONG Count = 0;                // entries 0 to Count - 1 are valid
+    BOOL Halves = FALSE;           // every block i is lines 2i and 2i + 1 (a half-size zoom)
+    BOOL Quarters = FALSE;         // every 3 blocks cover 4 lines as pairs at 0, 1 and 2 (three quarters)
+    LONG Start[kLXScaleTableSize]; // i * Den / Num
+    LONG End[kLXScaleTableSize];   // ((i * 256 + 255) * Den / Num >> 8) + 1, before the screen's edge
+};
+
+struct LXScaleTables {
+    LXScaleAxis X, Y;
+    // Averaged pixels of up to 64 bytes' worth of destination rows (a cache line of each
+    // destination row when the rows become columns), then written out together.
+    alignas(16) BYTE Rows[64 * (kLXScaleChunk + kLXScaleSlack)];
+    ULONG Colours[kLXScaleChunk + kLXScaleSlack];
+};
+
+// Makes AXIS hold the blocks of NUM / DEN for entries 0 to COUNT - 1; false when the ratio has no
+// blocks (a zero or negative term) or COUNT is beyond the tables.
+bool LXFillScaleAxis(LXScaleAxis& axis, LONG num, LONG den, LONG count);
+
+// Fills the driver object's tables for its zoom and view, as an activation does.
+class CLXVideoDriver;
+void LXPrepareScaleTables(CLXVideoDriver& driver);

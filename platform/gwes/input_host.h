@@ -1,0 +1,19 @@
+// The input host's touch driver, for GWES's calibration step.
+#pragma once
+
+#include <ce/touch.h>
+
+namespace cehost {
+
+// The entries of the touch driver the input host loaded; all null without one.
+struct TouchEntries {
+    PFN_TouchPanelEnable enable = nullptr;
+    PFN_TouchPanelDisable disable = nullptr;
+    PFN_TouchPanelInitializeCursor initialize_cursor = nullptr;
+    PFN_TouchPanelGetDeviceCaps device_caps = nullptr;
+    PFN_TouchPanelSetCalibration set_calibration = nullptr;
+    PFN_TouchPanelReadCalibrationPoint read_point = nullptr;
+};
+TouchEntries touch_entries();
+
+} // namespace cehost

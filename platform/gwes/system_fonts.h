@@ -1,0 +1,14 @@
+// The three system fonts, read from the registry at each boot: the system font (also the stock
+// SYSTEM_FONT), the pop-up menu font and the menu bar font.
+#pragma once
+
+#include <ce/ddi.h>
+
+namespace gwes {
+
+enum class SystemFont { System, PopupMenu, MenuBar };
+
+// The font as the registry described it at boot; the built-in system font where it did not.
+LOGFONTW system_font(SystemFont which);
+
+} // namespace gwes

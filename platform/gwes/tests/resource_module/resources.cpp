@@ -1,0 +1,6 @@
+// GwesResources.dll carries only resources; this is its one function.
+#include <ce/types.h>
+
+CEAPI int GwesResourcesVersion() {
+    return 1;
+}

@@ -1,0 +1,42 @@
+// The keyboard-driver interface: the entries GWES calls in a keyboard driver ("keybddr.dll"),
+// the key-event callbacks and the virtual keys.
+#pragma once
+
+#include <ce/types.h>
+
+typedef UINT KEY_STATE_FLAGS;
+#define KeyStateDownFlag 0x0080u
+#define KeyStatePrevDownFlag 0x0040u
+
+// Virtual keys.
+#define VK_BACK 0x08u
+#define VK_TAB 0x09u
+#define VK_RETURN 0x0Du
+#define VK_SHIFT 0x10u
+#define VK_CONTROL 0x11u
+#define VK_ESCAPE 0x1Bu
+#define VK_SPACE 0x20u
+#define VK_LEFT 0x25u
+#define VK_UP 0x26u
+#define VK_RIGHT 0x27u
+#define VK_DOWN 0x28u
+#define VK_F1 0x70u
+
+// The callbacks GWES hands the driver: the old one with the key and its state, the newer one
+// with the scan code as well.
+typedef BOOL (*PFN_KEYBD_EVENT)(UINT virtual_key, KEY_STATE_FLAGS flags);
+typedef BOOL (*PFN_KEYBD_EVENT_EX)(UINT virtual_key, UINT scan_code, KEY_STATE_FLAGS flags);
+
+// KeybdDriverMapVirtualKey's map type: a virtual key to its scan code.
+#define MAPVK_VK_TO_VSC 0u
+
+typedef BOOL (*PFN_KeybdDriverInitialize)(PFN_KEYBD_EVENT callback);
+typedef BOOL (*PFN_KeybdDriverInitializeEx)(PFN_KEYBD_EVENT_EX callback);
+typedef BOOL (*PFN_KeybdDriverGetInfo)(UINT index, void* out);
+typedef BOOL (*PFN_KeybdDriverSetMode)(UINT index, void* value);
+typedef BOOL (*PFN_KeybdDriverInitStates)(void* states, void* extra);
+typedef UINT (*PFN_KeybdDriverVKeyToUnicode)(UINT virtual_key, void* event, void* states, void* out);
+typedef BOOL (*PFN_KeybdDriverPowerHandler)(BOOL off);
+typedef UINT (*PFN_KeybdDriverMapVirtualKey)(UINT code, UINT map_type);
+
+#define KEYBD_REGISTRY_KEY u"HARDWARE\\DEVICEMAP\\KEYBD"

@@ -1,0 +1,276 @@
+#include "shell_windows.h"
+
+#include <ce/gdi.h>
+#include <ce/icons.h>
+#include <ce/metrics.h>
+#include <ce/sync.h>
+#include <ce/system.h>
+#include <ce/wstring.h>
+
+namespace shell {
+namespace {
+
+constexpr COLORREF kTaskBarColour = RGB(0, 0, 128);
+constexpr COLORREF kTaskBarText = RGB(255, 255, 255);
+constexpr COLORREF kTodayColour = RGB(255, 255, 255);
+constexpr COLORREF kTodayText = RGB(0, 0, 0);
+constexpr COLORREF kMenuBarColour = RGB(192, 192, 192);
+constexpr COLORREF kMenuBarText = RGB(0, 0, 0);
+constexpr COLORREF kInputPanelColour = RGB(224, 224, 224);
+constexpr COLORREF kKeyColour = RGB(128, 128, 128);
+constexpr LONG kTextMargin = 6;
+constexpr LONG kKeyRows = 4, kKeysPerRow = 10;
+
+constexpr const WCHAR* kTaskBarTitle = u"Start";
+constexpr const WCHAR* kTodayLine = u"Today";
+constexpr const WCHAR* kMenuWords[] = {u"New", u"Edit"};
+
+Windows* g_windows = nullptr; // the one shell of this process; its windows run on one thread
+
+LONG width_of(const RECT& r) {
+    return r.right - r.left;
+}
+LONG height_of(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+void fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void text(HDC dc, RECT box, const WCHAR* line, COLORREF colour, UINT align) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, line, -1, &box, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+RECT client_of(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return r;
+}
+
+// Paints through BeginPaint with PAINTER(dc, client rectangle).
+template <class Painter> LRESULT paint(HWND window, Painter painter) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (dc) painter(dc, client_of(window));
+    EndPaint(window, &ps);
+    return 0;
+}
+
+// Where the status area ends: left of the clock's text, drawn at the bar's right end.
+LONG status_right(HDC dc, const RECT& client, const std::u16string& clock) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, clock.c_str(), int(clock.size()), &size);
+    return client.right - kTextMargin - size.cx - kTextMargin;
+}
+
+void paint_task_bar(HDC dc, const RECT& client) {
+    fill(dc, client, kTaskBarColour);
+    RECT title{client.left + kTextMargin, client.top, client.right, client.bottom};
+    text(dc, title, kTaskBarTitle, kTaskBarText, DT_LEFT);
+    std::u16string clock = clock_text(GetTickCount());
+    RECT clock_box{client.left, client.top, client.right - kTextMargin, client.bottom};
+    text(dc, clock_box, clock.c_str(), kTaskBarText, DT_RIGHT);
+    StatusArea& status = g_windows->status;
+    status.drop_gone();
+    std::vector<RECT> places = status.places(status_right(dc, client, clock), client.top, client.bottom);
+    for (size_t i = 0; i < places.size(); ++i)
+        if (HICON icon = status.icons()[i].icon)
+            DrawIconEx(dc, places[i].left, places[i].top, icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+}
+
+// A tap on an icon tells its window with the icon's callback message.
+void tap(HWND task_bar, UINT message, LPARAM where) {
+    StatusArea& status = g_windows->status;
+    RECT client = client_of(task_bar);
+    HDC dc = GetDC(task_bar);
+    if (!dc) return;
+    LONG right = status_right(dc, client, clock_text(GetTickCount()));
+    ReleaseDC(task_bar, dc);
+    auto hit =
+        status.hit(right, client.top, client.bottom, LONG(SHORT(LOWORD(where))), LONG(SHORT(HIWORD(where))));
+    if (!hit) return;
+    const StatusArea::Icon& icon = status.icons()[*hit];
+    if (icon.callback) PostMessageW(icon.window, icon.callback, WPARAM(icon.id), LPARAM(message));
+}
+
+LRESULT CALLBACK task_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_PAINT:
+        return paint(window, paint_task_bar);
+    case kClockTick:
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case kTaskBarRelayout:
+        lay_out(*g_windows);
+        return 0;
+    case SHELL_NOTIFY_MESSAGE: {
+        auto* data = reinterpret_cast<const NOTIFYICONDATAW*>(lparam);
+        if (!data || !g_windows->status.apply(DWORD(wparam), *data)) return FALSE;
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        tap(window, message, lparam);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK menu_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
+    return paint(window, [](HDC dc, const RECT& client) {
+        fill(dc, client, kMenuBarColour);
+        RECT box{client.left + kTextMargin, client.top, client.right - kTextMargin, client.bottom};
+        text(dc, box, kMenuWords[0], kMenuBarText, DT_LEFT);
+        text(dc, box, kMenuWords[1], kMenuBarText, DT_RIGHT);
+    });
+}
+
+LRESULT CALLBACK input_panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
+    return paint(window, [](HDC dc, const RECT& client) {
+        fill(dc, client, kInputPanelColour);
+        // A grid of keys.
+        LONG key_w = width_of(client) / kKeysPerRow, key_h = height_of(client) / kKeyRows;
+        HBRUSH keys = CreateSolidBrush(kKeyColour);
+        for (LONG row = 0; row < kKeyRows; ++row)
+            for (LONG col = 0; col < kKeysPerRow; ++col) {
+                RECT key{col * key_w + 1, row * key_h + 1, (col + 1) * key_w - 1, (row + 1) * key_h - 1};
+                RECT inside{key.left + 1, key.top + 1, key.right - 1, key.bottom - 1};
+                FillRect(dc, &key, keys);
+                fill(dc, inside, kInputPanelColour);
+            }
+        DeleteObject(keys);
+    });
+}
+
+LRESULT CALLBACK worker_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_PAINT || !GetWindowLongW(window, GWL_USERDATA))
+        return DefWindowProcW(window, message, wparam, lparam);
+    return paint(window, [](HDC dc, const RECT& client) {
+        RECT line{client.left + kTextMargin, client.top + kTextMargin, client.right,
+                  client.top + 2 * kBarHeight};
+        text(dc, line, kTodayLine, kTodayText, DT_LEFT);
+    });
+}
+
+LRESULT CALLBACK desktop_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+        lay_out(*g_windows);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+struct ClassRow {
+    const WCHAR* name;
+    WNDPROC proc;
+    int stock_brush; // -1: none (the window paints all of itself)
+};
+const ClassRow kClasses[] = {
+    {SHELL_DESKTOP_CLASS, desktop_proc, WHITE_BRUSH}, {SHELL_WORKER_CLASS, worker_proc, WHITE_BRUSH},
+    {SHELL_TASKBAR_CLASS, task_bar_proc, -1},         {SHELL_MENUBAR_CLASS, menu_bar_proc, -1},
+    {SHELL_INPUT_PANEL_CLASS, input_panel_proc, -1},
+};
+
+HWND make(HINSTANCE instance, const WCHAR* cls, const WCHAR* title, DWORD style, const RECT& r, HWND parent) {
+    return CreateWindowExW(0, cls, title, style, r.left, r.top, width_of(r), height_of(r), parent, nullptr,
+                           instance, nullptr);
+}
+
+RECT in_parent(const RECT& r, const RECT& parent) {
+    return RECT{r.left - parent.left, r.top - parent.top, r.right - parent.left, r.bottom - parent.top};
+}
+
+void place(HWND window, const RECT& r) {
+    SetWindowPos(window, nullptr, r.left, r.top, width_of(r), height_of(r), SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+bool same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void claim_work_area(const RECT& area) {
+    RECT now{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &now, 0) && same(now, area)) return;
+    RECT copy = area;
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &copy, SPIF_SENDCHANGE);
+}
+
+Layout current_layout(bool pocket_pc) {
+    return layout_for(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), pocket_pc);
+}
+
+} // namespace
+
+std::u16string clock_text(DWORD ticks) {
+    DWORD minutes = ticks / 60000;
+    WCHAR buffer[16];
+    wsprintfW(buffer, u"%u:%02u", unsigned(minutes / 60 % 24), unsigned(minutes % 60));
+    return buffer;
+}
+
+bool create_windows(HINSTANCE instance, Windows& w) {
+    g_windows = &w;
+    w.layout = current_layout(w.pocket_pc);
+    if (width_of(w.layout.screen) <= 0) return false;
+    for (const ClassRow& row : kClasses) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = row.proc;
+        wc.hInstance = instance;
+        wc.lpszClassName = row.name;
+        if (row.stock_brush >= 0) wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(row.stock_brush));
+        if (!RegisterClassW(&wc)) return false;
+    }
+    const Layout& l = w.layout;
+    RECT work = in_parent(l.work_area, l.screen);
+    w.desktop = make(instance, SHELL_DESKTOP_CLASS, SHELL_DESKTOP_TITLE, WS_VISIBLE | WS_CLIPCHILDREN,
+                     l.screen, nullptr);
+    w.worker =
+        make(instance, SHELL_WORKER_CLASS, u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, work, w.desktop);
+    w.inner_worker = make(instance, SHELL_WORKER_CLASS, u"", WS_CHILD | WS_VISIBLE,
+                          RECT{0, 0, width_of(work), height_of(work)}, w.worker);
+    if (w.inner_worker) SetWindowLongW(w.inner_worker, GWL_USERDATA, 1);
+    w.menu_bar = make(instance, SHELL_MENUBAR_CLASS, u"", WS_VISIBLE, l.menu_bar, nullptr);
+    w.task_bar = make(instance, SHELL_TASKBAR_CLASS, u"", WS_VISIBLE, l.task_bar, nullptr);
+    w.input_panel = make(instance, SHELL_INPUT_PANEL_CLASS, u"", 0, l.input_panel, nullptr);
+    if (!w.desktop || !w.worker || !w.inner_worker || !w.menu_bar || !w.task_bar || !w.input_panel)
+        return false;
+    claim_work_area(l.work_area);
+    return true;
+}
+
+void paint_now(const Windows& w) {
+    for (HWND window : {w.desktop, w.worker, w.inner_worker, w.menu_bar, w.task_bar})
+        UpdateWindow(window);
+}
+
+void lay_out(Windows& w) {
+    Layout next = current_layout(w.pocket_pc);
+    if (width_of(next.screen) <= 0) return;
+    if (same(next.screen, w.layout.screen)) {
+        for (HWND window : {w.desktop, w.worker, w.inner_worker, w.menu_bar, w.task_bar, w.input_panel})
+            InvalidateRect(window, nullptr, TRUE);
+        return;
+    }
+    w.layout = next;
+    RECT work = in_parent(next.work_area, next.screen);
+    place(w.desktop, next.screen);
+    place(w.worker, work);
+    place(w.inner_worker, RECT{0, 0, width_of(work), height_of(work)});
+    place(w.menu_bar, next.menu_bar);
+    place(w.task_bar, next.task_bar);
+    place(w.input_panel, next.input_panel);
+    claim_work_area(next.work_area);
+}
+
+} // namespace shell

@@ -1,0 +1,267 @@
+// The shell booted on a whole device through the panel's own driver: its windows and where they
+// go, the work area, what the glass shows, the status area, the input panel and the start-up
+// folder's shortcuts.
+#include "gwes_device.h"
+
+#include <ce/icons.h>
+#include <ce/metrics.h>
+#include <ce/modules.h>
+#include <ce/resources.h>
+#include <ce/shellapi.h>
+#include <ce/sip.h>
+#include <ce/window.h>
+#include <cehost/clock.h>
+#include <cehost/panel.h>
+#include <cehost/subsystems.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ddi_registry(int angle) {
+    char dword[16];
+    std::snprintf(dword, sizeof dword, "%08x", unsigned(angle));
+    return "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\System\\GDI\\Drivers]\n\"Display\"=\"DDI.DLL\"\n\n"
+           "[HKEY_LOCAL_MACHINE\\System\\GDI\\Rotation]\n\"Angle\"=dword:" +
+           std::string(dword) + "\n\n";
+}
+
+std::string text_of(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+std::string rect_of(HWND window) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return "none";
+    return text_of(r);
+}
+std::u16string class_of(HWND window) {
+    WCHAR name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// A colour on a 16-bit glass: each channel within 8 of the one asked for.
+bool looks_like(uint32_t pixel, uint32_t rgb) {
+    for (int shift : {0, 8, 16}) {
+        int a = int((pixel >> shift) & 0xFF), b = int((rgb >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8) return false;
+    }
+    return true;
+}
+
+LPARAM point(int x, int y) {
+    return LPARAM(DWORD(y) << 16 | DWORD(x));
+}
+
+constexpr uint32_t kDarkBlue = 0x000080, kWhite = 0xFFFFFF, kGrey = 0xC0C0C0;
+
+class ShellDevice : public gwestest::GwesDevice {
+  protected:
+    void TearDown() override {
+        GwesDevice::TearDown();
+        cehost::set_shell_at_boot(false);
+    }
+    bool boot_shell(const std::string& profile = "ppc-421-qvga", int angle = 0) {
+        cehost::set_shell_at_boot(true);
+        if (!boot(ddi_registry(angle), profile)) return false;
+        return cehost::wait_device_idle();
+    }
+    static HWND find(const char16_t* cls) { return FindWindowW(cls, nullptr); }
+    static void pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+};
+
+TEST_F(ShellDevice, APocketPcBootsToItsDesktop) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    EXPECT_TRUE(IsAPIReady(SH_SHELL));
+    HWND desktop = FindWindowW(SHELL_DESKTOP_CLASS, SHELL_DESKTOP_TITLE);
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(rect_of(desktop), "(0,0,240,320)");
+    HWND worker = GetWindow(desktop, GW_CHILD);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(class_of(worker), u"Worker");
+    HWND inner = GetWindow(worker, GW_CHILD);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(class_of(inner), u"Worker");
+    EXPECT_EQ(rect_of(worker), "(0,26,240,294)");
+    EXPECT_EQ(rect_of(find(SHELL_TASKBAR_CLASS)), "(0,0,240,26)") << "on top";
+    EXPECT_EQ(rect_of(find(SHELL_MENUBAR_CLASS)), "(0,294,240,320)") << "at the bottom";
+    HWND panel = find(SHELL_INPUT_PANEL_CLASS);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(IsWindowVisible(panel));
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(text_of(work), "(0,26,240,294)");
+    // The glass: the dark task bar, the white Today screen, the grey menu bar.
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 1), kDarkBlue))
+        << std::hex << cehost::panel_pixel(120, 1);
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 24), kDarkBlue));
+    EXPECT_EQ(cehost::panel_pixel(120, 200), kWhite);
+    EXPECT_EQ(cehost::panel_pixel(2, 290), kWhite);
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 318), kGrey))
+        << std::hex << cehost::panel_pixel(120, 318);
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 296), kGrey));
+}
+
+TEST_F(ShellDevice, OtherPlatformsHaveTheTaskBarAtTheBottom) {
+    ASSERT_TRUE(boot_shell("hpc-30-wide")) << error_;
+    EXPECT_EQ(rect_of(find(SHELL_TASKBAR_CLASS)), "(0,214,640,240)");
+    EXPECT_EQ(rect_of(find(SHELL_MENUBAR_CLASS)), "(0,0,640,26)");
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(320, 238), kDarkBlue));
+}
+
+TEST_F(ShellDevice, TheDesktopIsLaidOutAgainWhenTheScreenTurns) {
+    ASSERT_TRUE(boot_shell("ppc-421-qvga", 90)) << error_;
+    EXPECT_EQ(rect_of(find(SHELL_TASKBAR_CLASS)), "(0,0,320,26)") << "booted turned";
+    DEVMODEW turn{};
+    turn.dmSize = DEVMODEW_SIZE_4;
+    turn.dmFields = DM_DISPLAYORIENTATION;
+    turn.dmDisplayOrientation = DMDO_0;
+    ASSERT_EQ(ChangeDisplaySettingsEx(nullptr, &turn, nullptr, CDS_RESET, nullptr), DISP_CHANGE_SUCCESSFUL);
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_EQ(rect_of(find(SHELL_DESKTOP_CLASS)), "(0,0,240,320)");
+    EXPECT_EQ(rect_of(find(SHELL_TASKBAR_CLASS)), "(0,0,240,26)");
+    EXPECT_EQ(rect_of(find(SHELL_MENUBAR_CLASS)), "(0,294,240,320)");
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(text_of(work), "(0,26,240,294)");
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 318), kGrey)) << "repainted";
+    EXPECT_EQ(cehost::panel_pixel(120, 200), kWhite);
+}
+
+TEST_F(ShellDevice, AWorkAreaAProgramSetsStaysAndTheShellRepaints) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HDC screen = GetDC(nullptr);
+    RECT all{0, 0, 240, 320};
+    FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(nullptr, screen);
+    RECT mine{0, 26, 240, 320};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &mine, SPIF_SENDCHANGE));
+    ASSERT_TRUE(cehost::wait_device_idle());
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(text_of(work), "(0,26,240,320)");
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 1), kDarkBlue)) << "the task bar painted again";
+    EXPECT_EQ(cehost::panel_pixel(120, 200), kWhite) << "the Today screen too";
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 318), kGrey)) << "and the menu bar";
+}
+
+// A window of the test's thread that records the status area's callbacks.
+std::vector<std::pair<WPARAM, LPARAM>> g_taps;
+constexpr UINT kCallback = WM_USER + 42;
+
+LRESULT CALLBACK tap_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kCallback) g_taps.emplace_back(wp, lp);
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+// Pure blue pixels along the middle row of the task bar.
+int blue_in_bar() {
+    int n = 0;
+    for (int x = 0; x < 240; ++x)
+        n += cehost::panel_pixel(x, 13) == 0x0000FF;
+    return n;
+}
+
+TEST_F(ShellDevice, NotificationIconsLiveInTheTaskBarAndTellTheirWindowOfTaps) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = tap_proc;
+    wc.lpszClassName = u"TapTarget";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND owner = CreateWindowExW(0, u"TapTarget", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    NOTIFYICONDATAW d{};
+    d.cbSize = sizeof d;
+    d.hWnd = owner;
+    d.uID = 6250;
+    d.uFlags = NIF_MESSAGE | NIF_ICON;
+    d.uCallbackMessage = kCallback;
+    // A 4-by-4 blue icon (its top-left pixel clear), drawn at 16 by 16.
+    HMODULE art = LoadLibraryW(u"GwesResources.dll");
+    ASSERT_NE(art, nullptr);
+    d.hIcon = static_cast<HICON>(LoadImageW(art, MAKEINTRESOURCEW(7), IMAGE_ICON, 4, 4, 0));
+    ASSERT_NE(d.hIcon, nullptr);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &d));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &d)) << "one icon per window and id";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    NOTIFYICONDATAW small = d;
+    small.cbSize = 88;
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &small));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_EQ(blue_in_bar(), 16) << "the icon shows in the task bar";
+
+    // Tapping along the bar: the icon's 16 columns tell the window, with the icon's id.
+    HWND bar = find(SHELL_TASKBAR_CLASS);
+    g_taps.clear();
+    for (int x = 0; x < 240; ++x)
+        SendMessageW(bar, WM_LBUTTONUP, 0, point(x, 13));
+    pump();
+    ASSERT_EQ(g_taps.size(), 16u);
+    EXPECT_EQ(g_taps[0].first, WPARAM(6250));
+    EXPECT_EQ(g_taps[0].second, LPARAM(WM_LBUTTONUP));
+
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &d));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &d));
+    g_taps.clear();
+    for (int x = 0; x < 240; ++x)
+        SendMessageW(bar, WM_LBUTTONUP, 0, point(x, 13));
+    pump();
+    EXPECT_TRUE(g_taps.empty());
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_EQ(blue_in_bar(), 0) << "and is gone from it";
+    DestroyWindow(owner);
+}
+
+TEST_F(ShellDevice, TheInputPanelWindowIsWhatTheSipFunctionsReport) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HWND panel = find(SHELL_INPUT_PANEL_CLASS);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(SipShowIM(SIPF_ON));
+    EXPECT_TRUE(IsWindowVisible(panel));
+    SIPINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(SipGetInfo(&info));
+    EXPECT_EQ(info.fdwFlags & SIPF_ON, SIPF_ON);
+    EXPECT_EQ(text_of(info.rcSipRect), "(0,214,240,294)");
+    EXPECT_EQ(text_of(info.rcVisibleDesktop), "(0,26,240,214)");
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_FALSE(looks_like(cehost::panel_pixel(2, 250), kWhite)) << "the panel shows on the glass";
+
+    RECT moved{0, 200, 240, 280};
+    ASSERT_TRUE(SipSetDefaultRect(&moved));
+    EXPECT_EQ(rect_of(panel), "(0,200,240,280)");
+    ASSERT_TRUE(SipShowIM(SIPF_OFF));
+    EXPECT_FALSE(IsWindowVisible(panel));
+    ASSERT_TRUE(SipGetInfo(&info));
+    EXPECT_EQ(info.fdwFlags & SIPF_ON, 0u);
+    EXPECT_EQ(text_of(info.rcVisibleDesktop), "(0,26,240,294)");
+}
+
+TEST_F(ShellDevice, TheStartUpFoldersShortcutsRunAtBoot) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    // Written now, run at the next boot: one shortcut with a command line, one that is none.
+    CreateDirectoryW(u"\\Windows\\StartUp", nullptr);
+    {
+        std::ofstream(image_->host("Windows/StartUp/panel.lnk"), std::ios::binary) << "18#ctlpnl.exe a,b,0,0";
+        std::ofstream(image_->host("Windows/StartUp/broken.lnk"), std::ios::binary) << "99#PEGHELP.exe";
+        std::ofstream(image_->host("Windows/StartUp/notes.txt"), std::ios::binary) << "10#IExplore.exe";
+    }
+    std::string error;
+    ASSERT_TRUE(cehost::device().reset(error)) << error;
+    ASSERT_TRUE(cehost::wait_device_idle());
+    std::ifstream log(image_->host("Windows/launched.log"), std::ios::binary);
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str(), "ctlpnl.exe|a,b,0,0\r\n");
+}
+
+} // namespace

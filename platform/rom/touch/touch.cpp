@@ -1,0 +1,220 @@
+// TOUCH.DLL: the panel's own touch driver. It reads the touch controller under the glass and
+// reports calibrated samples in quarter pixels of the screen, with the calibration GWES gave it.
+#include "calibration.h"
+
+#include <ce/errors.h>
+#include <ce/kernel.h>
+#include <ce/sync.h>
+#include <ce/touch.h>
+#include <cehost/input.h>
+#include <cehost/panel.h>
+
+#include <mutex>
+
+namespace {
+
+constexpr LONG kSampleRate = 100; // samples per second while the pen is down
+constexpr LONG kHighSampleRate = 200;
+
+struct SampleRate {
+    LONG low, high, current;
+};
+
+struct Driver {
+    std::mutex lock;
+    PFN_TOUCH_PANEL_CALLBACK callback = nullptr;
+    PFN_TOUCH_CURSOR_CALLBACK cursor = nullptr;
+    touch::Calibration calibration;
+    bool down = false;
+    // A calibration read in progress: the press it waits for and the event its end sets.
+    bool reading = false;
+    bool read_done = false;
+    bool read_aborted = false;
+    cehost::RawPoint read_at{};
+    HANDLE read_event = nullptr;
+};
+
+Driver& driver() {
+    static Driver d;
+    return d;
+}
+
+// The factory's calibration, for a device that has none stored: the raw values of the five
+// points where the glass shows them upright.
+void keep_factory_calibration() {
+    cehost::CalibrationData data{};
+    if (cehost::read_calibration_data(data)) return;
+    const cehost::PanelGlass& glass = cehost::panel_glass();
+    if (glass.width <= 0 || glass.height <= 0) return;
+    for (LONG i = 0; i < TOUCH_CALIBRATION_POINTS; ++i) {
+        POINT p = touch::calibration_point(i, glass.width, glass.height);
+        data.points[i] = cehost::stylus_raw(p.x, p.y);
+    }
+    cehost::write_calibration_data(data);
+}
+
+void on_stylus(void*, bool down, cehost::RawPoint raw) {
+    Driver& d = driver();
+    PFN_TOUCH_PANEL_CALLBACK callback;
+    DWORD flags = TouchSampleValidFlag;
+    POINT at{raw.x, raw.y};
+    {
+        std::lock_guard guard(d.lock);
+        if (down) flags |= TouchSampleDownFlag;
+        if (d.down) flags |= TouchSamplePreviousDownFlag;
+        d.down = down;
+        if (d.reading) {
+            // A calibration read takes the press whole; GWES sees none of it.
+            if (down && !(flags & TouchSamplePreviousDownFlag)) d.read_at = raw;
+            if (!down) {
+                d.reading = false;
+                d.read_done = true;
+                SetEvent(d.read_event);
+            }
+            return;
+        }
+        if (d.calibration.valid()) {
+            flags |= TouchSampleIsCalibratedFlag;
+            at = d.calibration.quarter_pixels(raw);
+        }
+        callback = d.callback;
+    }
+    if (callback) callback(flags, at.x, at.y);
+}
+
+} // namespace
+
+CEAPI BOOL TouchPanelEnable(PFN_TOUCH_PANEL_CALLBACK callback) {
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Driver& d = driver();
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.read_event) d.read_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!d.read_event) return FALSE;
+        d.callback = callback;
+        d.down = false;
+    }
+    keep_factory_calibration();
+    cehost::attach_stylus(on_stylus, nullptr);
+    return TRUE;
+}
+
+CEAPI void TouchPanelDisable() {
+    cehost::attach_stylus(nullptr, nullptr);
+    Driver& d = driver();
+    std::lock_guard guard(d.lock);
+    d.callback = nullptr;
+    d.cursor = nullptr;
+    d.down = false;
+}
+
+CEAPI BOOL TouchPanelGetDeviceCaps(LONG index, void* out) {
+    if (!out) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    switch (index) {
+    case TPDC_SAMPLE_RATE_ID:
+        *static_cast<SampleRate*>(out) = {kSampleRate, kHighSampleRate, kSampleRate};
+        return TRUE;
+    case TPDC_CALIBRATION_POINT_COUNT_ID:
+        *static_cast<TPDC_CALIBRATION_POINT_COUNT*>(out) = {0, TOUCH_CALIBRATION_POINTS};
+        return TRUE;
+    case TPDC_CALIBRATION_POINT_ID: {
+        auto* point = static_cast<TPDC_CALIBRATION_POINT*>(out);
+        if (point->PointNumber < 0 || point->PointNumber >= TOUCH_CALIBRATION_POINTS ||
+            point->cDisplayWidth <= 0 || point->cDisplayHeight <= 0)
+            break;
+        POINT p = touch::calibration_point(point->PointNumber, point->cDisplayWidth, point->cDisplayHeight);
+        point->CalibrationX = p.x;
+        point->CalibrationY = p.y;
+        return TRUE;
+    }
+    default:
+        break;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
+CEAPI BOOL TouchPanelSetMode(LONG, void*) {
+    return TRUE;
+}
+
+CEAPI LONG TouchPanelInitializeCursor(PFN_TOUCH_CURSOR_CALLBACK callback) {
+    Driver& d = driver();
+    std::lock_guard guard(d.lock);
+    d.cursor = callback;
+    return TRUE;
+}
+
+// Waits for one press and release of the stylus and gives the raw value of the press.
+CEAPI BOOL TouchPanelReadCalibrationPoint(LONG* raw_x, LONG* raw_y) {
+    if (!raw_x || !raw_y) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Driver& d = driver();
+    HANDLE event;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.read_event || d.reading) {
+            SetLastError(ERROR_BUSY);
+            return FALSE;
+        }
+        d.reading = true;
+        d.read_done = d.read_aborted = false;
+        event = d.read_event;
+    }
+    WaitForSingleObject(event, INFINITE);
+    std::lock_guard guard(d.lock);
+    if (d.read_aborted || !d.read_done) {
+        SetLastError(ERROR_OPERATION_ABORTED);
+        return FALSE;
+    }
+    *raw_x = d.read_at.x;
+    *raw_y = d.read_at.y;
+    return TRUE;
+}
+
+CEAPI void TouchPanelReadCalibrationAbort() {
+    Driver& d = driver();
+    std::lock_guard guard(d.lock);
+    if (!d.reading) return;
+    d.reading = false;
+    d.read_aborted = true;
+    SetEvent(d.read_event);
+}
+
+CEAPI BOOL TouchPanelSetCalibration(LONG count, const LONG* screen_x, const LONG* screen_y, const LONG* raw_x,
+                                    const LONG* raw_y) {
+    Driver& d = driver();
+    std::lock_guard guard(d.lock);
+    if (!d.calibration.fit(count, screen_x, screen_y, raw_x, raw_y)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The raw value in quarter pixels, as a sample would report it.
+CEAPI LONG TouchPanelCalibrateAPoint(LONG raw_x, LONG raw_y, LONG* x, LONG* y) {
+    Driver& d = driver();
+    std::lock_guard guard(d.lock);
+    if (!x || !y || !d.calibration.valid()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    POINT p = d.calibration.quarter_pixels({raw_x, raw_y});
+    *x = p.x;
+    *y = p.y;
+    return TRUE;
+}
+
+// The controller keeps no state across power; nothing to do.
+CEAPI LONG TouchPanelPowerHandler(LONG) {
+    return 0;
+}

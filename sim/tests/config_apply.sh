@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Configurations applied as an application applies them (cesim config apply, through
+# HLXVideo.dll's client API with every warning): from the device's own drivers a landscape
+# screen asks, resets and starts on HLXDDI.dll, which names the device's driver again for the
+# start after; zoom and orientation then change on the fly; the disable configuration resets the
+# device back to its own drivers. Usage: config_apply.sh CESIM PROFILE
+set -uo pipefail
+cesim=$1 profile=$2
+work=$(mktemp -d /tmp/cesim-test-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+drivers='HKLM\System\GDI\Drivers'
+
+fail() {
+    echo "FAIL ($profile): $*"
+    echo "--- stdout:"; cat "$work/out"
+    echo "--- stderr:"; cat "$work/err"
+    exit 1
+}
+says() { grep -qF -- "$1" "$work/out" || fail "the run does not say: $1"; }
+
+cat >"$work/apply.txt" <<SCENARIO
+boot
+expect display DDI.DLL
+config save-current 240 320 0 16
+config set width 640
+config set height 480
+config set orientation 90
+config set zoom 1
+config save "Landscape 640x480"
+config apply "Landscape 640x480" --answer OK OK
+expect display HLXDDI.dll
+expect reg $drivers Display DDI.DLL
+draw test-picture
+shot virtual $work/landscape.png
+config set zoom 50
+config save Half
+config apply Half --answer OK
+expect display HLXDDI.dll
+config set orientation 270
+config save Turned
+config apply Turned --answer OK
+config show current
+config apply disable
+expect display DDI.DLL
+SCENARIO
+timeout 100 "$cesim" run --profile "$profile" "$work/apply.txt" >"$work/out" 2>"$work/err" </dev/null ||
+    fail "the scenario"
+says "config apply Landscape 640x480: applied, a reset is required, 2 message boxes"
+says "shot virtual: 640 x 480 into"
+says "config apply Half: applied, no reset needed"
+says "config apply Turned: applied, no reset needed"
+says "640 x 480 at 270, zoom 50/50"
+says "config apply disable: applied, a reset is required"
+[ "$(grep -c "soft reset" "$work/out")" -eq 2 ] || fail "two resets expected: into the product and back"
+
+# A declined warning changes nothing.
+cat >"$work/decline.txt" <<SCENARIO
+boot
+config save-current 240 320 0 16
+config set width 640
+config set height 480
+config save Wide
+config apply Wide --answer Cancel
+SCENARIO
+timeout 100 "$cesim" run --profile "$profile" "$work/decline.txt" >"$work/out" 2>"$work/err" </dev/null &&
+    fail "a declined apply succeeded"
+grep -qF 'config apply: "Wide" was not applied' "$work/err" || fail "the refusal is not said"
+grep -qF "soft reset" "$work/out" && fail "a declined apply reset the device"
+echo "ok ($profile): applied through the client API, with and without resets"

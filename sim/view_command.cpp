@@ -1,0 +1,357 @@
+// cesim view: boots the device (or runs a scenario first), then shows its glass in a window at a
+// steady rate with the device clock on the wall clock, feeding the mouse and keys to the device.
+#include "commands.h"
+#include "png.h"
+#include "scenario.h"
+#include "verbs.h"
+#include "view.h"
+#include "view_keys.h"
+#include "view_layout.h"
+#include "view_options.h"
+#include "view_status.h"
+#include "view_window.h"
+
+#include <cehost/clock.h>
+#include <cehost/device.h>
+#include <cehost/input.h>
+#include <cehost/panel.h>
+
+#include <ce/kernel.h>
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace cesim {
+namespace {
+
+constexpr Uint32 kFrameMs = 33;    // about 30 pictures a second
+constexpr Uint32 kStatusMs = 1000; // how often the status line asks the device
+constexpr int kMostShots = 10000;  // view-1.png .. : a folder this full is a mistake
+constexpr const char* kHelp = "F5 reset \u00B7 F12 screenshot \u00B7 Esc off";
+
+void complain(const std::string& line) {
+    std::cerr << "cesim: view: " << line << std::endl;
+}
+
+void say(const std::string& line) {
+    std::cout << "view: " << line << std::endl;
+}
+
+std::string point_text(GlassPoint p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+// The image the view runs in: the one asked for, or a temporary one removed at the end.
+class ViewImage {
+  public:
+    ~ViewImage() {
+        std::error_code ec;
+        if (temporary_) fs::remove_all(path_, ec);
+    }
+    bool open(const std::string& asked, const cehost::Profile& profile, std::string& error) {
+        path_ = asked;
+        if (path_.empty()) {
+            char pattern[] = "/tmp/cesim-image-XXXXXX";
+            if (!mkdtemp(pattern)) {
+                error = "cannot make a temporary image folder";
+                return false;
+            }
+            path_ = pattern;
+            temporary_ = true;
+        }
+        return cehost::make_image(path_, profile, error);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool temporary_ = false;
+};
+
+// Runs the scenario's steps as `cesim run` does, on the discrete clock so that it leaves the same
+// state; the device stays up. The exit status of a failed step, else nothing.
+std::optional<int> run_scenario(const Scenario& scenario, Session& session) {
+    std::string error;
+    for (const Step& step : scenario.steps) {
+        std::string text(step.verb->name);
+        for (auto& arg : step.args)
+            text += " " + arg.text;
+        std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
+                  << std::endl;
+        StepStatus result = step.verb->run(session, step, error);
+        if (result == StepStatus::Done && !cehost::device().poll_reset(error)) result = StepStatus::Failed;
+        if (result != StepStatus::Done) {
+            std::cerr << where(scenario, step) << error << std::endl;
+            return result == StepStatus::BadInput ? kExitBadInput : kExitDeviceFailed;
+        }
+    }
+    return std::nullopt;
+}
+
+// The window's life: events in, pictures out, until the person closes it.
+class ViewLoop {
+  public:
+    explicit ViewLoop(const ViewLayout& layout) : layout_(layout) {}
+
+    int run() {
+        std::string error;
+        if (!window_.open(layout_.width(), layout_.height(), "cesim view: " + cehost::current_profile().name,
+                          error)) {
+            complain(error);
+            return kExitDeviceFailed;
+        }
+        cehost::clear_deliveries();
+        refresh_status();
+        if (!draw(error)) {
+            complain(error);
+            return kExitDeviceFailed;
+        }
+        say("window " + std::to_string(layout_.width()) + " x " + std::to_string(layout_.height()) +
+            ", the glass at (" + std::to_string(ViewLayout::kFrame) + ", " +
+            std::to_string(ViewLayout::kFrame) + "), scale " + std::to_string(layout_.scale));
+        Uint32 next_frame = SDL_GetTicks() + kFrameMs, next_status = SDL_GetTicks() + kStatusMs;
+        while (!quit_) {
+            Uint32 now = SDL_GetTicks();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, next_frame > now ? static_cast<int>(next_frame - now) : 0)) {
+                handle(event);
+                while (!quit_ && SDL_PollEvent(&event))
+                    handle(event);
+            }
+            if (status_ != kExitDone) return status_;
+            if (!cehost::device().poll_reset(error))
+                return failed("the reset the device asked for failed: " + error);
+            report_deliveries();
+            now = SDL_GetTicks();
+            if (now >= next_status) {
+                refresh_status();
+                next_status = now + kStatusMs;
+            }
+            if (now >= next_frame) {
+                if (!draw(error)) return failed(error);
+                next_frame += kFrameMs;
+                if (next_frame <= now)
+                    next_frame = now + kFrameMs; // fell behind: keep the pace, skip the rest
+            }
+        }
+        say("shut down");
+        return kExitDone;
+    }
+
+  private:
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) stylus_down(event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (stroke_) stylus_move(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && stroke_) stylus_up(event.button.x, event.button.y);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key(event.key);
+            break;
+        }
+    }
+
+    void stylus_down(int x, int y) {
+        auto point = layout_.glass_point(x, y);
+        if (!point) return; // on the bezel: nothing touches the glass
+        stroke_ = true;
+        at_ = *point;
+        cehost::stylus_press(at_.x, at_.y);
+        say("stylus down at " + point_text(at_));
+    }
+
+    void stylus_move(int x, int y) {
+        GlassPoint point = layout_.clamped_glass_point(x, y);
+        if (point == at_) return;
+        at_ = point;
+        cehost::stylus_move(at_.x, at_.y);
+    }
+
+    void stylus_up(int x, int y) {
+        stylus_move(x, y);
+        stroke_ = false;
+        cehost::stylus_release();
+        say("stylus up at " + point_text(at_));
+    }
+
+    void key(const SDL_KeyboardEvent& event) {
+        bool down = event.type == SDL_KEYDOWN;
+        ViewKey key = view_key(event.keysym.sym);
+        if (key.action == ViewAction::DeviceKey) {
+            if (event.repeat) return; // the device's keyboard repeats by itself
+            cehost::key_press(key.virtual_key, down);
+            say("key " + std::string(SDL_GetKeyName(event.keysym.sym)) + (down ? " down" : " up"));
+            return;
+        }
+        if (!down) return;
+        switch (key.action) {
+        case ViewAction::Reset:
+            reset();
+            break;
+        case ViewAction::Shot:
+            shot();
+            break;
+        case ViewAction::Quit:
+            quit_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void reset() {
+        if (stroke_) {
+            cehost::stylus_release();
+            stroke_ = false;
+        }
+        set_message("resetting...");
+        std::string error;
+        draw(error);
+        say("reset");
+        if (!cehost::device().reset(error)) {
+            status_ = failed("reset failed: " + error);
+            return;
+        }
+        refresh_status();
+        set_message("reset, boot " + std::to_string(cehost::device().boot_count()));
+    }
+
+    // The glass as the window shows it, into the first free view-N.png of the current folder.
+    void shot() {
+        std::string file;
+        for (int n = 1; n <= kMostShots && file.empty(); ++n) {
+            std::string name = "view-" + std::to_string(n) + ".png";
+            std::error_code ec;
+            if (!fs::exists(name, ec)) file = name;
+        }
+        Picture shown = window_.shown();
+        std::string error;
+        if (file.empty() || shown.width < layout_.width() || shown.height < layout_.height()) {
+            set_message(file.empty() ? "screenshot: no free view-N.png name"
+                                     : "screenshot: the window shows nothing");
+            return;
+        }
+        Picture glass = glass_of_view(layout_, shown);
+        if (!write_png(file, glass, error)) {
+            set_message("screenshot failed: " + error);
+            say("screenshot failed: " + error);
+            return;
+        }
+        set_message("screenshot " + file);
+        say("screenshot " + std::to_string(glass.width) + " x " + std::to_string(glass.height) + " into " +
+            file);
+    }
+
+    // What GWES's input host made of the stylus and keys, as it happens.
+    void report_deliveries() {
+        auto& device = cehost::device();
+        if (!device.running()) return;
+        if (device.boot_count() != boot_) {
+            boot_ = device.boot_count(); // every boot starts the log afresh
+            delivered_ = 0;
+        }
+        auto all = cehost::deliveries();
+        for (; delivered_ < all.size(); ++delivered_)
+            say("delivered " + cehost::describe(all[delivered_]));
+    }
+
+    void refresh_status() {
+        std::string status = cehost::device().running() ? device_status() : "device off";
+        if (status == status_line_ && !frame_.pixels.empty()) return;
+        status_line_ = status;
+        frame_ = view_frame(layout_, status_line_, message_);
+        say("status " + status_line_);
+    }
+
+    void set_message(const std::string& message) {
+        message_ = message;
+        frame_ = view_frame(layout_, status_line_, message_);
+    }
+
+    bool draw(std::string& error) {
+        Picture glass;
+        glass.pixels = cehost::panel_rgb(glass.width, glass.height);
+        put_glass(layout_, glass, frame_);
+        return window_.show(frame_, error);
+    }
+
+    int failed(const std::string& error) {
+        complain(error);
+        return kExitDeviceFailed;
+    }
+
+    ViewLayout layout_;
+    ViewWindow window_;
+    Picture frame_;
+    std::string status_line_;
+    std::string message_ = kHelp;
+    bool quit_ = false;
+    int status_ = kExitDone;
+    bool stroke_ = false;
+    GlassPoint at_;
+    size_t delivered_ = 0;
+    int boot_ = cehost::device().boot_count();
+};
+
+} // namespace
+
+int view_command(const Options& options) {
+    std::string error;
+    auto flags = parse_view_options(options.words, error);
+    std::optional<Scenario> scenario;
+    if (flags && !flags->scenario.empty()) scenario = load_scenario(flags->scenario, error);
+    if (!flags || (!flags->scenario.empty() && !scenario)) {
+        std::cerr << "cesim: " << error << std::endl;
+        return kExitBadInput;
+    }
+    auto profile = cehost::find_profile(options.profile, error);
+    ViewImage image;
+    if (!profile || !image.open(options.image, *profile, error)) {
+        std::cerr << "cesim: " << error << std::endl;
+        return kExitBadInput;
+    }
+    Session session{*profile, image.path(), {}};
+    auto& device = cehost::device();
+    device.set_log([](const std::string& line) { std::cout << "device: " << line << std::endl; });
+
+    // The kernel's record of this thread first: participate_in_clock holds the lock making it takes.
+    GetCurrentThreadId();
+    cehost::participate_in_clock(true);
+    std::optional<int> failed = scenario ? run_scenario(*scenario, session) : std::nullopt;
+    if (!failed && !device.running() && !device.boot(session.profile, session.image, error)) {
+        complain("boot failed: " + error);
+        failed = kExitDeviceFailed;
+    }
+    int status = failed.value_or(kExitDone);
+    if (!failed) {
+        // From here a person watches: device time is real time, for this boot and every reset.
+        cehost::participate_in_clock(false);
+        device.set_clock(cehost::ClockMode::Wall);
+        cehost::set_clock_mode(cehost::ClockMode::Wall);
+        const auto& panel = session.profile.panel;
+        int scale = flags->scale ? flags->scale : default_view_scale(panel.width, panel.height);
+        ViewLayout layout{panel.width, panel.height, scale};
+        status = ViewLoop(layout).run();
+    }
+    device.shutdown();
+    cehost::participate_in_clock(false);
+    return status;
+}
+
+} // namespace cesim

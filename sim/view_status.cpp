@@ -1,0 +1,66 @@
+#include "view_status.h"
+#include "text.h"
+
+#include <config/store.h>
+
+#include <cehost/gwes.h>
+
+#include <ce/kernel.h>
+#include <ce/wstring.h>
+
+#include <memory>
+#include <string_view>
+
+namespace cesim {
+namespace {
+
+struct ZoomCode {
+    LONG code;
+    std::string_view text;
+};
+
+constexpr ZoomCode kZoomCodes[] = {
+    {LX_ZOOM_STRETCH, "stretched"},
+    {LX_ZOOM_FIT_WIDTH, "fit to width"},
+    {LX_ZOOM_FIT_HEIGHT, "fit to height"},
+};
+
+std::string zoom_text(LONG x, LONG y) {
+    for (const ZoomCode& z : kZoomCodes)
+        if (z.code == x) return std::string(z.text);
+    if (x == y) return "zoom " + std::to_string(x) + " %";
+    return "zoom " + std::to_string(x) + " x " + std::to_string(y) + " %";
+}
+
+struct ModuleRelease {
+    void operator()(HINSTANCE__* module) const { FreeLibrary(module); }
+};
+
+} // namespace
+
+std::string status_text(const DisplayFacts& display, const LXConfiguration* running) {
+    if (!display.up) return "no display";
+    if (!running || (running->Options & LX_OPTION_DISABLED))
+        return "own driver " + display.driver + ", " + std::to_string(display.width) + " x " +
+               std::to_string(display.height);
+    return "virtual " + std::to_string(running->Width) + " x " + std::to_string(running->Height) + ", " +
+           std::to_string(running->Orientation) + "\u00B0, " + zoom_text(running->ZoomX, running->ZoomY);
+}
+
+std::string device_status() {
+    cehost::DisplayInfo info = cehost::display_info();
+    DisplayFacts display{info.up, narrow(info.driver), info.width, info.height};
+    if (!display.up) return status_text(display, nullptr);
+    // Without the product's driver the library is not loaded, and loading it would only run its
+    // start-up to say what is already known. Held only for the question: a reset unloads it.
+    std::unique_ptr<HINSTANCE__, ModuleRelease> video(
+        GetModuleHandleW(u"HLXVideo.dll") ? LoadLibraryW(u"HLXVideo.dll") : nullptr);
+    auto current = video ? reinterpret_cast<decltype(&LXGetCurrentConfiguration)>(
+                               GetProcAddressW(video.get(), u"LXGetCurrentConfiguration"))
+                         : nullptr;
+    LXConfiguration running{};
+    bool read = current && current(LX_DISPLAY_INTERNAL, &running);
+    return status_text(display, read ? &running : nullptr);
+}
+
+} // namespace cesim

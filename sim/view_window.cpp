@@ -1,0 +1,68 @@
+#include "view_window.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace cesim {
+
+ViewWindow::~ViewWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool ViewWindow::open(int width, int height, const std::string& title, std::string& error) {
+    SDL_SetMainReady();
+    // A window a person can see: without a screen SDL would fall back to drawing off screen.
+    // SDL_VIDEODRIVER still picks another on purpose.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        bool screen = getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
+        error = std::string("cannot open a window: ") +
+                (screen ? SDL_GetError() : "there is no screen (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return false;
+    }
+    video_ = true;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               SDL_WINDOW_SHOWN);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool ViewWindow::show(const Picture& picture, std::string& error) {
+    // Asked for each time: the window may make a new surface when it is exposed or moved.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w < picture.width || surface->h < picture.height) {
+        error = std::string("the window has no surface to draw on: ") + SDL_GetError();
+        return false;
+    }
+    // Picture pixels are 0x00RRGGBB words: SDL's RGB888.
+    if (SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGB888, picture.pixels.data(),
+                          picture.width * 4, surface->format->format, surface->pixels, surface->pitch) != 0 ||
+        SDL_UpdateWindowSurface(window_) != 0) {
+        error = std::string("cannot draw the window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+Picture ViewWindow::shown() const {
+    Picture picture;
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface) return picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGB888, picture.pixels.data(), picture.width * 4) != 0)
+        return {};
+    for (uint32_t& p : picture.pixels)
+        p &= 0xFFFFFF;
+    return picture;
+}
+
+} // namespace cesim

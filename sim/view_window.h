@@ -1,0 +1,32 @@
+// The view's window on the host's screen (SDL2): shows a picture of the whole window and reads
+// back what it shows.
+#pragma once
+
+#include "picture.h"
+
+#include <string>
+
+struct SDL_Window;
+
+namespace cesim {
+
+class ViewWindow {
+  public:
+    ViewWindow() = default;
+    ViewWindow(const ViewWindow&) = delete;
+    ViewWindow& operator=(const ViewWindow&) = delete;
+    ~ViewWindow();
+
+    // Opens a window of WIDTH x HEIGHT titled TITLE; false with ERROR (no X display, ...).
+    bool open(int width, int height, const std::string& title, std::string& error);
+    // Puts PICTURE (the window's size) on the screen.
+    bool show(const Picture& picture, std::string& error);
+    // What the window holds now, as the last show handed it to the screen.
+    Picture shown() const;
+
+  private:
+    SDL_Window* window_ = nullptr;
+    bool video_ = false; // SDL's video subsystem is ours to quit
+};
+
+} // namespace cesim
