@@ -1,6 +1,8 @@
 // Module entry of HLXVideo.dll.
 #include "engine/module.h"
 
+#include "config/samples.h"
+
 #include <ce/kernel.h>
 
 namespace {
@@ -12,7 +14,10 @@ HINSTANCE LXModuleInstance() {
 }
 
 CEAPI BOOL DllMain(HANDLE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) g_instance = static_cast<HINSTANCE>(instance);
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_instance = static_cast<HINSTANCE>(instance);
+        LXCreateSamplesAfterInstallation();
+    }
     if (reason == DLL_PROCESS_DETACH) g_instance = nullptr;
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // LXValidateConfiguration on an arbitrary 144-byte record (shorter inputs are padded with zeros),
-// then the completed record stored as the current configuration and applied to a running virtual
-// screen, as LXSetConfiguration has a running driver do. The screen is set back afterwards.
+// which must leave a record that validates to itself; then the completed record stored as the
+// current configuration and applied to a running virtual screen, as LXSetConfiguration has a
+// running driver do. The screen is set back afterwards.
 #include "running_screen.h"
 
 #include <config/validation.h>
@@ -15,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&record, data, std::min(size, sizeof record));
     if (LXValidateConfiguration(LX_DISPLAY_INTERNAL, &record) != 1) {
         std::fprintf(stderr, "LXValidateConfiguration answered other than 1\n");
+        std::abort();
+    }
+    // A completed record is complete: validating it again changes nothing.
+    LXConfiguration again = record;
+    LXValidateConfiguration(LX_DISPLAY_INTERNAL, &again);
+    if (std::memcmp(&again, &record, sizeof record) != 0) {
+        std::fprintf(stderr, "a validated record changes when validated again\n");
         std::abort();
     }
     if (screen.host_.save_configuration(record))

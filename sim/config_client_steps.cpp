@@ -6,6 +6,7 @@
 #include <config/apply.h>
 #include <config/configuration.h>
 #include <config/registry_places.h>
+#include <config/samples.h>
 #include <config/store.h>
 
 #include <ce/kernel.h>
@@ -186,6 +187,21 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
         return StepStatus::Failed;
     }
+    return StepStatus::Done;
+}
+
+} // namespace cesim
+
+namespace cesim {
+
+StepStatus run_config_create_samples(Session&, const Step&, std::string& error) {
+    Video video;
+    auto create = video.get<decltype(LXCreateSampleConfigurations)>(u"LXCreateSampleConfigurations");
+    if (!create) {
+        error = "config create-samples: cannot reach HLXVideo.dll's LXCreateSampleConfigurations";
+        return StepStatus::Failed;
+    }
+    create(TRUE);
     return StepStatus::Done;
 }
 

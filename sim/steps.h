@@ -21,7 +21,8 @@ StepRun run_reg_get, run_reg_set, run_reg_delete, run_reg_export, run_reg_import
 // The product's configuration store: config_steps.cpp.
 StepRun run_config_save_current, run_config_set;
 // The client API: config_client_steps.cpp.
-StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run_answer_msgbox;
+StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run_config_create_samples,
+    run_answer_msgbox;
 // The driver's escapes from a device thread: escape_steps.cpp.
 StepRun run_escape, run_expect_escape;
 // The device's windows: window_steps.cpp.

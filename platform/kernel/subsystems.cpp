@@ -4,6 +4,7 @@
 #include <ce/kernel.h>
 #include <ce/process.h>
 #include <ce/system.h>
+#include <ce/window.h>
 #include <cehost/clock.h>
 #include <cehost/device.h>
 #include <cehost/gwes.h>
@@ -41,6 +42,7 @@ constexpr DWORD kShellStartLimit = 10000; // device time
 
 std::atomic<bool> g_shell_at_boot{false};
 std::atomic<DWORD> g_shell_process{0};
+std::atomic<DWORD> g_shell_thread{0};
 
 // A shell that is missing or fails leaves the device running without one.
 bool start_shell(std::string&) {
@@ -62,6 +64,7 @@ bool start_shell(std::string&) {
         return true;
     }
     g_shell_process = info.dwProcessId;
+    g_shell_thread = info.dwThreadId;
     // The boot is over once the shell's windows are up and painted, or the shell gave up.
     HANDLE either[] = {ready, info.hProcess};
     DWORD woke = ready ? WaitForMultipleObjects(2, either, FALSE, kShellStartLimit) : WAIT_FAILED;
@@ -75,13 +78,26 @@ bool start_shell(std::string&) {
     return true;
 }
 
+bool ends_within(DWORD process, std::chrono::steady_clock::duration limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (live_threads(process) > 0)
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+// The shell is asked to quit, so that it stops between two messages rather than in the middle
+// of a paint; one that does not is ended.
 void stop_shell() {
     DWORD process = g_shell_process.exchange(0);
+    DWORD thread = g_shell_thread.exchange(0);
     if (!process) return;
-    terminate_threads(process, 0);
-    auto limit = std::chrono::steady_clock::now() + kShellEndLimit;
-    while (live_threads(process) > 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!PostThreadMessageW(thread, WM_QUIT, 0, 0) || !ends_within(process, kShellEndLimit)) {
+        terminate_threads(process, 0);
+        if (!ends_within(process, kShellEndLimit)) device().log("shell: its threads did not end");
+    }
     set_api_ready(SH_SHELL, false);
 }
 
