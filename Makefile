@@ -42,17 +42,18 @@ bench: build
 	@set -e; for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b"; done
 
 # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer; tests labelled
-# not_sanitized (each says why) are left out.
+# not_sanitized (each says why) are left out, and a hang ends after 600 s.
 test-asan: deps
 	@bash scripts/deps.sh sanitizers
 	@if [ ! -f $(ASAN_BUILD)/build.ninja ]; then \
 	  cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake $(CMAKE_FLAGS) \
 	    -DLUMAXIS_SANITIZE=address,undefined; fi
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'not_sanitized|gui'
-	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -L gui -LE not_sanitized
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 -LE 'not_sanitized|gui'
+	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 -L gui -LE not_sanitized
 
-# libFuzzer on the readers, each for FUZZ_SECONDS (FUZZERS=regedit... picks some).
+# libFuzzer on the readers, the validation and the escape interface, each for FUZZ_SECONDS
+# (FUZZERS="regedit escape" picks some); fuzz/README.md says what each one does.
 fuzz: deps
 	@bash scripts/deps.sh fuzz
 	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \

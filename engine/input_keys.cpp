@@ -66,7 +66,6 @@ BOOL LXKeyEvent(CLXVideoDriver& driver, UINT* virtual_key, UINT* key_state) {
             const LONG step = LONG(driver.GlobalOptions.ScrollStep);
             for (const PanStep& pan : kPanSteps)
                 if (pan.key == key) driver.ScrollView(pan.dx * step, pan.dy * step);
-            LXReapplyTouchCalibration(driver);
         }
     } else {
         driver.LastScrollTick = 0;

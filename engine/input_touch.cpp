@@ -49,7 +49,6 @@ BOOL zoom_at(CLXVideoDriver& driver, CLXInternalDisplay& panel, DWORD flags, POI
         LONG half_width = (driver.ViewRect.right - driver.ViewRect.left) / 2;
         LONG half_height = (driver.ViewRect.bottom - driver.ViewRect.top) / 2;
         driver.ScrollViewTo(p.x - half_width, p.y - half_height);
-        LXReapplyTouchCalibration(driver);
     }
     panel.ZoomPending = FALSE;
     return TRUE;
@@ -157,9 +156,8 @@ void LXEdgeScroll(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
         dy = -step;
     else if (y >= band.bottom && view.bottom < LONG(driver.Config.Height))
         dy = step;
-    RECT before = view;
+    // The panel's ScrollView moves the touch mapping with the view.
     driver.ScrollView(dx, dy);
-    if (view.left != before.left || view.top != before.top) LXReapplyTouchCalibration(driver);
 }
 
 BOOL LXInputRegisterTouchDriver(void* registration) {

@@ -1,5 +1,7 @@
 #include "engine/internal_display.h"
 
+#include "engine/input_callbacks.h"
+
 #include "config/driver_entries.h"
 #include "util/registry_helpers.h"
 
@@ -36,6 +38,8 @@ CLXInternalDisplay::CLXInternalDisplay(HINSTANCE instance) : CLXVideoDriver(inst
 }
 
 CLXInternalDisplay::~CLXInternalDisplay() {
+    // The input thread serves this object; it goes with it.
+    LXStopInputThread(*this);
     if (Registered == this) Registered = nullptr;
 }
 

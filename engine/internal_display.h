@@ -45,6 +45,10 @@ class CLXInternalDisplay : public CLXVideoDriver {
     // for the next start unless the configuration is kept over a soft reset, and the scroll-bar
     // sizes GWES reads as it starts.
     void DriverEnabled();
+    // The input thread (and, once they exist, the USB mouse reader and the Today-screen monitor).
+    void StartInputServices();
+    // The engine's scroll, then the touch mapping follows the view.
+    void ScrollView(LONG dx, LONG dy) override;
     // Writes the system's scroll-bar sizes for ZOOM percent (0 is 100) and returns the zoom the
     // sizes found stood for.
     static DWORD ApplyScrollBarZoom(DWORD zoom);

@@ -2,6 +2,8 @@
 // configuration and to activating the virtual screen.
 #include "engine/internal_display.h"
 
+#include "engine/input_callbacks.h"
+
 #include "config/activation.h"
 #include "config/driver_entries.h"
 #include "config/store.h"
@@ -32,6 +34,17 @@ void CLXInternalDisplay::DriverEnabled() {
                          FALSE);
     }
     PreviousScrollBarZoom = ApplyScrollBarZoom(Config.ScrollBarZoom);
+    StartInputServices();
+}
+
+// The USB mouse reader and the Today-screen monitor join these when they exist.
+void CLXInternalDisplay::StartInputServices() {
+    LXStartInputThread(*this);
+}
+
+void CLXInternalDisplay::ScrollView(LONG dx, LONG dy) {
+    CLXVideoDriver::ScrollView(dx, dy);
+    LXReapplyTouchCalibration(*this);
 }
 
 ULONG CLXInternalDisplay::DrvGetModes(HANDLE driver, ULONG size, DEVMODEW* modes) {
@@ -75,6 +88,8 @@ BOOL CLXInternalDisplay::ReadConfiguration() {
 BOOL CLXInternalDisplay::ActivateVirtualScreen(BOOL full, SURFOBJ* surface) {
     BOOL was_active = Activated;
     if (!CLXVideoDriver::ActivateVirtualScreen(full, surface)) return FALSE;
+    // A new view or zoom moves every touch.
+    LXReapplyTouchCalibration(*this);
     if (was_active) return TRUE;
 
     if ((Config.Options & LX_OPTION_SHOWCURSOR) && !touch_pad_mode(Config)) {

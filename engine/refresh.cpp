@@ -210,7 +210,7 @@ void CLXVideoDriver::ScrollView(LONG dx, LONG dy) {
     RefreshArea(PrimarySurface, nullptr, &view, nullptr);
     const ULONG moved[] = {ControlOverlay, PointerOverlay};
     for (ULONG index : moved) {
-        if (index < OverlayCount) MoveOverlay(index, Overlays[index].X + dx, Overlays[index].Y + dy);
+        if (index < OverlayCount) OffsetOverlay(index, dx, dy); // X and Y under their own lock
     }
     ShowOverlaysAfter(overlays);
 }

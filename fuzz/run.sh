@@ -30,6 +30,7 @@ for name in "${names[@]}"; do
   mkdir -p "$work" "$findings"
   log=$build/fuzz-$name.log
   # Each input must finish within 10 s; more than 2 GB of memory is a finding.
+  start=$SECONDS
   if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$work" "$here/corpus/$name" >"$log" 2>&1; then
     result=ok
@@ -39,7 +40,7 @@ for name in "${names[@]}"; do
   fi
   runs=$(grep -a '^stat::number_of_executed_units' "$log" | tail -n 1 | awk '{print $2}' || true)
   rate=$(grep -a '^stat::average_exec_per_sec' "$log" | tail -n 1 | awk '{print $2}' || true)
-  echo "fuzz $name: $result, ${runs:-?} executions in ${seconds} s, ${rate:-?} per second"
+  echo "fuzz $name: $result, ${runs:-?} executions in $((SECONDS - start)) s, ${rate:-?} per second"
   if [ $result != ok ]; then
     grep -a -A40 -m1 -E '^==[0-9]+==ERROR|^SUMMARY|deadly signal|Test unit written' "$log" | head -60 >&2 || true
     echo "fuzz $name: the whole log is $log; the input is in $findings/" >&2

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+static_assert(sizeof(LXConfiguration) == 36 * sizeof(DWORD));
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lxfuzz::Screen& screen = lxfuzz::Screen::get();
     LXConfiguration record{};
@@ -22,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LXConfiguration again = record;
     LXValidateConfiguration(LX_DISPLAY_INTERNAL, &again);
     if (std::memcmp(&again, &record, sizeof record) != 0) {
-        std::fprintf(stderr, "a validated record changes when validated again\n");
+        DWORD first[36], second[36];
+        std::memcpy(first, &record, sizeof first);
+        std::memcpy(second, &again, sizeof second);
+        for (int i = 0; i < 36; ++i)
+            if (first[i] != second[i])
+                std::fprintf(stderr, "validated again, the word at offset %d changes from 0x%x to 0x%x\n",
+                             4 * i, unsigned(first[i]), unsigned(second[i]));
         std::abort();
     }
     if (screen.host_.save_configuration(record))

@@ -26,7 +26,7 @@ StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run
 // The driver's escapes from a device thread: escape_steps.cpp.
 StepRun run_escape, run_expect_escape;
 // The device's windows: window_steps.cpp.
-StepRun run_expect_window;
+StepRun run_expect_window, run_cursor;
 // Contact sheets of the run's shots: sheet_steps.cpp.
 StepRun run_sheet;
 // The stylus, keys and USB mouse, and what GWES delivered: input_steps.cpp.

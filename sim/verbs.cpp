@@ -92,6 +92,12 @@ constexpr Verb kVerbs[] = {
      .summary =
          "print what GWES delivered since the last time (window, message, client position) and forget it",
      .run = run_deliveries},
+    {.name = "cursor",
+     .usage = "cursor X Y",
+     .summary = "as a program does: show the arrow cursor and move it to (X, Y) of the screen",
+     .kinds = {Number, Number},
+     .arity = 2,
+     .run = run_cursor},
     {.name = "draw test-picture",
      .usage = "draw test-picture",
      .summary = "draw the test picture on the screen through GDI, laid out on the screen's size",

@@ -526,9 +526,12 @@ TEST_F(VideoDriverTest, PendingOverlayCapturesTwoBlits) {
     EXPECT_TRUE(blit(colour));
     EXPECT_EQ(driver_->PendingMask, nullptr);
     EXPECT_EQ(driver_->PendingOverlay, -1);
-    EXPECT_EQ(host_.state().count, 0u);
+    // The colour image reaches the overlay through one device blit, not the screen.
+    auto captured = host_.calls(FakeCall::AnyBlt);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].target, reinterpret_cast<UINT_PTR>(driver_->Overlays[1].Image));
     EXPECT_TRUE(blit(colour));
-    EXPECT_EQ(host_.calls(FakeCall::AnyBlt).size(), 1u);
+    EXPECT_EQ(host_.calls(FakeCall::AnyBlt).size(), 2u) << "the next blit is drawn";
 }
 
 TEST_F(VideoDriverTest, HalInitReachesTheDeviceDriversExport) {

@@ -92,6 +92,9 @@ void free_driver_leftovers() {
 
 bool start_gwes(std::string&) {
     gwes::GdiLock lock;
+    // The system colours and fonts of this boot, before anything draws; and a driver that starts
+    // threads of its own finds the window manager of this boot ready for their queues.
+    gwes::ensure_boot_state();
     gwes::GdiState& state = gwes::gdi();
     for (const std::u16string& name : candidates()) {
         std::string why;
@@ -104,8 +107,6 @@ bool start_gwes(std::string&) {
         device().log("gwes: display " + utf8(name) + ", " + std::to_string(display->width()) + " x " +
                      std::to_string(display->height()) + " x " + std::to_string(display->bpp()));
         state.display = std::move(display);
-        // The system colours and fonts of this boot, before anything draws.
-        gwes::ensure_boot_state();
         for (DWORD set : kGwesApiSets)
             set_api_ready(set, true);
         return true;

@@ -87,9 +87,10 @@ void update_window() {
         has_default = s.has_default;
         r = s.default_rect;
     }
-    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+    // A panel that shows comes over the program it types into.
+    UINT flags = SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW | SWP_NOZORDER);
     if (!has_default) flags |= SWP_NOMOVE | SWP_NOSIZE;
-    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+    SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
 }
 
 RECT panel_rect(const PanelState& s) {

@@ -38,7 +38,7 @@ void stop_registry() {
 constexpr int kShellOrder = 50;
 constexpr const char16_t* kShellProgram = u"shell32.exe";
 constexpr auto kShellEndLimit = std::chrono::seconds(5);
-constexpr DWORD kShellStartLimit = 10000; // device time
+constexpr auto kShellStartLimit = std::chrono::seconds(10);
 
 std::atomic<bool> g_shell_at_boot{false};
 std::atomic<DWORD> g_shell_process{0};
@@ -65,13 +65,21 @@ bool start_shell(std::string&) {
     }
     g_shell_process = info.dwProcessId;
     g_shell_thread = info.dwThreadId;
-    // The boot is over once the shell's windows are up and painted, or the shell gave up.
+    // The boot is over once the shell's windows are up and painted (or the shell gave up) and the
+    // device has settled. The boot looks without waiting on the device, so that its clock stands
+    // still meanwhile: a wait of the boot would let it jump to the next deadline, the shell's
+    // clock among them.
     HANDLE either[] = {ready, info.hProcess};
-    DWORD woke = ready ? WaitForMultipleObjects(2, either, FALSE, kShellStartLimit) : WAIT_FAILED;
+    DWORD woke = WAIT_FAILED;
+    auto limit = std::chrono::steady_clock::now() + kShellStartLimit;
+    while (ready && std::chrono::steady_clock::now() < limit) {
+        woke = WaitForMultipleObjects(2, either, FALSE, 0);
+        if (woke != WAIT_TIMEOUT) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    while (std::chrono::steady_clock::now() < limit && !wait_device_idle(1)) {
+    }
     device().log(woke == WAIT_OBJECT_0 ? "shell: desktop up" : "shell: its windows did not come up");
-    // And until it is done with what it does next (a yield comes back once every device thread
-    // waits), so that the boot ends on a settled device.
-    if (clock_mode() == ClockMode::Discrete) Sleep(0);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     if (ready) CloseHandle(ready);

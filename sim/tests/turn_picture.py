@@ -76,4 +76,5 @@ def main():
     write_png(sys.argv[3], out_w, out_h, out)
 
 
-main()
+if __name__ == "__main__":
+    main()

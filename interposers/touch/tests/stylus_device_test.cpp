@@ -45,11 +45,7 @@ class StylusDevice : public lxtest::TouchDevice {
     // Boots CONFIG over TOUCH.DLL and draws, which activates the virtual screen.
     void start(const LXConfiguration& config) {
         boot_with(config, u"TOUCH.DLL");
-        draw_desktop();
-        // The driver object re-applies the saved calibration after an activation.
-        auto set = interposer<PFN_TouchPanelSetCalibration>("TouchPanelSetCalibration");
-        ASSERT_NE(set, nullptr);
-        ASSERT_TRUE(set(0, nullptr, nullptr, nullptr, nullptr));
+        draw_desktop(); // activates the screen, and the driver object re-applies the calibration
         cehost::clear_deliveries();
     }
     HWND window(HWND parent, int x, int y, int width, int height) {

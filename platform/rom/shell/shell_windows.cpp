@@ -12,7 +12,6 @@ namespace {
 
 constexpr COLORREF kTaskBarColour = RGB(0, 0, 128);
 constexpr COLORREF kTaskBarText = RGB(255, 255, 255);
-constexpr COLORREF kTodayColour = RGB(255, 255, 255);
 constexpr COLORREF kTodayText = RGB(0, 0, 0);
 constexpr COLORREF kMenuBarColour = RGB(192, 192, 192);
 constexpr COLORREF kMenuBarText = RGB(0, 0, 0);
@@ -173,7 +172,7 @@ LRESULT CALLBACK desktop_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
 struct ClassRow {
     const WCHAR* name;
     WNDPROC proc;
-    int stock_brush; // -1: none (the window paints all of itself)
+    int stock_brush; // the background (the Today screen is white); -1: the window paints all of itself
 };
 const ClassRow kClasses[] = {
     {SHELL_DESKTOP_CLASS, desktop_proc, WHITE_BRUSH}, {SHELL_WORKER_CLASS, worker_proc, WHITE_BRUSH},

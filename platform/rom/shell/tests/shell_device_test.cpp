@@ -225,8 +225,20 @@ TEST_F(ShellDevice, TheInputPanelWindowIsWhatTheSipFunctionsReport) {
     ASSERT_TRUE(boot_shell()) << error_;
     HWND panel = find(SHELL_INPUT_PANEL_CLASS);
     ASSERT_NE(panel, nullptr);
+    // A program's window over the lower half: the panel comes over it when it shows.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = u"Program";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND program =
+        CreateWindowExW(0, u"Program", u"", WS_VISIBLE, 0, 160, 240, 134, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(program, nullptr);
+    pump();
     ASSERT_TRUE(SipShowIM(SIPF_ON));
     EXPECT_TRUE(IsWindowVisible(panel));
+    POINT inside{120, 250};
+    EXPECT_EQ(WindowFromPoint(inside), panel);
     SIPINFO info{};
     info.cbSize = sizeof info;
     ASSERT_TRUE(SipGetInfo(&info));
@@ -244,6 +256,8 @@ TEST_F(ShellDevice, TheInputPanelWindowIsWhatTheSipFunctionsReport) {
     ASSERT_TRUE(SipGetInfo(&info));
     EXPECT_EQ(info.fdwFlags & SIPF_ON, 0u);
     EXPECT_EQ(text_of(info.rcVisibleDesktop), "(0,26,240,294)");
+    EXPECT_EQ(WindowFromPoint(inside), program);
+    DestroyWindow(program);
 }
 
 TEST_F(ShellDevice, TheStartUpFoldersShortcutsRunAtBoot) {
