@@ -37,6 +37,9 @@ void LXMoveStylusPointer(CLXVideoDriver& driver, LONG x, LONG y);
 // posted samples. Stop posts it a quit and waits for its end.
 BOOL LXStartInputThread(CLXVideoDriver& driver);
 void LXStopInputThread(CLXVideoDriver& driver);
+// The USB mouse reader, where the device has "\windows\usbhid.dll"; FALSE when not started.
+BOOL LXStartUsbMouseReader();
+void LXStopUsbMouseReader();
 
 // The on-screen control and touch-pad mode take their samples here once they are set; without
 // a touch-pad handler the touch-pad sample goes nowhere, without a control handler the posted

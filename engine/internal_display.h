@@ -45,7 +45,7 @@ class CLXInternalDisplay : public CLXVideoDriver {
     // for the next start unless the configuration is kept over a soft reset, and the scroll-bar
     // sizes GWES reads as it starts.
     void DriverEnabled();
-    // The input thread (and, once they exist, the USB mouse reader and the Today-screen monitor).
+    // The USB mouse reader and the input thread (and, once it exists, the Today-screen monitor).
     void StartInputServices();
     // The engine's scroll, then the touch mapping follows the view.
     void ScrollView(LONG dx, LONG dy) override;

@@ -37,8 +37,9 @@ void CLXInternalDisplay::DriverEnabled() {
     StartInputServices();
 }
 
-// The USB mouse reader and the Today-screen monitor join these when they exist.
+// The Today-screen monitor joins these when it exists.
 void CLXInternalDisplay::StartInputServices() {
+    LXStartUsbMouseReader();
     LXStartInputThread(*this);
 }
 

@@ -29,8 +29,8 @@ for name in "${names[@]}"; do
   findings=$build/fuzz-findings/$name
   mkdir -p "$work" "$findings"
   log=$build/fuzz-$name.log
-  # Each input must finish within 10 s; more than 2 GB of memory is a finding.
   start=$SECONDS
+  # Each input must finish within 10 s; more than 2 GB of memory is a finding.
   if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$findings/" "$work" "$here/corpus/$name" >"$log" 2>&1; then
     result=ok

@@ -14,7 +14,6 @@ namespace lxfuzz {
 
 class Screen : public escapetest::RunningScreen {
   public:
-    using RunningScreen::driver_;
     using RunningScreen::escape;
     using RunningScreen::host_;
 

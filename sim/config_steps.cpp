@@ -4,6 +4,7 @@
 
 #include <config/configuration.h>
 #include <config/store.h>
+#include <config/validation.h>
 
 #include <ce/kernel.h>
 
@@ -138,6 +139,11 @@ StepStatus run_config_save_current(Session&, const Step& step, std::string& erro
         return StepStatus::Failed;
     }
     LXConfiguration record = panel_configuration(a[0].number, a[1].number, a[2].number, a[3].number);
+    // Completed as the settings would save it (the panel's logical pixels, ...); the panel mode
+    // given stays as it is.
+    auto validate = reinterpret_cast<decltype(&LXValidateConfiguration)>(
+        GetProcAddressW(video.get(), u"LXValidateConfiguration"));
+    if (validate) validate(LX_DISPLAY_INTERNAL, &record);
     if (!save(LX_DISPLAY_INTERNAL, nullptr, &record)) {
         error =
             "config save-current: LXSaveConfiguration failed (error " + std::to_string(GetLastError()) + ")";

@@ -126,8 +126,7 @@ StepStatus run_drag(Session&, const Step& step, std::string& error) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if (!glass_point(step, 0, x1, y1, error) || !glass_point(step, 2, x2, y2, error))
         return StepStatus::BadInput;
-    const FlagValue* given = step.flag("--ms");
-    DWORD ms = given && !given->values.empty() ? given->values[0].number : kDragMs;
+    DWORD ms = step.args.size() > 4 ? step.args[4].number : kDragMs;
     DWORD steps = std::max<DWORD>(1, ms / kDragStepMs);
     cehost::stylus_press(x1, y1);
     for (DWORD i = 1; i <= steps; ++i) {

@@ -41,7 +41,7 @@ TEST_F(Client, ASetterChangesOnlyItsField) {
     LXConfiguration record = stored();
     EXPECT_EQ(record.Width, 240u);
     EXPECT_EQ(record.Height, 600u);
-    DWORD width = 0, height = 0;
+    DWORD width = 0;
     EXPECT_FALSE(LXGetResolution(LX_DISPLAY_INTERNAL, nullptr, nullptr)) << "no out pointer";
     ASSERT_TRUE(LXGetResolution(LX_DISPLAY_INTERNAL, &width, nullptr));
     EXPECT_EQ(width, 240u) << "without the driver the running configuration is the disable one";

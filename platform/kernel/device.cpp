@@ -1,5 +1,7 @@
 // The device lifecycle: boot from a profile into an image, soft reset, shutdown, and the image
 // folders the device runs in.
+#include "stream_devices.h"
+
 #include <ce/system.h>
 #include <cehost/clock.h>
 #include <cehost/device.h>
@@ -186,6 +188,7 @@ void Device::tear_down(DeviceState during) {
     else if (threads)
         log("ended " + std::to_string(threads) + " device threads");
     end_all_processes();
+    ce::kernel::forget_stream_devices();
     unload_all_modules();
     clear_api_sets();
     clear_power_interfaces();

@@ -4,6 +4,7 @@
 #include "storage_file.h"
 #include "storage_paths.h"
 #include "storage_text.h"
+#include "stream_devices.h"
 
 #include <ce/errors.h>
 #include <ce/files.h>
@@ -195,11 +196,12 @@ DWORD error_from_errno(int err) {
 
 using namespace ce::kernel;
 
-CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation,
+CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD creation,
                          DWORD flags_and_attributes, HANDLE) {
     checkpoint();
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING)
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
+    if (is_stream_device_name(path)) return open_stream_device(path, access, share_mode);
     Target t;
     if (!resolve(path, t)) return INVALID_HANDLE_VALUE;
     access = normalized_access(access);

@@ -8,7 +8,7 @@
 
 namespace ce::kernel {
 
-enum class ObjectKind { Event, Thread, Process, Mapping, File, Find, Snapshot };
+enum class ObjectKind { Event, Thread, Process, Mapping, File, Find, Snapshot, Device };
 
 class Object {
   public:

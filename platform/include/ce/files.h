@@ -81,6 +81,10 @@ CEAPI DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWOR
 CEAPI DWORD GetFileSize(HANDLE file, LPDWORD size_high);
 CEAPI BOOL SetEndOfFile(HANDLE file);
 CEAPI BOOL FlushFileBuffers(HANDLE file);
+// An I/O control to a stream device opened by its name ("HID1:") with CreateFileW; the device's
+// driver answers it. OVERLAPPED must be null.
+CEAPI BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size,
+                           LPDWORD returned, LPVOID overlapped);
 
 // "*" matches any run of characters, "?" one; a trailing ".*" also matches names without a dot.
 // A wildcard pattern that matches nothing fails with ERROR_NO_MORE_FILES, a plain name that is
