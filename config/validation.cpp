@@ -76,7 +76,8 @@ CEAPI BOOL LXValidateConfiguration(DWORD display, LXConfiguration* record) {
             if (r.LogicalPixelsY == 0) r.LogicalPixelsY = pixels.Y;
         }
     }
-    if (r.Width & 1) ++r.Width;
+    // Rounded up to even; the largest odd width rounds down rather than wrap to 0.
+    if (r.Width & 1) r.Width = r.Width == 0xFFFFFFFFu ? r.Width - 1 : r.Width + 1;
     if (r.ZoomX == 0) r.ZoomX = 100;
     if (r.ZoomY == 0) r.ZoomY = 100;
     if (r.Bpp == 0) r.Bpp = r.PhysicalMode.Bpp;

@@ -160,9 +160,11 @@ TEST_F(TransferTest, PixelsArePackedFromTheHighBitsAndWideOnesLittleEndian) {
         pair->Put(row.data(), c.x, c.value);
         EXPECT_EQ(row, c.bytes);
         EXPECT_EQ(pair->Get(row.data(), c.x), c.value);
-        // A neighbour written later keeps this pixel.
-        pair->Put(row.data(), c.x ^ 1, ~0u);
-        EXPECT_EQ(pair->Get(row.data(), c.x), c.value);
+        // A neighbour written later keeps this pixel (in a row with room for both).
+        std::vector<BYTE> wide(c.bytes.size() + 4);
+        pair->Put(wide.data(), c.x, c.value);
+        pair->Put(wide.data(), c.x ^ 1, ~0u);
+        EXPECT_EQ(pair->Get(wide.data(), c.x), c.value);
     }
     EXPECT_EQ(LXPlainPixelsOf(0), nullptr);
     EXPECT_EQ(LXPlainPixelsOf(7), nullptr);

@@ -8,6 +8,7 @@
 #include <ce/resources.h>
 #include <ce/sync.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,19 +60,20 @@ HBITMAP load_bitmap(HINSTANCE instance, LPCWSTR name, int cx, int cy) {
         return nullptr;
     }
     std::memcpy(&h, data, sizeof h);
-    LONG width = h.biWidth, height = std::labs(h.biHeight);
+    // Sizes in 64 bits: a header's fields may add up past what 32 bits hold.
+    LONG width = h.biWidth, height = h.biHeight == LONG(0x80000000) ? 0 : std::labs(h.biHeight);
     int bpp = h.biBitCount;
-    std::size_t colours = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : std::size_t(1) << bpp) : 0;
-    std::size_t table = h.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : colours * sizeof(RGBQUAD);
-    std::size_t bits_at = std::size_t(h.biSize) + table;
+    uint64_t colours = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : uint64_t(1) << bpp) : 0;
+    uint64_t table = h.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : colours * sizeof(RGBQUAD);
+    uint64_t bits_at = uint64_t(h.biSize) + table;
     if (h.biSize < sizeof h || width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide ||
-        colours > 256 || bits_at + row_bytes(width, bpp) * std::size_t(height) > size) {
+        colours > 256 || bits_at + uint64_t(row_bytes(width, bpp)) * uint64_t(height) > size) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
     LONG to_width = cx ? cx : width, to_height = cy ? cy : height;
     // The resource's header and colour table describe the new bitmap, at its new size.
-    std::vector<BYTE> info(data, data + bits_at);
+    std::vector<BYTE> info(data, data + std::size_t(bits_at));
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     header->biWidth = to_width;
     header->biHeight = h.biHeight < 0 ? -to_height : to_height;

@@ -26,17 +26,26 @@ DWORD new_thread_id() {
 
 // The record of a thread the kernel did not start (a test's main thread, cesim's), made on first
 // use and dropped when that thread ends.
+thread_local ThreadRecord* t_self = nullptr;
+
+// What a foreign thread's kernel calls use once its record is gone: the main thread's record goes
+// at exit() before the static destructors, which may still call the kernel (setting an event,
+// waiting for a thread of their own). Never registered, so no clock waits for it.
+ThreadRecord g_ended_thread;
+
 struct ForeignThread {
     std::shared_ptr<ThreadObject> object;
     ~ForeignThread() {
         if (!object) return;
         run_exit_hook(object->record.id);
-        std::lock_guard g(sched_mutex());
-        unregister_thread(object->record);
+        {
+            std::lock_guard g(sched_mutex());
+            unregister_thread(object->record);
+        }
+        t_self = &g_ended_thread;
     }
 };
 
-thread_local ThreadRecord* t_self = nullptr;
 thread_local ForeignThread t_foreign;
 
 struct ThreadExit {

@@ -21,9 +21,10 @@ fail() {
     for f in "$work"/*.out "$work"/*.err; do [ -f "$f" ] && { echo "--- $f:"; grep -v '^device: ' "$f"; }; done
     exit 1
 }
-# wait_for FILE TEXT: up to 20 s for TEXT to appear in FILE while the view runs.
+# wait_for FILE TEXT: up to 60 s for TEXT to appear in FILE while the view runs (a loaded machine
+# or a sanitized build starts slowly).
 wait_for() {
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         grep -qF -- "$2" "$1" && return 0
         [ -n "$view" ] && ! kill -0 "$view" 2>/dev/null && return 1
         sleep 0.1

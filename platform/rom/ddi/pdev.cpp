@@ -161,7 +161,8 @@ DHPDEV DrvEnablePDEV(DEVMODEW* mode, LPWSTR, ULONG, HSURF*, ULONG caps_size, ULO
         SetLastError(g.pixels ? ERROR_INVALID_PARAMETER : ERROR_NOT_READY);
         return nullptr;
     }
-    const DEVMODEW* chosen = find_mode(panel_modes(), *mode);
+    const auto modes = panel_modes(); // kept: CHOSEN points into it
+    const DEVMODEW* chosen = find_mode(modes, *mode);
     if (!chosen) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
