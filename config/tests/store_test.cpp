@@ -1,6 +1,7 @@
 // The running-configuration store: the 144-byte record through the registry.
 #include "config/registry_places.h"
 #include "config/store.h"
+#include "config/validation.h"
 
 #include "registry_fixture.h"
 
@@ -187,6 +188,17 @@ TEST_F(ConfigurationStore, ExistAndDeleteGoByName) {
     EXPECT_FALSE(LXDeleteConfiguration(LX_DISPLAY_GWES, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(LXConfigurationExist(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_PREVIOUS)));
+}
+
+TEST_F(ConfigurationStore, TheWidestOddWidthRoundsDownRatherThanWrapToZero) {
+    LXConfiguration record{};
+    record.Width = 0xFFFFFFFFu;
+    record.Height = 2;
+    ASSERT_TRUE(LXValidateConfiguration(LX_DISPLAY_GWES, &record));
+    EXPECT_EQ(record.Width, 0xFFFFFFFEu);
+    record.Width = 641;
+    ASSERT_TRUE(LXValidateConfiguration(LX_DISPLAY_GWES, &record));
+    EXPECT_EQ(record.Width, 642u);
 }
 
 } // namespace

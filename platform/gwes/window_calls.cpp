@@ -13,7 +13,6 @@ using namespace gwes;
 
 namespace {
 
-constexpr DWORD kErrorChildWithoutParent = 1406; // ERROR_TLW_WITH_WSCHILD
 constexpr WPARAM kSizeRestored = 0;
 
 bool text_matches(const std::u16string& text, LPCWSTR wanted) {
@@ -63,7 +62,7 @@ CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DW
         Window* p = nullptr;
         if (parent && !(p = window_of(*wm, parent))) return nullptr;
         if ((style & WS_CHILD) && !p) {
-            SetLastError(kErrorChildWithoutParent);
+            SetLastError(ERROR_TLW_WITH_WSCHILD);
             return nullptr;
         }
         auto w = std::make_unique<Window>();

@@ -122,14 +122,6 @@ class WindowDevice : public FakeScreen {
     }
 };
 
-// Whether WINDOW of an ended thread is gone. Its windows go as the thread's host thread finishes,
-// just after the thread's handle is signaled, hence a short real-time wait.
-inline bool window_gone(HWND window) {
-    for (int i = 0; i < 2000 && IsWindow(window); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return !IsWindow(window);
-}
-
 // A device thread that runs BODY (making its windows), signals, then runs its message loop until
 // WM_QUIT; its exit code is the quit code.
 class WindowThread {

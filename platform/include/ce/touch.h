@@ -2,12 +2,8 @@
 // sample callback the driver reports stylus samples through.
 #pragma once
 
+#include <ce/errors.h>
 #include <ce/types.h>
-
-// A calibration read ended by TouchPanelReadCalibrationAbort.
-#ifndef ERROR_OPERATION_ABORTED
-#define ERROR_OPERATION_ABORTED 995L
-#endif
 
 // Sample flags.
 typedef DWORD TOUCH_PANEL_SAMPLE_FLAGS;

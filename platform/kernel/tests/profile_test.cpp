@@ -142,6 +142,9 @@ TEST_F(ProfileFiles, BadProfilesAreRefusedNamingFileAndProblem) {
          "panel.width: expected a number"},
         {"fraction", profile_text(kSystem, R"({"width": 240.5, "height": 320, "bpp": 16})"),
          "panel.width: expected a whole number"},
+        // A number past what a double holds is a malformed file, not an exception that ends cesim.
+        {"number_overflow", profile_text(kSystem, R"({"width": 1e400, "height": 320, "bpp": 16})"),
+         "malformed JSON"},
         {"no_panel", "{\"system\": " + kSystem + "}", "panel: missing"},
         {"no_system", "{\"panel\": " + kPanel + "}", "system: missing"},
         {"zero_width", profile_text(kSystem, R"({"width": 0, "height": 320, "bpp": 16})"),
