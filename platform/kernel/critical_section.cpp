@@ -59,6 +59,13 @@ CEAPI void EnterCriticalSection(LPCRITICAL_SECTION section) {
         block(lock, wb); // block() takes the section for us the moment it is free
     } catch (...) {
         state->waiters.fetch_sub(1);
+        // Handed the section just as termination came: the next waiter gets it, or it would stay
+        // held by a thread that is gone.
+        if (state->owner() == me && state->recursion == 0) {
+            state->release();
+            if (!lock.owns_lock()) lock.lock();
+            wake_waiters();
+        }
         throw;
     }
     state->waiters.fetch_sub(1);
