@@ -10,13 +10,15 @@ FUZZERS ?=
 # The sanitized build recovers from nothing, so any report fails its test; these only add the
 # stack of a UBSan report and the checks that are off by default. The gui tests' X11, GL and
 # D-Bus libraries (SDL loads them, some are unloaded before exit) leave allocations that
-# LeakSanitizer counts and cannot name, so those tests run without the leak check only.
+# LeakSanitizer counts and cannot name, so `make test-asan-gui` runs them without the leak
+# check. It is not part of test-asan yet: in CI its second `cesim view` of cesim_view_tap once in
+# a while prints nothing for a minute, which was never seen when run again by hand.
 ASAN_CHECKS = halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
 UBSAN_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:$(ASAN_CHECKS) $(UBSAN_ENV)
 GUI_SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:$(ASAN_CHECKS) $(UBSAN_ENV)
 
-.PHONY: all deps configure build test demo bench clean test-asan fuzz test-locks
+.PHONY: all deps configure build test demo bench clean test-asan test-asan-gui fuzz test-locks
 
 all: build
 
@@ -50,7 +52,10 @@ test-asan: deps
 	    -DLUMAXIS_SANITIZE=address,undefined; fi
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 -LE 'not_sanitized|gui'
-	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 -L gui -LE not_sanitized
+
+# The window tests in the sanitized build (after test-asan has built it).
+test-asan-gui:
+	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -L gui -LE not_sanitized
 
 # libFuzzer on the readers, the validation and the escape interface, each for FUZZ_SECONDS
 # (FUZZERS="regedit escape" picks some); fuzz/README.md says what each one does.
