@@ -11,8 +11,8 @@ FUZZERS ?=
 # stack of a UBSan report and the checks that are off by default. The gui tests' X11, GL and
 # D-Bus libraries (SDL loads them, some are unloaded before exit) leave allocations that
 # LeakSanitizer counts and cannot name, so `make test-asan-gui` runs them without the leak
-# check. It is not part of test-asan yet: in CI its second `cesim view` of cesim_view_tap once in
-# a while prints nothing for a minute, which was never seen when run again by hand.
+# check. It is not part of test-asan yet: in both CI runs that tried it, the second `cesim view`
+# of cesim_view_tap printed nothing for a minute; run again by hand it passes every time.
 ASAN_CHECKS = halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
 UBSAN_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:$(ASAN_CHECKS) $(UBSAN_ENV)
