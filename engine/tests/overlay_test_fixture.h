@@ -11,6 +11,7 @@
 #include "engine/video_driver.h"
 
 #include "support/test_device.h"
+#include "test_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -20,34 +21,7 @@
 
 namespace overlaytest {
 
-// Test-owned top-down pixels behind a SURFOBJ.
-struct Pixels {
-    Pixels(LONG width, LONG height, ULONG bpp)
-        : bytes(size_t(LXRowSize(ULONG(width), bpp)) * size_t(height)) {
-        surface.sizlBitmap = {width, height};
-        surface.iBitmapFormat = LXFormatOfBpp(bpp);
-        surface.cjBits = ULONG(bytes.size());
-        surface.pvBits = surface.pvScan0 = bytes.data();
-        surface.lDelta = LONG(LXRowSize(ULONG(width), bpp));
-    }
-    ULONG get(LONG x, LONG y) const {
-        return LXPlainPixelsOf(surface.iBitmapFormat)->Get(LXSurfaceRow(&surface, y), x);
-    }
-    void put(LONG x, LONG y, ULONG value) {
-        LXPlainPixelsOf(surface.iBitmapFormat)->Put(LXSurfaceRow(&surface, y), x, value);
-    }
-    LONG width() const { return surface.sizlBitmap.cx; }
-    LONG height() const { return surface.sizlBitmap.cy; }
-    std::vector<ULONG> all() const {
-        std::vector<ULONG> values;
-        for (LONG y = 0; y < height(); ++y)
-            for (LONG x = 0; x < width(); ++x)
-                values.push_back(get(x, y));
-        return values;
-    }
-    std::vector<BYTE> bytes;
-    SURFOBJ surface{};
-};
+using enginetest::Pixels;
 
 // One call that reached the device's DrvAnyBlt.
 struct Blit {

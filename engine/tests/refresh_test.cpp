@@ -8,6 +8,7 @@
 #include "engine/video_driver.h"
 
 #include "support/test_device.h"
+#include "test_pixels.h"
 
 #include <cehost/system.h>
 
@@ -28,25 +29,7 @@ std::ostream& operator<<(std::ostream& out, const RECTL& r) {
 
 namespace {
 
-// Test-owned top-down pixels behind a SURFOBJ.
-struct Pixels {
-    Pixels(LONG width, LONG height, ULONG bpp)
-        : bytes(size_t(LXRowSize(ULONG(width), bpp)) * size_t(height)) {
-        surface.sizlBitmap = {width, height};
-        surface.iBitmapFormat = LXFormatOfBpp(bpp);
-        surface.cjBits = ULONG(bytes.size());
-        surface.pvBits = surface.pvScan0 = bytes.data();
-        surface.lDelta = LONG(LXRowSize(ULONG(width), bpp));
-    }
-    ULONG get(LONG x, LONG y) const {
-        return LXPlainPixelsOf(surface.iBitmapFormat)->Get(LXSurfaceRow(&surface, y), x);
-    }
-    void put(LONG x, LONG y, ULONG value) {
-        LXPlainPixelsOf(surface.iBitmapFormat)->Put(LXSurfaceRow(&surface, y), x, value);
-    }
-    std::vector<BYTE> bytes;
-    SURFOBJ surface{};
-};
+using enginetest::Pixels;
 
 struct Blit {
     SURFOBJ* target;

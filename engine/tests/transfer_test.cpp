@@ -8,6 +8,7 @@
 #include "engine/video_driver.h"
 
 #include "support/test_device.h"
+#include "test_pixels.h"
 
 #include <cehost/heap.h>
 #include <ce/kernel.h>
@@ -21,35 +22,7 @@
 
 namespace {
 
-// Test-owned pixels behind a SURFOBJ, top-down like the frame buffer or bottom-up like a heap
-// surface.
-struct Pixels {
-    Pixels(LONG width, LONG height, ULONG bpp, bool bottom_up = false)
-        : row(LXRowSize(ULONG(width), bpp)), bytes(size_t(row) * size_t(height)) {
-        surface.sizlBitmap = {width, height};
-        surface.iBitmapFormat = LXFormatOfBpp(bpp);
-        surface.cjBits = ULONG(bytes.size());
-        surface.pvBits = bytes.data();
-        surface.pvScan0 = bottom_up ? bytes.data() + size_t(row) * size_t(height - 1) : bytes.data();
-        surface.lDelta = bottom_up ? -LONG(row) : LONG(row);
-    }
-    // A copy has its own bytes at the same place in its rows.
-    Pixels(const Pixels& other) : row(other.row), bytes(other.bytes), surface(other.surface) {
-        BYTE* base = bytes.data();
-        surface.pvScan0 = base + (static_cast<const BYTE*>(other.surface.pvScan0) - other.bytes.data());
-        surface.pvBits = base;
-    }
-    Pixels& operator=(const Pixels&) = delete;
-    ULONG get(LONG x, LONG y) const {
-        return LXPlainPixelsOf(surface.iBitmapFormat)->Get(LXSurfaceRow(&surface, y), x);
-    }
-    void put(LONG x, LONG y, ULONG value) {
-        LXPlainPixelsOf(surface.iBitmapFormat)->Put(LXSurfaceRow(&surface, y), x, value);
-    }
-    ULONG row;
-    std::vector<BYTE> bytes;
-    SURFOBJ surface{};
-};
+using enginetest::Pixels;
 
 // The device's colour lookup: a fixed function of the colour, counted.
 int g_realize_calls = 0;
