@@ -131,11 +131,13 @@ void ensure_device() {
 }
 
 // A driver object showing the 640 x 480 frame buffer at ANGLE and ZOOM on PANEL (upright), with
-// its routines chosen as an activation does.
+// its routines chosen as an activation does. The destination is what the refresh path gives the
+// routine: the device's top-down surface for the plain copy, else the bottom-up ScaleSurface.
 class Scene {
   public:
-    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel)
-        : frame_(kVirtualWidth, kVirtualHeight, bpp, false), panel_(panel.width, panel.height, bpp, true) {
+    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0)
+        : frame_(kVirtualWidth, kVirtualHeight, bpp, false),
+          panel_(panel.width, panel.height, bpp, angle != 0 || zoom != 100) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
         driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
@@ -145,6 +147,7 @@ class Scene {
         c.Height = kVirtualHeight;
         c.Orientation = angle;
         c.ZoomX = c.ZoomY = zoom;
+        c.Darken = darken;
         c.PhysicalMode.Width = DWORD(panel.width);
         c.PhysicalMode.Height = DWORD(panel.height);
         c.PhysicalMode.Orientation = 0;
@@ -190,7 +193,7 @@ void fast_case(benchmark::State& state, ULONG bpp, DWORD angle) {
 // without the driver object around it.
 void PlainCopyRowsAlone16(benchmark::State& state) {
     const Panel panel = kPanels[state.range(0)];
-    Pixels frame(kVirtualWidth, kVirtualHeight, 16, false), target(panel.width, panel.height, 16, true);
+    Pixels frame(kVirtualWidth, kVirtualHeight, 16, false), target(panel.width, panel.height, 16, false);
     RECTL rect{0, 0, panel.width, panel.height};
     measure(state, size_t(panel.width) * size_t(panel.height) * 2, [&] {
         device_blt(&target.surface, &frame.surface, nullptr, nullptr, nullptr, nullptr, &rect, &rect, nullptr,
@@ -213,8 +216,17 @@ void Rotate90At16(benchmark::State& state) {
 void Rotate90At32(benchmark::State& state) {
     fast_case(state, 32, 90);
 }
+void Rotate270At8(benchmark::State& state) {
+    fast_case(state, 8, 270);
+}
 void Rotate270At16(benchmark::State& state) {
     fast_case(state, 16, 270);
+}
+void Rotate270At32(benchmark::State& state) {
+    fast_case(state, 32, 270);
+}
+void Rotate180At8(benchmark::State& state) {
+    fast_case(state, 8, 180);
 }
 void Rotate180At16(benchmark::State& state) {
     fast_case(state, 16, 180);
@@ -223,8 +235,8 @@ void Rotate180At32(benchmark::State& state) {
     fast_case(state, 32, 180);
 }
 
-void scale_case(benchmark::State& state, ULONG bpp, LONG zoom, bool reference) {
-    Scene scene(bpp, 90, zoom, kPanels[state.range(0)]);
+void scale_case(benchmark::State& state, ULONG bpp, LONG zoom, bool reference, DWORD darken = 0) {
+    Scene scene(bpp, 90, zoom, kPanels[state.range(0)], darken);
     if (!scene.ok()) return state.SkipWithError("no routines");
     measure(state, scene.view_bytes(), [&] { reference ? scene.reference() : scene.scaled(); });
 }
@@ -241,6 +253,13 @@ void Scale50At32(benchmark::State& state) {
 void Scale75At32(benchmark::State& state) {
     scale_case(state, 32, 75, false);
 }
+// Black-and-white greys darkened by half; the frame's pixels are mostly other colours.
+void Scale50At16Darkened(benchmark::State& state) {
+    scale_case(state, 16, 50, false, 50);
+}
+void Scale50At8(benchmark::State& state) {
+    scale_case(state, 8, 50, false);
+}
 void Scale50At16Reference(benchmark::State& state) {
     scale_case(state, 16, 50, true);
 }
@@ -255,13 +274,18 @@ BENCHMARK(PlainCopy32) LX_PANELS;
 BENCHMARK(Rotate90At8) LX_PANELS;
 BENCHMARK(Rotate90At16) LX_PANELS;
 BENCHMARK(Rotate90At32) LX_PANELS;
+BENCHMARK(Rotate270At8) LX_PANELS;
 BENCHMARK(Rotate270At16) LX_PANELS;
+BENCHMARK(Rotate270At32) LX_PANELS;
+BENCHMARK(Rotate180At8) LX_PANELS;
 BENCHMARK(Rotate180At16) LX_PANELS;
 BENCHMARK(Rotate180At32) LX_PANELS;
 BENCHMARK(Scale50At16) LX_PANELS;
 BENCHMARK(Scale75At16) LX_PANELS;
 BENCHMARK(Scale50At32) LX_PANELS;
 BENCHMARK(Scale75At32) LX_PANELS;
+BENCHMARK(Scale50At16Darkened) LX_PANELS;
+BENCHMARK(Scale50At8) LX_PANELS;
 BENCHMARK(Scale50At16Reference) LX_PANELS;
 BENCHMARK(Scale75At16Reference) LX_PANELS;
 

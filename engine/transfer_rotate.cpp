@@ -48,13 +48,15 @@ void rotate_pixels(const CLXVideoDriver& driver, SURFOBJ* destination, const SUR
     }
 }
 
-// Quarter turns of whole-element pixels in strips of source rows. A strip of 64 bytes' worth of
-// rows fills one whole cache line of each destination row it crosses.
+// Quarter turns of whole-element pixels in strips of source rows. A strip of 256 bytes' worth of
+// rows fills four whole cache lines of each destination row it crosses, and its source lines
+// (16 KB at most) stay in the first-level cache while its columns are walked; shorter strips
+// measured slower at 8 and 16 bits.
 template <class Element, LONG Angle>
 void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURFOBJ* frame_buffer,
                   const RECTL& rect) {
     constexpr LONG kRows = kLXTileRows<Element>;
-    constexpr LONG kStrip = 64 / LONG(sizeof(Element));
+    constexpr LONG kStrip = 256 / LONG(sizeof(Element));
     constexpr ptrdiff_t kSize = sizeof(Element);
     static_assert(kStrip % kRows == 0);
     const LONG L = driver.ViewRect.left, T = driver.ViewRect.top;
@@ -91,8 +93,10 @@ void rotate_half(const CLXVideoDriver& driver, SURFOBJ* destination, const SURFO
         const BYTE* source = LXSurfaceRow(frame_buffer, y) + rect.left * kSize;
         // One past the destination of the row's first pixel; it walks down as the source walks up.
         BYTE* end = LXSurfaceRow(destination, PH - 1 - (y - T)) + (PW - (rect.left - L)) * kSize;
-        const ptrdiff_t ahead = y + 1 < rect.bottom ? frame_buffer->lDelta : 0;
-        LXReverseRow<Element>(source, width, end, ahead);
+        // Two rows ahead: the next row's lines would arrive too late (measured).
+        const bool later = y + 2 < rect.bottom;
+        LXReverseRow<Element>(source, width, end, later ? 2 * frame_buffer->lDelta : 0,
+                              later ? -2 * ptrdiff_t(destination->lDelta) : 0);
     }
 }
 

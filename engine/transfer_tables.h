@@ -10,7 +10,7 @@
 // The longest scaled side the tables cover; a view beyond it is scaled by the literal steps.
 constexpr LONG kLXScaleTableSize = 2048;
 // Destination columns averaged before they are written: a chunk of a row, a whole number of the
-// averaging kernels' groups (8, 6 and 4 blocks).
+// averaging kernels' groups (16, 8, 6 and 4 blocks).
 constexpr LONG kLXScaleChunk = 240;
 // Slack after a chunk's row for the whole-register stores of the averaging kernels.
 constexpr LONG kLXScaleSlack = 8;

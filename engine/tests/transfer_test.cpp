@@ -5,6 +5,7 @@
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
+#include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
 
 #include "support/test_device.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,6 +97,9 @@ class TransferTest : public testing::Test {
         driver_->PaletteSize = palette ? (view.bpp >= 8 ? 256 : 1u << view.bpp) : 0;
         LXSetColourMasks(*driver_, palette);
         driver_->InitializeView();
+        // A frame buffer that holds the screen, as the PDEV maps it; cases with pixels put their own.
+        frame_ = std::make_unique<Pixels>(LONG(view.width), LONG(view.height), view.bpp);
+        driver_->VirtualFrameBuffer = &frame_->surface;
     }
 
     // A 1:2 view of a W x H virtual screen onto a W/2 x H/2 panel, identity rotation.
@@ -102,6 +108,7 @@ class TransferTest : public testing::Test {
     }
 
     CLXVideoDriver* driver_ = nullptr;
+    std::unique_ptr<Pixels> frame_;
     std::vector<ULONG> palette_ = std::vector<ULONG>(256);
     cetest::TestImage image_{"ppc-421-qvga"};
 };
@@ -505,8 +512,9 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
     for (ULONG bpp : kDepths) {
         for (const Orientations& o : kOrientations) {
             for (int round = 0; round < 4; ++round) {
-                // The last round long enough for whole strips of tiles and unrolled row reversals.
-                const LONG longest = round == 3 ? 160 : 45;
+                // The last round long enough for several strips of tiles (256 bytes of rows) and
+                // unrolled row reversals.
+                const LONG longest = round == 3 ? 300 : 45;
                 DWORD pw = DWORD(random.in(3, longest)), ph = DWORD(random.in(3, longest));
                 bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
                 View view{bpp,
@@ -546,6 +554,63 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
             }
         }
     }
+}
+
+// The whole-register kernels under the rotations and the scaler, element by element against a
+// plain loop, in buffers of random bytes: counts around whole registers and tiles, rows starting
+// anywhere in a register, destinations walked down as the quarter turns walk them, and
+// destinations off the element grid (single elements only there).
+template <class Element> void expect_kernels_match_plain_loops(Random& random) {
+    constexpr ptrdiff_t kSize = sizeof(Element);
+    struct Case {
+        LONG count, rows;
+        ptrdiff_t source_skew, destination_skew;
+        bool upward;
+    };
+    constexpr Case kCases[] = {{1, 1, 0, 0, false},   {7, 3, 1, 0, true},    {16, 16, 0, 0, false},
+                               {17, 17, 0, 1, true},  {33, 64, 3, 0, false}, {64, 15, 0, 3, true},
+                               {95, 70, 5, 2, false}, {130, 33, 2, 0, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << kSize << "-byte elements, " << c.count << " x " << c.rows << ", skews "
+                     << c.source_skew << " and " << c.destination_skew << (c.upward ? ", upward" : ""));
+        // Source rows of COUNT elements and a little slack, the destination with margins.
+        const ptrdiff_t source_row = (c.count + 5) * kSize, destination_row = (c.rows + 5) * kSize;
+        std::vector<BYTE> source(size_t(source_row * c.rows + 16)),
+            destination(size_t(destination_row * c.count + 64));
+        for (BYTE& byte : source)
+            byte = BYTE(random.bits());
+        for (BYTE& byte : destination)
+            byte = BYTE(random.bits());
+        const BYTE* from = source.data() + c.source_skew;
+
+        std::vector<BYTE> reversed = destination, expected = destination;
+        BYTE* end = reversed.data() + 8 + c.destination_skew + c.count * kSize;
+        LXReverseRow<Element>(from, c.count, end, source_row);
+        for (LONG i = 0; i < c.count; ++i)
+            std::memcpy(expected.data() + (end - reversed.data()) - (i + 1) * kSize, from + i * kSize, kSize);
+        EXPECT_EQ(reversed, expected) << "reversal";
+
+        std::vector<BYTE> turned = destination;
+        expected = destination;
+        const ptrdiff_t step = c.upward ? -destination_row : destination_row;
+        const ptrdiff_t first = 8 + c.destination_skew + (c.upward ? (c.count - 1) * destination_row : 0);
+        LXTransposeBlock<Element>(from, source_row, c.rows, c.count, turned.data() + first, step);
+        for (LONG j = 0; j < c.rows; ++j)
+            for (LONG i = 0; i < c.count; ++i)
+                std::memcpy(expected.data() + first + i * step + j * kSize, from + j * source_row + i * kSize,
+                            kSize);
+        EXPECT_EQ(turned, expected) << "quarter turn";
+    }
+}
+
+TEST(TransferKernels, MatchPlainLoops) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    expect_kernels_match_plain_loops<BYTE>(random);
+    expect_kernels_match_plain_loops<WORD>(random);
+    expect_kernels_match_plain_loops<DWORD>(random);
 }
 
 TEST_F(TransferTest, ScalerMatchesTheReference) {
@@ -633,8 +698,9 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
                           zoom.x,
                           zoom.y};
                 configure(view, depth.palette);
-                // Darkening mostly off: the whole-register kernels serve only that case.
-                driver_->Config.Darken = random.in(0, 3) == 0 ? 50 : 0;
+                // Off, halving and to black: the whole-register kernels average again the greys
+                // they cannot tell apart.
+                driver_->Config.Darken = DWORD(random.in(0, 2) * 50);
                 SCOPED_TRACE(testing::Message()
                              << depth.bpp << " bpp" << (depth.palette ? " with palette, " : ", ")
                              << o.virtual_angle << " on " << o.panel_angle << ", zoom " << zoom.x << "/"
