@@ -52,6 +52,32 @@ LXVideoMode unrotated(LXVideoMode mode) {
     return mode;
 }
 
+// The largest zoom percentage: ten virtual pixels a pixel. The menus offer up to 200.
+constexpr LONG kLargestZoomPercent = 1000;
+
+// A zoom is one of the three codes or a percentage the engine scales by; anything else (0, negative,
+// or past the largest) is 1:1.
+LONG sane_zoom(LONG zoom) {
+    bool code = zoom >= LX_ZOOM_STRETCH && zoom <= LX_ZOOM_FIT_HEIGHT;
+    bool percentage = zoom > LX_ZOOM_FIT_HEIGHT && zoom <= kLargestZoomPercent;
+    return code || percentage ? zoom : 100;
+}
+
+// The codes that take the other axis's ratio (x 3 takes y's, y 2 takes x's) need one there: a
+// percentage is taken over as it is, and two that each wait for the other have none, so 1:1.
+void settle_zooms(LONG& x, LONG& y) {
+    x = sane_zoom(x);
+    y = sane_zoom(y);
+    bool x_follows = x == LX_ZOOM_FIT_HEIGHT && y != LX_ZOOM_STRETCH && y != LX_ZOOM_FIT_HEIGHT;
+    bool y_follows = y == LX_ZOOM_FIT_WIDTH && x != LX_ZOOM_STRETCH && x != LX_ZOOM_FIT_WIDTH;
+    if (x_follows && y_follows)
+        x = y = 100;
+    else if (x_follows)
+        x = y;
+    else if (y_follows)
+        y = x;
+}
+
 bool same_bytes(const void* a, const void* b, size_t size) {
     return memcmp(a, b, size) == 0;
 }
@@ -78,22 +104,22 @@ CEAPI BOOL LXValidateConfiguration(DWORD display, LXConfiguration* record) {
     }
     // Rounded up to even; the largest odd width rounds down rather than wrap to 0.
     if (r.Width & 1) r.Width = r.Width == 0xFFFFFFFFu ? r.Width - 1 : r.Width + 1;
-    if (r.ZoomX == 0) r.ZoomX = 100;
-    if (r.ZoomY == 0) r.ZoomY = 100;
+    settle_zooms(r.ZoomX, r.ZoomY);
     if (r.Bpp == 0) r.Bpp = r.PhysicalMode.Bpp;
     if (!is_right_angle(r.ExtOrientation)) r.ExtOrientation = 0;
-    if (r.ExtZoomX == 0) r.ExtZoomX = 100;
-    if (r.ExtZoomY == 0) r.ExtZoomY = 100;
+    settle_zooms(r.ExtZoomX, r.ExtZoomY);
     if (r.ExtBpp == 0) r.ExtBpp = r.ExtPhysicalMode.Bpp;
     if (r.TodayScreenZoom == 0) r.TodayScreenZoom = 100;
     if (r.ScrollBarZoom == 0) r.ScrollBarZoom = 100;
     if (r.TouchPadSpeed == 0) r.TouchPadSpeed = 5;
     if (!is_right_angle(r.TouchPadOrientation)) r.TouchPadOrientation = 0;
     if (r.Options & LX_OPTION_DISABLED) {
-        // Only the default itself, with the bit, is the disable configuration.
+        // Only the default itself, with the bit, is the disable configuration. A default that
+        // could not be read (no memory for the mode or density lists) proves nothing: the bit stays.
         LXConfiguration disabled{};
-        if (!LXGetDisableConfiguration(display, &disabled) || !same_bytes(&disabled, &r, sizeof r))
-            r.Options &= ~LX_OPTION_DISABLED;
+        bool known = LXGetDisableConfiguration(display, &disabled) && disabled.PhysicalMode.OutputType != 0 &&
+                     disabled.LogicalPixelsX != 0 && disabled.LogicalPixelsY != 0;
+        if (known && !same_bytes(&disabled, &r, sizeof r)) r.Options &= ~LX_OPTION_DISABLED;
     }
     return TRUE;
 }

@@ -73,6 +73,27 @@ bool renders_direct(const CLXVideoDriver& d) {
            (c.ExtDisplayDevice == 0 || c.PhysicalMode.Orientation == 0);
 }
 
+// The frame buffer the last PDEV mapped holds the configured screen. A record applied to a running
+// driver (escape 425001) may name a size or depth that only a new PDEV would map.
+bool frame_buffer_holds(const CLXVideoDriver& d) {
+    const SURFOBJ* buffer = d.VirtualFrameBuffer;
+    const LXConfiguration& c = d.Config;
+    const ULONG bytes = LXSurfaceSize(c.Width, c.Height, c.Bpp);
+    if (!buffer || !buffer->pvScan0 || bytes == 0) return false;
+    const LONGLONG stride = buffer->lDelta < 0 ? -LONGLONG(buffer->lDelta) : LONGLONG(buffer->lDelta);
+    return buffer->sizlBitmap.cx == LONG(c.Width) && buffer->sizlBitmap.cy == LONG(c.Height) &&
+           stride >= LONGLONG(LXRowSize(c.Width, c.Bpp)) && buffer->cjBits >= bytes;
+}
+
+// Ratios the transfers can run: both terms positive, and no virtual pixel wider or taller than the
+// panel. Past that the view is a single pixel scaled far beyond the panel on every refresh.
+bool ratios_run(const CLXVideoDriver& d) {
+    auto fits = [](LONG num, LONG den, LONG target) {
+        return num > 0 && den > 0 && target > 0 && LONGLONG(num) <= LONGLONG(den) * target;
+    };
+    return fits(d.ScaleXNum, d.ScaleXDen, d.TargetWidth) && fits(d.ScaleYNum, d.ScaleYDen, d.TargetHeight);
+}
+
 // ScaleSurface at the panel's size in the virtual screen's format. One of the same format and byte
 // size is reused, laid out afresh bottom-up for the panel's width and height.
 bool fit_scale_surface(CLXVideoDriver& d) {
@@ -104,6 +125,11 @@ BOOL CLXVideoDriver::SelectTransferRoutines() {
     ReadPixel = nullptr;
     WritePixel = nullptr;
     RealizedColorValid = FALSE; // the palette may have changed since the last activation
+    // A driver never trusts the record: what it cannot run is refused before anything is drawn.
+    if (!frame_buffer_holds(*this) || !ratios_run(*this)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
 
     if (renders_direct(*this)) {
         RenderTarget = DeviceSurface;

@@ -10,6 +10,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+// Applying a configuration stops the overlay thread and the activation starts a new one, so a run
+// makes threads by the ten thousand. Once the host's thread ids have wrapped (pid_max 32768, shared
+// with the whole machine), LeakSanitizer misses some of those new threads in its registry ("Thread N
+// not found in registry" with LSAN_OPTIONS=log_threads=1), skips their stacks and reports the
+// locals of the overlay thread's wait as leaked: always the same 12 bytes, never adding up, as a
+// real leak would. What that thread allocates is left to the engine's own leak-checked tests. One
+// definition per fuzzer: each includes this from its one source file.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:CLXVideoDriver::RunOverlayThread\n";
+}
+
 namespace lxfuzz {
 
 class Screen : public escapetest::RunningScreen {

@@ -125,6 +125,62 @@ TEST_F(ValidationOnFixedPanel, APanelThatCannotTurnStaysAtZero) {
     EXPECT_EQ(result.Height, 240u);
 }
 
+// Zooms are the three codes or percentages from 4 to 1000; a code that takes the other axis's
+// ratio takes a percentage there over. The external block's pair is settled the same way.
+TEST_F(Validation, ZoomsAreCodesOrPercentagesTheEngineCanScaleBy) {
+    struct Case {
+        LONG x, y;
+        LONG settled_x, settled_y;
+    } cases[] = {
+        {0, 0, 100, 100},
+        {50, 200, 50, 200},
+        {4, 1000, 4, 1000},
+        {1, 1, 1, 1},
+        {2, 2, 2, 2},
+        {3, 3, 3, 3},
+        {1, 28, 1, 28},
+        {2, 3, 2, 3},
+        {1001, 100, 100, 100},
+        {-50, 75, 100, 75},
+        {16056416, -939524096, 100, 100},
+        {3, 50, 50, 50},  // fits the height: y's ratio
+        {75, 2, 75, 75},  // fits the width: x's ratio
+        {3, 2, 100, 100}, // each waits for the other
+        {3, -5, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+        LXConfiguration record{};
+        record.ZoomX = record.ExtZoomX = c.x;
+        record.ZoomY = record.ExtZoomY = c.y;
+        LXConfiguration result = validated(record);
+        EXPECT_EQ(result.ZoomX, c.settled_x);
+        EXPECT_EQ(result.ZoomY, c.settled_y);
+        EXPECT_EQ(result.ExtZoomX, c.settled_x);
+        EXPECT_EQ(result.ExtZoomY, c.settled_y);
+        EXPECT_TRUE(same(validated(result), result)) << "settled zooms stay";
+    }
+}
+
+// Found by the validation fuzzer: zooms of 160564 times across and a negative one down, which the
+// engine took minutes to refresh by. The rest is completed as for any record.
+TEST_F(Validation, AHugeAndANegativeZoomBecomeOneToOne) {
+    const DWORD words[] = {1074397328u, 262144, 0, 0,        16056416, 3355443200u, 128,         65536,
+                           1224736768,  63232,  1, 67108892, 6553600,  0,           4294901761u, 28};
+    LXConfiguration record{};
+    std::memcpy(&record, words, sizeof words);
+    LXConfiguration result = validated(record);
+    EXPECT_EQ(result.ZoomX, 100);
+    EXPECT_EQ(result.ZoomY, 100);
+    EXPECT_EQ(result.Size, sizeof result);
+    EXPECT_TRUE(same(result.PhysicalMode, kPanelMode));
+    EXPECT_EQ(result.Width, 262144u);
+    EXPECT_EQ(result.Height, 320u) << "the panel's";
+    EXPECT_EQ(result.Bpp, 1u);
+    EXPECT_EQ(result.Darken, 63232u) << "its darkening is left as it is";
+    EXPECT_TRUE(same(validated(result), result));
+}
+
 TEST_F(Validation, WithoutTheDriverTheCurrentConfigurationIsTheDisableOne) {
     LXConfiguration current{}, disable{};
     ASSERT_TRUE(LXGetCurrentConfiguration(LX_DISPLAY_INTERNAL, &current));
