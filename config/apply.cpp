@@ -2,6 +2,7 @@
 
 #include "config/activation.h"
 #include "config/client.h"
+#include "config/driver_entries.h"
 #include "config/registry_places.h"
 #include "config/reset.h"
 #include "config/store.h"
@@ -48,11 +49,6 @@ constexpr DWORD kResetModeFlag = 0x40000000; // CDS_RESET
 
 bool same_record(const LXConfiguration& a, const LXConfiguration& b) {
     return memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool is_disable_configuration(DWORD display, const LXConfiguration& record) {
-    LXConfiguration disabled{};
-    return LXGetDisableConfiguration(display, &disabled) && same_record(disabled, record);
 }
 
 // Asks with OK and Cancel; false when the user cancels.
@@ -171,20 +167,52 @@ bool apply_to_running_driver(DWORD display, const LXConfiguration& record) {
     return applied;
 }
 
-// Step 6: which drivers the next start loads.
-void register_drivers(DWORD display, const LXConfiguration& record, BOOL reset_required) {
-    if (is_disable_configuration(display, record)) {
+// Whether the next start loads the display interposer.
+bool next_start_interposed() {
+    WCHAR name[LX_DRIVER_NAME_CHARS] = {};
+    if (!RegGetValue(HKEY_LOCAL_MACHINE, LX_DRIVER_DISPLAY.Key, LX_DRIVER_DISPLAY.Value, nullptr, name,
+                     sizeof name - sizeof(WCHAR)))
+        return false;
+    return lstrcmpiW(name, LX_DRIVER_DISPLAY.Interposer) == 0;
+}
+
+void restore_drivers(bool interposed) {
+    if (interposed)
+        LXActivateDrivers(FALSE);
+    else
         LXDeactivateDrivers(FALSE);
+}
+
+// Step 6: which drivers the next start loads. Validation leaves the disable bit only on the disable
+// configuration itself, so the bit decides; building the configuration again to compare could
+// fail and start the virtual screen with a disabled record. False, with the drivers as they were,
+// when the registry refused a switch the record needs: the disable configuration must start the
+// device's own driver, a record kept for the next start the interposer.
+bool register_drivers(const LXConfiguration& record, BOOL reset_required) {
+    bool interposed = next_start_interposed();
+    if (record.Options & LX_OPTION_DISABLED) {
+        LXDeactivateDrivers(FALSE);
+        if (next_start_interposed()) return restore_drivers(interposed), false;
         if (PWGetOSVersion() >= 4.0) {
             DWORD angle = 0;
             RegSetValue(HKEY_LOCAL_MACHINE, kRotationKey, kRotationAngle, REG_DWORD, &angle, sizeof angle);
         }
     } else if (reset_required || (record.Options & LX_OPTION_PRESERVEONSOFTRESET)) {
         LXActivateDrivers(FALSE);
+        if (!next_start_interposed()) return restore_drivers(interposed), false;
     } else {
         // The running driver keeps working; the next soft reset starts the device's own.
         LXDeactivateDrivers(FALSE);
     }
+    return true;
+}
+
+// Puts back the current configuration that was stored before a save (none: PREVIOUS is null).
+void restore_current(const LXConfiguration* previous) {
+    if (previous)
+        LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), previous);
+    else
+        RegDeleteVal(HKEY_LOCAL_MACHINE, LX_KEY_DRIVER, LX_VALUE_CURRENT_CONFIGURATION);
 }
 
 } // namespace
@@ -212,25 +240,38 @@ CEAPI BOOL LXShowWarnings(DWORD display, const LXConfiguration* record, const vo
 CEAPI BOOL LXSetConfiguration(DWORD display, LXConfiguration* record, DWORD flags, BOOL reset_allowed,
                               BOOL* reset_required) {
     BOOL reset = FALSE, result = FALSE;
-    LXConfiguration disabled{};
+    LXConfiguration disabled{}, built{};
+    bool known = true;
     if (!record) {
-        LXGetDisableConfiguration(display, &disabled);
+        known = LXGetDisableConfiguration(display, &disabled);
+        built = disabled;
         record = &disabled;
     }
     LXConfiguration running{};
-    bool read = LXGetCurrentConfiguration(LX_DISPLAY_GWES, &running);
-    if (read) LXValidateConfiguration(display, record);
+    bool read = known && LXGetCurrentConfiguration(LX_DISPLAY_GWES, &running);
+    if (read) {
+        LXValidateConfiguration(display, record);
+        // The disable configuration is built valid. Validation changes it only when the panel's
+        // defaults could not be read for one of the two, and then it is not known.
+        if (record == &disabled && !same_record(disabled, built)) read = false;
+    }
     if (!read) {
         // Nothing is changed without the running state to compare with.
     } else if (same_record(*record, running)) {
         result = TRUE;
-    } else if (LXShowWarnings(display, record, nullptr, flags, nullptr, &reset) &&
-               LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), record)) {
-        register_drivers(display, *record, reset);
-        if (reset || !LXIsDriverPresent(display))
+    } else if (LXShowWarnings(display, record, nullptr, flags, nullptr, &reset)) {
+        LXConfiguration stored{};
+        bool had_stored = LXReadConfiguration(display, LXSpecialName(LX_NAME_CURRENT), &stored);
+        if (!LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), record)) {
+            // A failed save changes nothing.
+        } else if (!register_drivers(*record, reset)) {
+            // A record whose drivers cannot be registered would start with the wrong ones.
+            restore_current(had_stored ? &stored : nullptr);
+        } else if (reset || !LXIsDriverPresent(display)) {
             result = TRUE; // takes effect at the next start
-        else
+        } else {
             result = apply_to_running_driver(display, *record);
+        }
     }
     if (reset_required) *reset_required = reset;
     if (result && reset_allowed && reset) LXSafeResetDevice();

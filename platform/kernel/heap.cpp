@@ -1,4 +1,5 @@
 // The local heap, the device memory budget and the allocation fault injector.
+#include "faults.h"
 #include "storage_memory.h"
 
 #include <ce/errors.h>
@@ -18,7 +19,6 @@ struct Budget {
     std::mutex lock;
     ULONGLONG limit = 0; // 0: unlimited
     ULONGLONG in_use = 0;
-    unsigned fail_countdown = 0; // 0: off
 };
 
 Budget& budget() {
@@ -63,9 +63,7 @@ bool find_block(HLOCAL handle, Block& out) {
 } // namespace
 
 bool allocation_allowed() {
-    auto& b = budget();
-    std::lock_guard g(b.lock);
-    if (b.fail_countdown == 0 || --b.fail_countdown != 0) return true;
+    if (!fault_fires(cehost::FaultPoint::Allocation)) return true;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
 }
@@ -92,9 +90,7 @@ void refund_memory(ULONGLONG bytes) {
 namespace cehost {
 
 void fail_allocation(unsigned n) {
-    auto& b = ce::kernel::budget();
-    std::lock_guard g(b.lock);
-    b.fail_countdown = n;
+    fail_next(FaultPoint::Allocation, n);
 }
 
 void set_device_memory(ULONGLONG bytes) {

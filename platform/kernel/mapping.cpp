@@ -1,6 +1,7 @@
 // Memory-mapped files: shared memory reached by name from every process of the device, and
 // mappings of files. Each mapping is mapped once into the host process, so every view of it at
 // one offset has one address, as in the device's shared region.
+#include "faults.h"
 #include "scheduler.h"
 #include "storage_errors.h"
 #include "storage_file.h"
@@ -166,6 +167,7 @@ CEAPI HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protec
     }
     ULONGLONG size = (ULONGLONG(size_high) << 32) | size_low;
     if (shared_memory && size == 0) return fail(ERROR_INVALID_PARAMETER, HANDLE(nullptr));
+    if (fault_fires(cehost::FaultPoint::Mapping)) return fail(ERROR_NOT_ENOUGH_MEMORY, HANDLE(nullptr));
 
     auto& r = registry();
     std::unique_lock lock(r.lock);
@@ -221,6 +223,7 @@ CEAPI LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWOR
     if (offset >= core->size) return fail(ERROR_ACCESS_DENIED, LPVOID(nullptr));
     ULONGLONG length = bytes ? bytes : core->size - offset;
     if (length > core->size - offset) return fail(ERROR_ACCESS_DENIED, LPVOID(nullptr));
+    if (fault_fires(cehost::FaultPoint::Mapping)) return fail(ERROR_NOT_ENOUGH_MEMORY, LPVOID(nullptr));
 
     BYTE* address = core->base + offset;
     auto& r = registry();

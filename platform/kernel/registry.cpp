@@ -1,5 +1,6 @@
 // The registry functions of coredll: every call takes the one registry lock for the time it
 // works on the tree; the file is written outside it.
+#include "faults.h"
 #include "registry_state.h"
 
 #include <ce/errors.h>
@@ -112,7 +113,7 @@ CEAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGS
         Key* target = find_key(from, names);
         bool created = false;
         if (!target) {
-            if (r.fail_writes) return ERROR_ACCESS_DENIED;
+            if (LONG e = refuse_create(r, from, names)) return e;
             target = create_key(from, names, created);
         }
         LONG e = new_handle(r, *target, result);
@@ -136,7 +137,7 @@ CEAPI LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE*
     if ((!data && data_size) || !valid_value_name(view(name))) return ERROR_INVALID_PARAMETER;
     std::vector<BYTE> bytes(data, data + data_size);
     return with_key(key, [&](Registry& r, Key& k) -> LONG {
-        if (r.fail_writes) return ERROR_ACCESS_DENIED;
+        if (LONG e = refuse_set(r, k, view(name), data_size)) return e;
         k.set_value(view(name), type, std::move(bytes));
         return ERROR_SUCCESS;
     });
@@ -145,7 +146,7 @@ CEAPI LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE*
 CEAPI LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     return with_key(key, [&](Registry& r, Key& k) -> LONG {
         if (!k.value(view(name))) return ERROR_FILE_NOT_FOUND;
-        if (r.fail_writes) return ERROR_ACCESS_DENIED;
+        if (LONG e = refuse_delete_value(r, k, view(name))) return e;
         k.remove_value(view(name));
         return ERROR_SUCCESS;
     });
@@ -159,7 +160,7 @@ CEAPI LONG RegDeleteKeyW(HKEY key, LPCWSTR sub_key) {
     return with_key(key, [&](Registry& r, Key& from) -> LONG {
         Key* parent = find_key(from, names);
         if (!parent || !parent->child(last)) return ERROR_FILE_NOT_FOUND;
-        if (r.fail_writes) return ERROR_ACCESS_DENIED;
+        if (LONG e = refuse_delete_key(r, *parent, last)) return e;
         parent->remove_child(last);
         return ERROR_SUCCESS;
     });

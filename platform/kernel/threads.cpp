@@ -1,4 +1,5 @@
 // Device threads: start, exit, termination, priorities, the last error and waits on handles.
+#include "faults.h"
 #include "scheduler.h"
 
 #include <ce/errors.h>
@@ -166,6 +167,10 @@ CEAPI HANDLE CreateThread(LPSECURITY_ATTRIBUTES, DWORD, LPTHREAD_START_ROUTINE s
                           DWORD flags, LPDWORD thread_id) {
     if (!start) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (fault_fires(cehost::FaultPoint::Thread)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     return start_thread(

@@ -9,7 +9,8 @@ namespace cehost {
 
 // Makes the Nth counted allocation from now fail with ERROR_NOT_ENOUGH_MEMORY (1: the next one,
 // 0: none); it fires once. Counted are LocalAlloc, LocalReAlloc and the creation of a mapping
-// object, each once they got past their argument checks.
+// object, each once they got past their argument checks. The other fault points and the thread
+// they watch are in cehost/faults.h.
 CEHOST_API void fail_allocation(unsigned n);
 
 // The device memory that local heap blocks and paging-file mappings share (0: unlimited). What is
