@@ -38,6 +38,15 @@ class CLXExternalAdapter : public CLXVideoDriver {
     DWORD GetSupportedPhysicalModes(DWORD output_mask, LXVideoMode** modes, DWORD* default_index) override;
     BOOL GetCurrentPhysicalMode(LXVideoMode* mode) override;
     BOOL SetCurrentPhysicalMode(const LXVideoMode* mode) override;
+    // The configuration with its external-output fields in force: this object is the external
+    // display's instance.
+    BOOL ReadConfiguration() override;
+    // The engine's, then the stylus pointer instead of the on-screen control.
+    BOOL ActivateVirtualScreen(BOOL full, SURFOBJ* surface) override;
+    // As the external display's instance: the panel stops mirroring onto this screen before it
+    // goes, whoever closes it.
+    void DrvDisableSurface(DHPDEV pdev) override;
+    ~CLXExternalAdapter() override;
 
   protected:
     CLXExternalAdapter(HINSTANCE instance, const LXAdapterFacts& facts);

@@ -2,6 +2,7 @@
 #include "devices/adapters.h"
 
 #include "devices/video_modes.h"
+#include "engine/internal_display.h"
 #include "util/file_process_helpers.h"
 
 #include <ce/heap.h>
@@ -97,4 +98,33 @@ BOOL CLXExternalAdapter::GetCurrentPhysicalMode(LXVideoMode* mode) {
 
 BOOL CLXExternalAdapter::SetCurrentPhysicalMode(const LXVideoMode* mode) {
     return Facts->Store->Write(mode);
+}
+
+BOOL CLXExternalAdapter::ReadConfiguration() {
+    if (!CLXVideoDriver::ReadConfiguration()) return FALSE;
+    Config.Orientation = Config.ExtOrientation;
+    Config.ZoomX = Config.ExtZoomX;
+    Config.ZoomY = Config.ExtZoomY;
+    Config.Darken = Config.ExtDarken;
+    Config.Bpp = Config.ExtBpp ? Config.ExtBpp : Config.ExtPhysicalMode.Bpp; // 0: the mode's depth
+    Config.DisplayDevice = Config.ExtDisplayDevice;
+    Config.PhysicalMode = Config.ExtPhysicalMode;
+    return TRUE;
+}
+
+BOOL CLXExternalAdapter::ActivateVirtualScreen(BOOL full, SURFOBJ* surface) {
+    if (!CLXVideoDriver::ActivateVirtualScreen(full, surface)) return FALSE;
+    SetOverlayEnabled(LONG(ControlOverlay), FALSE);
+    if (Config.Options & (LX_OPTION_SHOWCURSOR | LX_OPTION_TOUCHPAD))
+        SetOverlayEnabled(LONG(PointerOverlay), TRUE);
+    return TRUE;
+}
+
+void CLXExternalAdapter::DrvDisableSurface(DHPDEV pdev) {
+    if (CLXInternalDisplay* panel = CLXInternalDisplay::RegisteredPanel()) panel->ExternalDisplayGone(this);
+    CLXVideoDriver::DrvDisableSurface(pdev);
+}
+
+CLXExternalAdapter::~CLXExternalAdapter() {
+    if (CLXInternalDisplay* panel = CLXInternalDisplay::RegisteredPanel()) panel->ExternalDisplayGone(this);
 }

@@ -35,11 +35,24 @@ CLXInternalDisplay::CLXInternalDisplay(HINSTANCE instance) : CLXVideoDriver(inst
     lstrcpynW(DeviceName, kInternalDisplayName, LX_DEVICE_NAME_CHARS);
     read_driver_file_name(DriverFileName);
     Present = TRUE;
+    MirrorLock.Init();
 }
 
 CLXInternalDisplay::~CLXInternalDisplay() {
     // The input thread serves this object; it goes with it.
     LXStopInputThread(*this);
+    // So does the retry thread of the external display; its context is GWES's to close by now.
+    {
+        LXLockGuard guard(MirrorLock);
+        RetryRun = FALSE;
+        if (RetryWake) SetEvent(RetryWake);
+    }
+    if (RetryThread) {
+        WaitForSingleObject(RetryThread, INFINITE);
+        CloseHandle(RetryThread);
+    }
+    if (RetryWake) CloseHandle(RetryWake);
+    MirrorLock.Delete();
     if (Registered == this) Registered = nullptr;
 }
 

@@ -13,6 +13,64 @@ class CLXInternalDisplay : public CLXVideoDriver {
     BOOL DrvEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA* table,
                          PENGCALLBACKS callbacks) override;
 
+    // The engine's drawing entries; after a successful one on the screen the change is mirrored
+    // onto the external display (internal_display_mirror.cpp).
+    BOOL DrvAnyBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                   POINTL* halftone_origin, RECTL* target_rect, RECTL* source_rect, POINTL* mask_point,
+                   BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4, ULONG mode, ULONG blt_flags) override;
+    BOOL DrvPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin, MIX mix) override;
+    BOOL DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brush_origin,
+                     MIX mix, FLONG options) override;
+    BOOL DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
+                       POINTL* brush_origin, LINEATTRS* line, MIX mix) override;
+    BOOL DrvGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
+                         ULONG vertex_count, PVOID mesh, ULONG mesh_count, RECTL* bounds,
+                         POINTL* dither_origin, ULONG mode) override;
+    BOOL DrvAlphaBlend(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* target_rect,
+                       RECTL* source_rect, BLENDOBJ* blend) override;
+    // The external display goes before the screen it mirrors; already with the surface, so no
+    // retry can copy from a frame buffer about to be freed.
+    void DrvDisableSurface(DHPDEV pdev) override;
+    void DrvDisablePDEV(DHPDEV pdev) override;
+
+    // Mirroring onto the external display of Config.ExtDisplayDevice: a device context on the
+    // interposer's second copy, whose driver object (the external instance) gets every change.
+    // TRUE once connected; a failed try leaves a retry thread trying every 3000 ms.
+    BOOL StartExternalDisplay();
+    // Whether changes on SURFACE (null: on the screen) go to a connected external display.
+    BOOL IsMirroring(SURFOBJ* surface);
+    // Copies the changed rectangle (from RECT, CLIP's bounds or the external view) onto the
+    // external display; the number of rectangles copied, 0 or 1.
+    ULONG MirrorRects(SURFOBJ* surface, CLIPOBJ* clip, const RECTL* rect);
+    // After a configuration change or a rotation: the external instance applies the configuration
+    // when it still shows the same device in the same mode, else mirroring stops.
+    void CheckExternalDisplay();
+    // Ends the retries, paints the external screen black and lets the device context go.
+    void StopExternalDisplay();
+    // EXTERNAL's screen is going (GWES closes its display): mirroring forgets it without drawing
+    // there, and the next change connects again.
+    void ExternalDisplayGone(CLXVideoDriver* external);
+    // The registered driver as the panel's object, or null.
+    static CLXInternalDisplay* RegisteredPanel();
+    // One try at connecting; TRUE when connected (now or by another thread).
+    BOOL ConnectExternalDisplay();
+    // The retry thread's body.
+    void RunExternalRetries();
+    // After a successful path on TARGET: DRAW(external instance) repeats it there, or between
+    // depths the clipped screen is copied.
+    template <class Draw> void RepeatPath(SURFOBJ* target, CLIPOBJ* clip, Draw draw);
+
+    LXLock MirrorLock;                  // the fields below; never held across a GDI call
+    CLXVideoDriver* External = nullptr; // the external instance while connected
+    HDC ExternalDC = nullptr;           // its device context
+    XLATEOBJ* MirrorXlate = nullptr;    // the translation every mirroring copy passes
+    BOOL ExternalConnecting = FALSE;    // a caller is trying outside the lock
+    DWORD ExternalGeneration = 0;       // counts stops, so a try that outlived one is dropped
+    HANDLE RetryThread = nullptr;
+    HANDLE RetryWake = nullptr; // set to end the retries
+    BOOL RetryRun = FALSE;
+    LONG ExternalTries = 0; // tries so far, for the test of the retry period
+
     // The panel's own escapes (internal_display_escape.cpp): the mirroring freeze and refresh and
     // the zoom at the next touch; everything else is the engine's.
     ULONG DrvEscape(DHPDEV pdev, SURFOBJ* surface, ULONG code, ULONG in_size, PVOID in, ULONG out_size,

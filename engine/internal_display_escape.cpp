@@ -1,6 +1,6 @@
-// The escapes only the panel answers: the freeze and refresh around a mirrored change, and the
-// zoom at the next touch. Mirroring to an external display comes with the external display
-// itself; until one exists there is no second picture to freeze, refresh or set up again.
+// The escapes only the panel answers: the freeze and refresh of the external display's picture,
+// and the zoom at the next touch; after a configuration change or a rotation the external display
+// is looked at again.
 #include "engine/escape_codes.h"
 #include "engine/escape_handlers.h"
 #include "engine/internal_display.h"
@@ -28,6 +28,23 @@ ULONG accept(CLXVideoDriver&, const LXEscapeCall&) {
     return 1;
 }
 
+// The whole virtual screen onto the external display, connected or not.
+ULONG mirror_refresh(CLXVideoDriver& driver, const LXEscapeCall&) {
+    CLXInternalDisplay& display = panel(driver);
+    RECTL screen = {0, 0, LONG(display.Config.Width), LONG(display.Config.Height)};
+    display.MirrorRects(nullptr, nullptr, &screen);
+    return 1;
+}
+
+// The engine's answer, then the external display follows the new configuration or stops.
+ULONG engine_then_check(CLXVideoDriver& driver, const LXEscapeCall& call) {
+    ULONG result = engine_escape(driver, call);
+    DWORD error = GetLastError();
+    panel(driver).CheckExternalDisplay();
+    SetLastError(error);
+    return result;
+}
+
 ULONG zoom_at_next_touch(CLXVideoDriver& driver, const LXEscapeCall& call) {
     auto pair = LXEscapeRead<LXZoomPair>(call.In);
     CLXInternalDisplay& display = panel(driver);
@@ -40,7 +57,9 @@ ULONG zoom_at_next_touch(CLXVideoDriver& driver, const LXEscapeCall& call) {
 constexpr LXEscapeRow kPanelEscapes[] = {
     {QUERYESCSUPPORT, 0, 0, 0, query_support},
     {LX_ESC_MIRROR_FREEZE, 0, 0, 0, accept},
-    {LX_ESC_MIRROR_REFRESH, 0, 0, 0, accept},
+    {LX_ESC_MIRROR_REFRESH, 0, 0, 0, mirror_refresh},
+    {LX_ESC_APPLY_CONFIGURATION, 0, 0, 0, engine_then_check},
+    {DRVESC_SETSCREENROTATION, 0, 0, 0, engine_then_check},
     {LX_ESC_ZOOM_AT_NEXT_TOUCH, sizeof(LXZoomPair), 0, 0, zoom_at_next_touch},
 };
 

@@ -28,7 +28,7 @@ Region translated(const Region& region, LONG dx, LONG dy) {
 }
 
 std::optional<Canvas> canvas_of(DeviceContext& dc) {
-    Display* display = current_display();
+    Display* display = dc.display ? dc.display.get() : current_display();
     if (!display) return std::nullopt;
     Canvas c;
     c.display = display;

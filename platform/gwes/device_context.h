@@ -57,6 +57,8 @@ class DeviceContext : public GdiObject {
     int stretch_mode = COLORONCOLOR;
     POINT position{};
     POINT brush_origin{};
+    // A DC on a second display driver (CreateDC): that display, which goes with the DC.
+    std::unique_ptr<Display> display;
 };
 
 // What a drawing call on a DC draws on.

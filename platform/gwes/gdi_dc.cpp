@@ -132,8 +132,9 @@ CEAPI int GetDeviceCaps(HDC hdc, int index) {
 
 CEAPI int ExtEscape(HDC hdc, int escape, int in_size, LPCSTR in, int out_size, LPSTR out) {
     GdiLock lock;
-    if (!find_dc(hdc)) return 0;
-    Display* display = current_display();
+    auto dc = find_dc(hdc);
+    if (!dc) return 0;
+    Display* display = dc->display ? dc->display.get() : current_display();
     if (!display) return 0;
     PFN_DrvEscape entry = display->table().DrvEscape;
     if (!entry) {

@@ -76,15 +76,7 @@ void lay_out(PanelGlass& g, int rotation) {
 }
 
 uint32_t decode(const PanelState& s, uint32_t value) {
-    switch (s.glass.bpp) {
-    case 16:
-        return cehw::rgb_of_565(value);
-    case 24:
-    case 32:
-        return value & 0xFFFFFF;
-    default:
-        return s.palette[value & 0xFF];
-    }
+    return cehw::seen_rgb(s.glass.bpp, value, s.palette);
 }
 
 } // namespace

@@ -116,4 +116,17 @@ inline std::array<uint32_t, 256> default_palette(int bpp) {
     return palette;
 }
 
+// What a person sees of one pixel VALUE of a screen of BPP, through its PALETTE at 8 bits or less.
+inline uint32_t seen_rgb(int bpp, uint32_t value, const std::array<uint32_t, 256>& palette) {
+    switch (bpp) {
+    case 16:
+        return rgb_of_565(value);
+    case 24:
+    case 32:
+        return value & 0xFFFFFF;
+    default:
+        return palette[value & 0xFF];
+    }
+}
+
 } // namespace cehw

@@ -9,6 +9,7 @@
 #include <cehost/device.h>
 #include <cehost/gwes.h>
 #include <cehost/hardware.h>
+#include <cehost/monitor.h>
 #include <cehost/input.h>
 #include <cehost/process.h>
 #include <cehost/registry.h>
@@ -124,6 +125,7 @@ void install_device_subsystems() {
     if (installed) return;
     installed = device().add_subsystem(kRegistryOrder, "registry", start_registry, stop_registry);
     register_panel();
+    register_monitors();
     register_gwes();
     register_input();
     device().add_subsystem(kShellOrder, "shell", start_shell, stop_shell);

@@ -231,6 +231,9 @@ struct RGNDATA {
 CEAPI HDC GetDC(HWND window);
 CEAPI int ReleaseDC(HWND window, HDC dc);
 CEAPI HDC CreateCompatibleDC(HDC dc);
+// A device context on a second display driver (DRIVER: its file name); GWES loads and enables it
+// as another display beside the screen. Null when the driver cannot be loaded or enabled.
+CEAPI HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* mode);
 CEAPI BOOL DeleteDC(HDC dc);
 CEAPI int GetDeviceCaps(HDC dc, int index);
 CEAPI int ExtEscape(HDC dc, int escape, int in_size, LPCSTR in, int out_size, LPSTR out);
