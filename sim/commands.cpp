@@ -1,18 +1,16 @@
 #include "commands.h"
+#include "image_folder.h"
 #include "picture.h"
 #include "png.h"
 #include "scenario.h"
+#include "step_loop.h"
 #include "verbs.h"
 
 #include <cehost/clock.h>
 #include <cehost/device.h>
 #include <ce/kernel.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-
-namespace fs = std::filesystem;
 
 namespace cesim {
 namespace {
@@ -21,47 +19,12 @@ void complain(const std::string& line) {
     std::cerr << "cesim: " << line << std::endl;
 }
 
-// The image a command runs in: the one asked for, or a temporary one removed at the end.
-class ImageFolder {
-  public:
-    bool open(const Options& options, const cehost::Profile& profile, bool verbose, std::string& error) {
-        path_ = options.image;
-        if (path_.empty()) {
-            char pattern[] = "/tmp/cesim-image-XXXXXX";
-            if (!mkdtemp(pattern)) {
-                error = "cannot make a temporary image folder";
-                return false;
-            }
-            path_ = pattern;
-            temporary_ = true;
-        }
-        cehost::ImageReport report;
-        if (!cehost::make_image(path_, profile, error, &report)) return false;
-        if (verbose)
-            std::cout << "cesim: image " << path_
-                      << (temporary_       ? " (temporary"
-                          : report.created ? " (new"
-                                           : " (reused")
-                      << ", " << report.refreshed << " files from the build)" << std::endl;
-        return true;
-    }
-    ~ImageFolder() {
-        std::error_code ec;
-        if (temporary_) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-    bool temporary_ = false;
-};
-
 // The profile and image of a command; false after saying what is wrong. VERBOSE: the image and
 // every step of the device are reported.
 bool prepare(const Options& options, Session& session, ImageFolder& image, bool verbose) {
     std::string error;
     auto profile = cehost::find_profile(options.profile, error);
-    if (!profile || !image.open(options, *profile, verbose, error)) {
+    if (!profile || !image.open(options.image, *profile, verbose, error)) {
         complain(error);
         return false;
     }
@@ -73,45 +36,14 @@ bool prepare(const Options& options, Session& session, ImageFolder& image, bool 
     return true;
 }
 
-int exit_status(StepStatus status) {
-    switch (status) {
-    case StepStatus::Done:
-        return kExitDone;
-    case StepStatus::Failed:
-        return kExitDeviceFailed;
-    case StepStatus::BadInput:
-        return kExitBadInput;
-    }
-    return kExitDeviceFailed;
-}
-
-// Runs the steps in order until one fails, then shuts the device down. ECHO prints each step.
-int run_steps(const Scenario& scenario, Session& session, bool echo) {
-    auto& device = cehost::device();
-    // Between its steps the scenario holds the device clock still, so time moves only by waits.
-    // (The thread's kernel record is made first: participate_in_clock holds the lock that making
-    // it takes.)
+// Runs the steps with the device clock held between them, so time moves only by waits, then shuts
+// the device down. ECHO prints each step.
+int run_all(const Scenario& scenario, Session& session, bool echo) {
+    // The thread's kernel record first: participate_in_clock holds the lock that making it takes.
     GetCurrentThreadId();
     cehost::participate_in_clock(true);
-    int status = kExitDone;
-    std::string error;
-    for (const Step& step : scenario.steps) {
-        if (echo) {
-            std::string text(step.verb->name);
-            for (auto& arg : step.args)
-                text += " " + arg.text;
-            std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
-                      << std::endl;
-        }
-        StepStatus result = step.verb->run(session, step, error);
-        if (result == StepStatus::Done && !device.poll_reset(error)) result = StepStatus::Failed;
-        if (result != StepStatus::Done) {
-            std::cerr << where(scenario, step) << error << std::endl;
-            status = exit_status(result);
-            break;
-        }
-    }
-    device.shutdown();
+    int status = run_steps(scenario, session, echo).value_or(kExitDone);
+    cehost::device().shutdown();
     cehost::participate_in_clock(false);
     return status;
 }
@@ -142,7 +74,7 @@ int run_command(const Options& options) {
     Session session;
     ImageFolder image;
     if (!prepare(options, session, image, true)) return kExitBadInput;
-    return run_steps(*scenario, session, true);
+    return run_all(*scenario, session, true);
 }
 
 int verb_command(const Options& options) {
@@ -155,7 +87,7 @@ int verb_command(const Options& options) {
     Session session;
     ImageFolder image;
     if (!prepare(options, session, image, false)) return kExitBadInput;
-    return run_steps(*scenario, session, false);
+    return run_all(*scenario, session, false);
 }
 
 int compare_command(const Options& options) {

@@ -16,6 +16,8 @@ StepStatus write_shot(Session& session, const Step& step, const Picture& picture
 StepRun run_shot_panel, run_pixel_panel, run_expect_pixel_panel;
 // The virtual frame buffer, opened by its mapping name: virtual_steps.cpp.
 StepRun run_shot_virtual;
+// The external monitors, numbered from 1: external_steps.cpp.
+StepRun run_shot_external, run_pixel_external, run_expect_pixel_external;
 // The registry, of the running device or of the image: registry_steps.cpp.
 StepRun run_reg_get, run_reg_set, run_reg_delete, run_reg_export, run_reg_import, run_expect_reg;
 // The product's configuration store: config_steps.cpp.
@@ -34,5 +36,7 @@ StepRun run_tap, run_press, run_move, run_release, run_drag, run_key, run_mouse,
     run_deliveries;
 // Drawing through GDI: draw_steps.cpp.
 StepRun run_draw_test_picture;
+// Programs of the image and the menu items picked in them: program_steps.cpp.
+StepRun run_program, run_answer_menu;
 
 } // namespace cesim

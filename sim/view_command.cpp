@@ -1,8 +1,10 @@
 // cesim view: boots the device (or runs a scenario first), then shows its glass in a window at a
 // steady rate with the device clock on the wall clock, feeding the mouse and keys to the device.
 #include "commands.h"
+#include "image_folder.h"
 #include "png.h"
 #include "scenario.h"
+#include "step_loop.h"
 #include "verbs.h"
 #include "view.h"
 #include "view_keys.h"
@@ -21,7 +23,6 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -46,53 +47,6 @@ void say(const std::string& line) {
 
 std::string point_text(GlassPoint p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
-}
-
-// The image the view runs in: the one asked for, or a temporary one removed at the end.
-class ViewImage {
-  public:
-    ~ViewImage() {
-        std::error_code ec;
-        if (temporary_) fs::remove_all(path_, ec);
-    }
-    bool open(const std::string& asked, const cehost::Profile& profile, std::string& error) {
-        path_ = asked;
-        if (path_.empty()) {
-            char pattern[] = "/tmp/cesim-image-XXXXXX";
-            if (!mkdtemp(pattern)) {
-                error = "cannot make a temporary image folder";
-                return false;
-            }
-            path_ = pattern;
-            temporary_ = true;
-        }
-        return cehost::make_image(path_, profile, error);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-    bool temporary_ = false;
-};
-
-// Runs the scenario's steps as `cesim run` does, on the discrete clock so that it leaves the same
-// state; the device stays up. The exit status of a failed step, else nothing.
-std::optional<int> run_scenario(const Scenario& scenario, Session& session) {
-    std::string error;
-    for (const Step& step : scenario.steps) {
-        std::string text(step.verb->name);
-        for (auto& arg : step.args)
-            text += " " + arg.text;
-        std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
-                  << std::endl;
-        StepStatus result = step.verb->run(session, step, error);
-        if (result == StepStatus::Done && !cehost::device().poll_reset(error)) result = StepStatus::Failed;
-        if (result != StepStatus::Done) {
-            std::cerr << where(scenario, step) << error << std::endl;
-            return result == StepStatus::BadInput ? kExitBadInput : kExitDeviceFailed;
-        }
-    }
-    return std::nullopt;
 }
 
 // The window's life: events in, pictures out, until the person closes it.
@@ -321,8 +275,8 @@ int view_command(const Options& options) {
         return kExitBadInput;
     }
     auto profile = cehost::find_profile(options.profile, error);
-    ViewImage image;
-    if (!profile || !image.open(options.image, *profile, error)) {
+    ImageFolder image;
+    if (!profile || !image.open(options.image, *profile, false, error)) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
@@ -333,7 +287,7 @@ int view_command(const Options& options) {
     // The kernel's record of this thread first: participate_in_clock holds the lock making it takes.
     GetCurrentThreadId();
     cehost::participate_in_clock(true);
-    std::optional<int> failed = scenario ? run_scenario(*scenario, session) : std::nullopt;
+    std::optional<int> failed = scenario ? run_steps(*scenario, session, true) : std::nullopt;
     if (!failed && !device.running() && !device.boot(session.profile, session.image, error)) {
         complain("boot failed: " + error);
         failed = kExitDeviceFailed;

@@ -1,5 +1,6 @@
 // The display host: the "gwes" device subsystem. At boot it finds the display driver in the
 // registry and enables it; at reset and shutdown it drops GDI's objects and disables the driver.
+#include "log_text.h"
 #include "engine_palette.h"
 #include "engine_surface.h"
 #include "gdi_state.h"
@@ -16,6 +17,8 @@
 namespace cehost {
 namespace {
 
+using gwes::utf8;
+
 constexpr int kGwesOrder = 40;
 constexpr const char16_t kCandidatesKey[] = u"System\\GDI\\DisplayCandidates";
 constexpr const char16_t kDriversKey[] = u"System\\GDI\\Drivers";
@@ -26,14 +29,6 @@ constexpr DWORD kGwesApiSets[] = {SH_GDI, SH_WMGR};
 
 constexpr DWORD kMaxValueName = 256;
 constexpr DWORD kMaxDriverName = MAX_PATH;
-
-std::string utf8(const std::u16string& text) {
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), bytes, nullptr, nullptr);
-    return out;
-}
 
 // A REG_SZ value's text, or nothing.
 std::u16string string_of(DWORD type, const WCHAR* data, DWORD bytes) {

@@ -1,5 +1,6 @@
 // MessageBoxW: the box is recorded and answered from the host's queue; with nothing queued it
 // answers as a person confirming at once would, with its default button, and says so in the log.
+#include "log_text.h"
 #include "message_box_answers.h"
 
 #include <ce/errors.h>
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using gwes::utf8;
 
 constexpr const char16_t kDefaultCaption[] = u"Error";
 
@@ -61,14 +64,6 @@ int default_button(const ButtonRow& row, UINT style) {
 
 bool has_button(const ButtonRow& row, int answer) {
     return std::find(row.buttons, row.buttons + row.count, answer) != row.buttons + row.count;
-}
-
-std::string utf8(const std::u16string& text) {
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), bytes, nullptr, nullptr);
-    return out;
 }
 
 std::string describe(const cehost::MessageBoxRecord& box) {

@@ -1,20 +1,11 @@
-// The answers the host queued for message boxes and the boxes the device showed. A host mutex
-// suffices: it is held only for a copy, never across a wait.
+// The answers the host queued for message boxes and the boxes the device showed.
+#include "answer_queue.h"
 #include "message_box_answers.h"
-
-#include <deque>
-#include <mutex>
 
 namespace {
 
-struct Answers {
-    std::mutex lock;
-    std::deque<int> queue;
-    std::vector<cehost::MessageBoxRecord> shown;
-};
-
-Answers& answers() {
-    static Answers a;
+gwes::AnswerQueue<int, cehost::MessageBoxRecord>& answers() {
+    static gwes::AnswerQueue<int, cehost::MessageBoxRecord> a;
     return a;
 }
 
@@ -23,18 +14,11 @@ Answers& answers() {
 namespace gwes {
 
 std::optional<int> take_message_box_answer() {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    if (a.queue.empty()) return std::nullopt;
-    int answer = a.queue.front();
-    a.queue.pop_front();
-    return answer;
+    return answers().take();
 }
 
 void record_message_box(cehost::MessageBoxRecord record) {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    a.shown.push_back(std::move(record));
+    answers().record(std::move(record));
 }
 
 } // namespace gwes
@@ -42,33 +26,23 @@ void record_message_box(cehost::MessageBoxRecord record) {
 namespace cehost {
 
 void push_message_box_answer(int answer) {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    a.queue.push_back(answer);
+    answers().push(answer);
 }
 
 size_t pending_message_box_answers() {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    return a.queue.size();
+    return answers().pending();
 }
 
 void clear_message_box_answers() {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    a.queue.clear();
+    answers().clear();
 }
 
 std::vector<MessageBoxRecord> message_boxes() {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    return a.shown;
+    return answers().shown();
 }
 
 void clear_message_boxes() {
-    Answers& a = answers();
-    std::lock_guard g(a.lock);
-    a.shown.clear();
+    answers().forget_shown();
 }
 
 } // namespace cehost

@@ -4,18 +4,10 @@
 # screen asks, resets and starts on HLXDDI.dll, which names the device's driver again for the
 # start after; zoom and orientation then change on the fly; the disable configuration resets the
 # device back to its own drivers. Usage: config_apply.sh CESIM PROFILE
-set -uo pipefail
 cesim=$1 profile=$2
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-drivers='HKLM\System\GDI\Drivers'
+source "$(dirname "$0")/common.sh"
+label=$profile
 
-fail() {
-    echo "FAIL ($profile): $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
 says() { grep -qF -- "$1" "$work/out" || fail "the run does not say: $1"; }
 
 cat >"$work/apply.txt" <<SCENARIO

@@ -4,11 +4,9 @@
 # last place, where the virtual point (320, 240) of a 640 x 480 screen stretched onto the
 # 240 x 320 panel at 90 degrees lands (panel (120, 160)): no trail of the place in between.
 # Usage: cursor_arrow.sh CESIM
-set -uo pipefail
 cesim=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 
 cat >"$work/cursor.txt" <<SCENARIO
 boot

@@ -2,18 +2,8 @@
 # The booted desktop looks the same on the panel's own driver and on a virtual screen equal to the
 # panel (direct mode): pixel for pixel, the glass of a freshly booted Pocket PC with DDI.DLL and
 # with HLXDDI.dll running the panel's own mode. Usage: desktop_same.sh CESIM
-set -uo pipefail
 cesim=$1
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-drivers='HKLM\System\GDI\Drivers'
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
+source "$(dirname "$0")/common.sh"
 
 cat >"$work/own.txt" <<SCENARIO
 boot

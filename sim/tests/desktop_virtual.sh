@@ -4,19 +4,9 @@
 # Today screen, menu bar along the bottom), as `cesim shot virtual` shows it; and the glass shows
 # it too, turned and scaled (its three colours are there, no black is left).
 # Usage: desktop_virtual.sh CESIM
-set -uo pipefail
 cesim=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-drivers='HKLM\System\GDI\Drivers'
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
+source "$(dirname "$0")/common.sh"
 
 cat >"$work/virtual.txt" <<SCENARIO
 boot

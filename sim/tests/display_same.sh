@@ -3,18 +3,10 @@
 # own driver "DDI.DLL" and one whose GWES loads "HLXDDI.dll" with a current configuration equal to
 # the panel's own mode show the same glass, pixel for pixel, for the same test picture.
 # Usage: display_same.sh CESIM PROFILE WIDTH HEIGHT BPP
-set -uo pipefail
 cesim=$1 profile=$2 width=$3 height=$4 bpp=$5
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-drivers='HKLM\System\GDI\Drivers'
+source "$(dirname "$0")/common.sh"
+label=$profile
 
-fail() {
-    echo "FAIL ($profile): $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
 run() {
     timeout 100 "$cesim" run --profile "$profile" --image "$1" "$2" >"$work/out" 2>"$work/err" </dev/null
 }

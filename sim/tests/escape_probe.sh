@@ -1,20 +1,12 @@
 #!/usr/bin/env bash
 # cesim escape against the running product: each line the scenario's escapes must print.
 # Usage: escape_probe.sh CESIM SCENARIO
-set -uo pipefail
 cesim=$1 scenario=$2
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 
 timeout 100 "$cesim" run "$scenario" >"$work/out" 2>"$work/err" </dev/null
 status=$?
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 expected=(

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # An image is made once, reused with its \Windows refreshed from the build, and refused to a
 # device of another profile. Usage: image_reuse.sh CESIM
-set -uo pipefail
 cesim=$1
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 image=$work/image
 windows=$(dirname "$(dirname "$cesim")")/device/Windows
-
-fail() { echo "FAIL: $*"; cat "$work/out" "$work/err" 2>/dev/null; exit 1; }
-run() { timeout 50 "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null; }
 
 run boot --profile ppc-420-qvga --image "$image" || fail "first boot"
 grep -q "(new, " "$work/out" || fail "first boot did not make a new image"

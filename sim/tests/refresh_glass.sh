@@ -7,19 +7,10 @@
 # The panel that cannot turn (ppc-420-qvga) shows a landscape screen as the one that can. Scaled,
 # the glass is what the reference transfer (run by the ORACLE program) makes of the frame buffer.
 # Usage: refresh_glass.sh CESIM ORACLE  (KEEP=1 keeps the pictures in the work folder)
-set -uo pipefail
 cesim=$1 oracle=$2
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-drivers='HKLM\System\GDI\Drivers'
+source "$(dirname "$0")/common.sh"
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
 same() {
     timeout 50 "$cesim" compare "$1" "$2" >"$work/out" 2>"$work/err" </dev/null || fail "$3"
 }

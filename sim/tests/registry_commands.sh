@@ -2,19 +2,10 @@
 # `cesim reg ...` on an image that is not running: what it reads, what it writes into the image's
 # registry.reg, what a boot then sees, and that failures leave the file as it was.
 # Usage: registry_commands.sh CESIM
-set -uo pipefail
 cesim=$1
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 image=$work/image
-drivers='HKLM\System\GDI\Drivers'
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
 # reg ARGS: runs cesim ARGS on the image; its status is in $status.
 reg() {
     timeout 50 "$cesim" "$@" --image "$image" >"$work/out" 2>"$work/err" </dev/null

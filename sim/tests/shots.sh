@@ -1,31 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots from the command line and from scenarios, and comparing them: `cesim shot panel`,
 # `cesim pixel panel` and `cesim compare`. Usage: shots.sh CESIM
-set -uo pipefail
 cesim=$1
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
-# cesim ARGS; the status is in $status.
-run() {
-    timeout 50 "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null
-    status=$?
-}
-# refused STATUS TEXT ARGS: exits with STATUS and one line on stderr saying TEXT.
-refused() {
-    local want=$1 text=$2
-    shift 2
-    run "$@"
-    [ "$status" -eq "$want" ] || fail "$* exited $status, expected $want"
-    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
-    grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
-}
+source "$(dirname "$0")/common.sh"
 
 # The command boots the device, shoots the glass of the profile's size and shuts it down.
 run shot panel "$work/qvga.png"

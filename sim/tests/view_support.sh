@@ -5,8 +5,13 @@ for tool in xvfb-run xdotool xwd; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit $skip; }
 done
 if [ -z "${VIEW_INSIDE_X:-}" ]; then
-    # xvfb-run's own screen is 8 bits deep; the window wants true colour.
-    VIEW_INSIDE_X=1 timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    # xvfb-run's own screen is 8 bits deep; the window wants true colour. Without a session bus
+    # SDL's D-Bus start-up autolaunches one: libdbus forks cesim while the device's threads run,
+    # and under AddressSanitizer the child can spin for ever on an allocator lock another thread
+    # held at the fork, its parent waiting on the pipe (the window never opens). An address that
+    # cannot connect fails at once, without the fork.
+    VIEW_INSIDE_X=1 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/cesim-view-bus \
+        timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
     exit $?
 fi
 
@@ -25,7 +30,7 @@ fail() {
 # or a sanitized build starts slowly).
 wait_for() {
     for _ in $(seq 600); do
-        grep -qF -- "$2" "$1" && return 0
+        grep -qsF -- "$2" "$1" && return 0
         [ -n "$view" ] && ! kill -0 "$view" 2>/dev/null && return 1
         sleep 0.1
     done

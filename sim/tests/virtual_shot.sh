@@ -7,24 +7,12 @@
 #   own driver shows on a 480 x 640 panel;
 # - a device without the product has no frame buffer to shoot.
 # Usage: virtual_shot.sh CESIM
-set -uo pipefail
 cesim=$1
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-drivers='HKLM\System\GDI\Drivers'
+source "$(dirname "$0")/common.sh"
 
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout:"; cat "$work/out"
-    echo "--- stderr:"; cat "$work/err"
-    exit 1
-}
 # run PROFILE SCENARIO: a fresh image each time.
 run() {
     timeout 100 "$cesim" run --profile "$1" "$2" >"$work/out" 2>"$work/err" </dev/null
-}
-says() {
-    grep -qF -- "$1" "$work/out" || fail "stdout lacks: $1"
 }
 
 # The 144-byte configuration record as REG_BINARY data: 32-bit little-endian fields.

@@ -3,10 +3,8 @@
 # the glass never reaches GWES; the screen is zoomed to the pair given and the view centred on
 # the tapped point. A 480 x 640 screen at 1:1 on the 240 x 320 panel, zoom 75 % at glass
 # (200, 280): the view of 320 x 427 virtual pixels is centred there. Usage: zoom_next_touch.sh CESIM
-set -uo pipefail
 cesim=$1
-work=$(mktemp -d /tmp/cesim-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 cat >"$work/zoom.txt" <<SCENARIO
 boot
 config save-current 240 320 0 16

@@ -79,6 +79,32 @@ CEAPI UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 CEAPI DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 CEAPI BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
+// TrackPopupMenuEx: where the menu stands against (X, Y), and what it does with the choice.
+#define TPM_LEFTALIGN 0x0000u
+#define TPM_CENTERALIGN 0x0004u
+#define TPM_RIGHTALIGN 0x0008u
+#define TPM_TOPALIGN 0x0000u
+#define TPM_VCENTERALIGN 0x0010u
+#define TPM_BOTTOMALIGN 0x0020u
+#define TPM_HORIZONTAL 0x0000u
+#define TPM_VERTICAL 0x0040u
+#define TPM_NONOTIFY 0x0080u
+#define TPM_RETURNCMD 0x0100u
+
+struct TPMPARAMS {
+    UINT cbSize;
+    RECT rcExclude; // the menu keeps out of it
+};
+typedef TPMPARAMS* LPTPMPARAMS;
+
+// Shows MENU for OWNER at (X, Y) until the user chooses or dismisses. With TPM_RETURNCMD returns
+// the chosen id (0 when dismissed); else posts WM_COMMAND with the id to OWNER and returns TRUE
+// (0 when dismissed). PARAMS may be null.
+CEAPI BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+// TrackPopupMenuEx without parameters; RESERVED must be 0, EXCLUDE is ignored.
+CEAPI BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                          const RECT* exclude);
+
 #define LoadMenu LoadMenuW
 #define AppendMenu AppendMenuW
 #define GetMenuString GetMenuStringW
@@ -87,3 +113,4 @@ CEAPI BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(MENUITEMINFOW) == 44);
 #endif
+static_assert(sizeof(TPMPARAMS) == 20);

@@ -1,0 +1,107 @@
+// Programs of the image started as a person taps them, and the menu items a person picks in them.
+#include "steps.h"
+#include "text.h"
+
+#include <cehost/answers.h>
+#include <cehost/clock.h>
+
+#include <ce/errors.h>
+#include <ce/kernel.h>
+#include <ce/process.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+
+namespace cesim {
+namespace {
+
+// How long, in real time, a started program may keep every thread busy before it is a failure.
+constexpr DWORD kSettleMs = 10000;
+
+struct StartFailure {
+    DWORD error;
+    bool bad_input; // the scenario named something that cannot run (else the device failed)
+    const char* reason;
+};
+constexpr StartFailure kStartFailures[] = {
+    {ERROR_FILE_NOT_FOUND, true, "the image has no such file"},
+    {ERROR_PATH_NOT_FOUND, true, "the image has no such folder"},
+    {ERROR_BAD_FORMAT, true, "the file is not a program"},
+    {ERROR_INVALID_PARAMETER, true, "that is no program name"},
+};
+
+StepStatus refused(const std::string& program, DWORD error, std::string& message) {
+    for (const StartFailure& f : kStartFailures) {
+        if (f.error != error) continue;
+        message = "run: cannot start " + program + ": " + f.reason;
+        return f.bad_input ? StepStatus::BadInput : StepStatus::Failed;
+    }
+    message = "run: cannot start " + program + " (error " + std::to_string(error) + ")";
+    return StepStatus::Failed;
+}
+
+// Whether every device thread came to wait within kSettleMs of real time. The idle signal is not
+// given while this (participating) thread runs, so it looks again each millisecond.
+bool settle() {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMs);
+    while (!cehost::wait_device_idle(1))
+        if (std::chrono::steady_clock::now() >= limit) return false;
+    return true;
+}
+
+std::string menu_text(const cehost::MenuRecord& menu) {
+    std::string out = "run: pop-up menu at (" + std::to_string(menu.x) + ", " + std::to_string(menu.y) + ")";
+    if (menu.chosen) return out + ": \"" + narrow(menu.path) + "\" chose " + std::to_string(menu.chosen);
+    return out + (menu.path.empty() ? ": dismissed, nothing answered"
+                                    : ": \"" + narrow(menu.path) + "\" dismissed it");
+}
+
+} // namespace
+
+StepStatus run_program(Session&, const Step& step, std::string& error) {
+    const std::string& program = step.args[0].text;
+    // The command line the program gets: its words, a "quoted" one in quotes again.
+    std::string words;
+    for (size_t i = 1; i < step.args.size(); ++i) {
+        const std::string& word = step.args[i].text;
+        bool quote = word.empty() || word.find_first_of(" \t") != std::string::npos;
+        words += (i > 1 ? " " : "") + (quote ? "\"" + word + "\"" : word);
+    }
+    std::u16string image = wide(program), line = wide(words);
+    size_t menus_before = cehost::menus_shown().size();
+    PROCESS_INFORMATION started{};
+    if (image.empty() || !CreateProcessW(image.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                         nullptr, nullptr, &started))
+        return refused(program, image.empty() ? DWORD(ERROR_INVALID_PARAMETER) : GetLastError(), error);
+    CloseHandle(started.hThread);
+    bool settled = settle();
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    if (!settled) {
+        error = "run: " + program + " kept the device busy for " + std::to_string(kSettleMs / 1000) + " s";
+        return StepStatus::Failed;
+    }
+    std::cout << "run: " << program << " "
+              << (code == STILL_ACTIVE ? "runs, waiting" : "ended with exit code " + std::to_string(code))
+              << std::endl;
+    auto menus = cehost::menus_shown();
+    for (size_t i = menus_before; i < menus.size(); ++i)
+        std::cout << menu_text(menus[i]) << std::endl;
+    return StepStatus::Done;
+}
+
+StepStatus run_answer_menu(Session&, const Step& step, std::string& error) {
+    const std::string& path = step.args[0].text;
+    bool empty_part =
+        path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != path.npos;
+    if (empty_part) {
+        error = "answer menu: the captions from the menu to the item, as File/Open, not \"" + path + "\"";
+        return StepStatus::BadInput;
+    }
+    cehost::push_menu_answer(wide(path));
+    return StepStatus::Done;
+}
+
+} // namespace cesim

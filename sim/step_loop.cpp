@@ -1,0 +1,39 @@
+#include "step_loop.h"
+#include "commands.h"
+
+#include <cehost/device.h>
+
+#include <ce/kernel.h>
+
+#include <iostream>
+
+namespace cesim {
+namespace {
+
+int exit_status(StepStatus status) {
+    return status == StepStatus::BadInput ? kExitBadInput : kExitDeviceFailed;
+}
+
+} // namespace
+
+std::optional<int> run_steps(const Scenario& scenario, Session& session, bool echo) {
+    std::string error;
+    for (const Step& step : scenario.steps) {
+        if (echo) {
+            std::string text(step.verb->name);
+            for (auto& arg : step.args)
+                text += " " + arg.text;
+            std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
+                      << std::endl;
+        }
+        StepStatus result = step.verb->run(session, step, error);
+        if (result == StepStatus::Done && !cehost::device().poll_reset(error)) result = StepStatus::Failed;
+        if (result != StepStatus::Done) {
+            std::cerr << where(scenario, step) << error << std::endl;
+            return exit_status(result);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace cesim

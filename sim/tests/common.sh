@@ -1,0 +1,34 @@
+# Shared by the cesim test scripts, sourced after setting $cesim: a work folder removed at the end
+# (kept with KEEP=1), running cesim, and failing with what it said. Set $label to name the case
+# in failures.
+set -uo pipefail
+work=$(mktemp -d /tmp/cesim-test-XXXXXX)
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+drivers='HKLM\System\GDI\Drivers'
+label=
+
+fail() {
+    echo "FAIL${label:+ ($label)}: $*"
+    echo "--- stdout:"; cat "$work/out" 2>/dev/null
+    echo "--- stderr:"; cat "$work/err" 2>/dev/null
+    exit 1
+}
+# run ARGS: $cesim ARGS without input, its words in $work/out and $work/err, its status in
+# $status (and returned).
+run() {
+    timeout "${cesim_timeout:-50}" "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null
+    status=$?
+    return $status
+}
+says() {
+    grep -qF -- "$1" "$work/out" || fail "stdout lacks: $1"
+}
+# refused STATUS TEXT ARGS: cesim ARGS exits with STATUS and one line on stderr saying TEXT.
+refused() {
+    local want=$1 text=$2
+    shift 2
+    run "$@"
+    [ "$status" -eq "$want" ] || fail "$* exited $status, expected $want"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
+    grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
+}
