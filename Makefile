@@ -10,9 +10,10 @@ FUZZERS ?=
 # The sanitized build recovers from nothing, so any report fails its test; these only add the
 # stack of a UBSan report and the checks that are off by default. The gui tests' X11, GL and
 # D-Bus libraries (SDL loads them, some are unloaded before exit) leave allocations that
-# LeakSanitizer counts and cannot name, so `make test-asan-gui` runs them without the leak
-# check. It is not part of test-asan yet: in both CI runs that tried it, the second `cesim view`
-# of cesim_view_tap printed nothing for a minute; run again by hand it passes every time.
+# LeakSanitizer counts and cannot name, so test-asan runs them after the rest without the leak
+# check (`make test-asan-gui` runs only them). The second `cesim view` of cesim_view_tap used to
+# stall now and then before its window opened: sim/tests/view_support.sh says why and gives the
+# view a session-bus address that fails.
 ASAN_CHECKS = halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
 UBSAN_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:$(ASAN_CHECKS) $(UBSAN_ENV)
@@ -52,8 +53,9 @@ test-asan: deps
 	    -DLUMAXIS_SANITIZE=address,undefined; fi
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600 -LE 'not_sanitized|gui'
+	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -L gui -LE not_sanitized
 
-# The window tests in the sanitized build (after test-asan has built it).
+# The window tests alone in the sanitized build (after test-asan has built it), one at a time.
 test-asan-gui:
 	$(GUI_SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -L gui -LE not_sanitized
 
@@ -67,10 +69,10 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
-# The locking lane: the tests labelled locks (the stress tests, some under valgrind's drd, whose
-# registrations say how), each with its run time.
+# The locking lane (valgrind/locks.cmake): each stress test by itself and under drd, which fails
+# on any report valgrind/locks.supp does not explain; ctest prints each one's run time.
 test-locks: build
-	ctest --test-dir $(BUILD) --output-on-failure -L locks
+	ctest --test-dir $(BUILD) --output-on-failure -L locks -j $(JOBS) --timeout 600
 
 clean:
 	rm -rf $(BUILD) out

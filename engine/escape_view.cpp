@@ -1,6 +1,7 @@
 // Escapes on the view over the virtual screen and its refresh onto the panel. Moving and
 // refreshing take the view's locks themselves, in their usual order.
 #include "engine/escape_handlers.h"
+#include "engine/view_snapshot.h"
 
 namespace {
 
@@ -17,41 +18,45 @@ LONG within(LONG value, LONG low, LONG high) {
 } // namespace
 
 ULONG LXEscapeFreezeUpdates(CLXVideoDriver& driver, const LXEscapeCall&) {
-    driver.UpdatesFrozen = TRUE;
+    driver.SetUpdatesFrozen(TRUE);
     return 1;
 }
 
 // The whole view is refreshed even when it was not frozen: a client ends a freeze it may share
 // with another.
 ULONG LXEscapeThawUpdates(CLXVideoDriver& driver, const LXEscapeCall&) {
-    driver.UpdatesFrozen = FALSE;
-    RECTL view = as_rectl(driver.ViewRect);
+    {
+        LXLockGuard guard(driver.TransformLock);
+        driver.UpdatesFrozen = FALSE;
+    }
+    RECTL view = as_rectl(LXSnapshotView(driver).View);
     driver.RefreshAll(&view);
     return 1;
 }
 
 ULONG LXEscapeViewRect(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    LXEscapeWrite(call.Out, driver.ViewRect);
+    LXEscapeWrite(call.Out, LXSnapshotView(driver).View);
     return 1;
 }
 
 ULONG LXEscapeScrollViewTo(CLXVideoDriver& driver, const LXEscapeCall& call) {
     POINT to = LXEscapeRead<POINT>(call.In);
-    LONG width = LONG(driver.Config.Width), height = LONG(driver.Config.Height);
-    driver.ScrollViewTo(within(to.x, 0, width), within(to.y, 0, height));
+    const LXViewSnapshot view = LXSnapshotView(driver);
+    driver.ScrollViewTo(within(to.x, 0, view.Width), within(to.y, 0, view.Height));
     return 1;
 }
 
 ULONG LXEscapeScrollView(CLXVideoDriver& driver, const LXEscapeCall& call) {
     POINT by = LXEscapeRead<POINT>(call.In);
-    LONG width = LONG(driver.Config.Width), height = LONG(driver.Config.Height);
-    driver.ScrollView(within(by.x, -width, width), within(by.y, -height, height));
+    const LXViewSnapshot view = LXSnapshotView(driver);
+    driver.ScrollView(within(by.x, -view.Width, view.Width), within(by.y, -view.Height, view.Height));
     return 1;
 }
 
 // A client that wrote into the frame buffer itself asks for the refresh of what it wrote.
 ULONG LXEscapeRefresh(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    RECTL rect = {0, 0, LONG(driver.Config.Width), LONG(driver.Config.Height)};
+    const LXViewSnapshot view = LXSnapshotView(driver);
+    RECTL rect = {0, 0, view.Width, view.Height};
     if (call.In && call.InSize >= sizeof(RECTL)) rect = LXEscapeRead<RECTL>(call.In);
     driver.RefreshAll(&rect);
     return 1;

@@ -1,6 +1,7 @@
 // Arrow keys on a turned screen: each is turned by the angle between the virtual screen and what
 // the user holds, and with arrow-key panning it moves the view instead of reaching GWES.
 #include "engine/input_callbacks.h"
+#include "engine/view_snapshot.h"
 #include "engine/video_driver.h"
 
 #include <ce/keybd.h>
@@ -42,8 +43,8 @@ int quarter_turns(LONG angle) {
     }
 }
 
-bool touch_pad_mode(const CLXVideoDriver& driver) {
-    return (driver.Config.Options & LX_OPTION_TOUCHPAD) && driver.Config.ExtDisplayDevice != 0;
+bool touch_pad_mode(const LXViewSnapshot& view) {
+    return (view.Options & LX_OPTION_TOUCHPAD) && view.ExtDisplayDevice != 0;
 }
 
 } // namespace
@@ -53,12 +54,13 @@ BOOL LXKeyEvent(CLXVideoDriver& driver, UINT* virtual_key, UINT* key_state) {
     int index = arrow_index(*virtual_key & kKeyMask);
     if (index < 0) return FALSE;
 
-    LONG angle = touch_pad_mode(driver) ? LONG(driver.Config.TouchPadOrientation) : driver.RelativeRotation;
+    const LXViewSnapshot view = LXSnapshotView(driver);
+    LONG angle = touch_pad_mode(view) ? LONG(view.TouchPadOrientation) : view.RelativeRotation;
     int turns = quarter_turns(angle);
     UINT key = turns < 0 ? kClockwise[index] : kClockwise[(index + turns) % kArrowCount];
     *virtual_key = (*virtual_key & ~kKeyMask) | key;
 
-    if (!(driver.Config.Options & LX_OPTION_ARROWKEYSPAN)) return FALSE;
+    if (!(view.Options & LX_OPTION_ARROWKEYSPAN)) return FALSE;
     if (*key_state & KeyStateDownFlag) {
         DWORD now = GetTickCount();
         if (now - driver.LastScrollTick > driver.GlobalOptions.ControlRepeatDelay) {

@@ -1,6 +1,7 @@
 // The stylus pointer: the pointer overlay follows the stylus, the system cursor follows it when
 // it leaves the screen, and the pointer takes the class cursor of the window under it.
 #include "engine/input_callbacks.h"
+#include "engine/view_snapshot.h"
 #include "engine/video_driver.h"
 
 #include <ce/icons.h>
@@ -44,7 +45,8 @@ void show_cursor_of(CLXVideoDriver& driver, POINT p) {
 } // namespace
 
 void LXMoveStylusPointer(CLXVideoDriver& driver, LONG x, LONG y) {
-    const LONG width = LONG(driver.Config.Width), height = LONG(driver.Config.Height);
+    const LXViewSnapshot view = LXSnapshotView(driver);
+    const LONG width = view.Width, height = view.Height;
     POINT p{std::clamp<LONG>(x, 0, width), std::clamp<LONG>(y, 0, height)};
     if ((p.x != x || p.y != y) && width > 0 && height > 0)
         mouse_event(kAbsoluteMove, DWORD(p.x * kAbsoluteRange / width), DWORD(p.y * kAbsoluteRange / height),

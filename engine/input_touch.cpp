@@ -3,6 +3,7 @@
 // and the edge scrolling the input thread does with the samples of the edge band.
 #include "config/client.h"
 #include "engine/input_callbacks.h"
+#include "engine/view_snapshot.h"
 #include "engine/internal_display.h"
 #include "engine/video_driver.h"
 
@@ -46,8 +47,9 @@ CLXInternalDisplay* internal(CLXVideoDriver& driver) {
 BOOL zoom_at(CLXVideoDriver& driver, CLXInternalDisplay& panel, DWORD flags, POINT p) {
     if (!pen_up_transition(flags)) return TRUE;
     if (LXApplyZoom(driver.DeviceType, panel.PendingZoomX, panel.PendingZoomY, 0)) {
-        LONG half_width = (driver.ViewRect.right - driver.ViewRect.left) / 2;
-        LONG half_height = (driver.ViewRect.bottom - driver.ViewRect.top) / 2;
+        const RECT view = LXSnapshotView(driver).View;
+        LONG half_width = (view.right - view.left) / 2;
+        LONG half_height = (view.bottom - view.top) / 2;
         driver.ScrollViewTo(p.x - half_width, p.y - half_height);
     }
     panel.ZoomPending = FALSE;
@@ -82,9 +84,8 @@ BOOL edge_sample(CLXVideoDriver& driver, DWORD flags, POINT p) {
     return TRUE;
 }
 
-bool view_can_scroll(const CLXVideoDriver& driver) {
-    return !driver.FullView && !(driver.ShrinkX && driver.ShrinkY) &&
-           !(driver.Config.Options & LX_OPTION_NOSTYLUSPAN);
+bool view_can_scroll(const LXViewSnapshot& view) {
+    return !view.FullView && !(view.ShrinkX && view.ShrinkY) && !(view.Options & LX_OPTION_NOSTYLUSPAN);
 }
 
 } // namespace
@@ -112,8 +113,8 @@ BOOL LXReapplyTouchCalibration(CLXVideoDriver& driver) {
 }
 
 BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
-    const LXConfiguration& config = driver.Config;
-    if ((config.Options & LX_OPTION_TOUCHPAD) && config.ExtDisplayDevice != 0)
+    const LXViewSnapshot view = LXSnapshotView(driver);
+    if ((view.Options & LX_OPTION_TOUCHPAD) && view.ExtDisplayDevice != 0)
         return LXTouchPadSample ? LXTouchPadSample(driver, flags, x, y) : TRUE;
 
     POINT p{x / 4, y / 4};
@@ -123,15 +124,15 @@ BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
     CLXInternalDisplay* panel = internal(driver);
     if (panel && panel->ZoomPending) return zoom_at(driver, *panel, flags, p);
 
-    if (!(config.Options & LX_OPTION_HIDECONTROL)) {
+    if (!(view.Options & LX_OPTION_HIDECONTROL)) {
         RECT control{};
         bool on_control = pen_down_transition(flags) &&
                           driver.GetOverlayRect(driver.ControlOverlay, &control) && inside(control, p);
         if (driver.ControlGesture || on_control) return control_sample(driver, flags, p);
     }
 
-    if (view_can_scroll(driver) &&
-        (driver.EdgeGesture || (pen_down_transition(flags) && !inside(driver.ScrollRect, p))))
+    if (view_can_scroll(view) &&
+        (driver.EdgeGesture || (pen_down_transition(flags) && !inside(view.ScrollBand, p))))
         return edge_sample(driver, flags, p);
 
     BOOL (*deliver)(DWORD, LONG, LONG) = driver.TouchRegistration.SystemTouchCallback;
@@ -143,18 +144,19 @@ BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
 
 void LXEdgeScroll(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
     if (!pen_down(flags)) return;
-    const RECT& band = driver.ScrollRect;
-    const RECT& view = driver.ViewRect;
+    const LXViewSnapshot snapshot = LXSnapshotView(driver);
+    const RECT& band = snapshot.ScrollBand;
+    const RECT& view = snapshot.View;
     const LONG step = LONG(driver.GlobalOptions.EdgeScrollStep);
     LONG dx = 0;
     if (x <= band.left && view.left > 0)
         dx = -step;
-    else if (x >= band.right && view.right < LONG(driver.Config.Width))
+    else if (x >= band.right && view.right < snapshot.Width)
         dx = step;
     LONG dy = 0;
     if (y <= band.top && view.top > 0)
         dy = -step;
-    else if (y >= band.bottom && view.bottom < LONG(driver.Config.Height))
+    else if (y >= band.bottom && view.bottom < snapshot.Height)
         dy = step;
     // The panel's ScrollView moves the touch mapping with the view.
     driver.ScrollView(dx, dy);

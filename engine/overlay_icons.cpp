@@ -28,9 +28,14 @@ constexpr CursorIcon kCursorIcons[] = {
 
 } // namespace
 
+// Every activation asks again; the icons stay while the density does, as the input threads may be
+// picking one of them up for the pointer right then.
 void CLXVideoDriver::LoadOverlayIcons() {
+    if (IconCount && IconPixelsX == Config.LogicalPixelsX && IconPixelsY == Config.LogicalPixelsY) return;
     DestroyOverlayIcons();
     if (!Instance) return;
+    IconPixelsX = Config.LogicalPixelsX;
+    IconPixelsY = Config.LogicalPixelsY;
     for (ULONG i = 0; i < LX_OVERLAY_ICONS; ++i) {
         int cx = int(ULONG(kIcons[i].Size) * Config.LogicalPixelsX / 96);
         int cy = int(ULONG(kIcons[i].Size) * Config.LogicalPixelsY / 96);

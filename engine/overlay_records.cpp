@@ -23,7 +23,9 @@ void LXFreeOverlayImages(LXOverlay& o) {
 }
 
 void CLXVideoDriver::InitOverlays(ULONG count) {
-    OverlayCount = count < LX_OVERLAY_SLOTS ? count : LX_OVERLAY_SLOTS;
+    // Set once: the input threads read it while a later activation comes through here again.
+    const ULONG slots = count < LX_OVERLAY_SLOTS ? count : LX_OVERLAY_SLOTS;
+    if (OverlayCount != slots) OverlayCount = slots;
     for (ULONG i = 0; i < OverlayCount; ++i) {
         LXOverlay& o = Overlays[i];
         if (o.Initialized) continue;

@@ -2,6 +2,7 @@
 // successful drawing call brings its one changed rectangle over at once. Also activation of the
 // virtual screen and scrolling of the view across it.
 #include "engine/engine_callbacks.h"
+#include "engine/view_snapshot.h"
 #include "engine/video_driver.h"
 
 namespace {
@@ -77,6 +78,9 @@ BOOL CLXVideoDriver::ChangedArea(CLIPOBJ* clip, const RECTL* target_rect, PATHOB
 }
 
 void CLXVideoDriver::RefreshArea(SURFOBJ* target, CLIPOBJ* clip, RECTL* target_rect, PATHOBJ* path) {
+    // The view and the configuration change under scrolls and activations from other threads:
+    // decide, clip and copy in one hold.
+    LXLockGuard guard(TransformLock);
     if (!IsScreen(target) || !Activated || UpdatesFrozen) return;
     if (Config.Options & LX_OPTION_NOREFRESH) return;
     // The panel serves as a touch pad while an external display shows the picture.
@@ -125,10 +129,14 @@ void CLXVideoDriver::ClearDeviceScreen() {
 }
 
 void CLXVideoDriver::SetUpdatesFrozen(BOOL frozen) {
-    bool thawing = UpdatesFrozen && !frozen;
-    UpdatesFrozen = frozen ? TRUE : FALSE;
+    bool thawing;
+    {
+        LXLockGuard guard(TransformLock);
+        thawing = UpdatesFrozen && !frozen;
+        UpdatesFrozen = frozen ? TRUE : FALSE;
+    }
     if (!thawing) return;
-    RECTL view = as_rectl(ViewRect);
+    RECTL view = as_rectl(LXSnapshotView(*this).View);
     RefreshAll(&view);
 }
 
@@ -136,7 +144,7 @@ void CLXVideoDriver::SetUpdatesFrozen(BOOL frozen) {
 // and its thread exist from the first activation on.
 BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
     if (Activated) return TRUE;
-    RECTL view = as_rectl(ViewRect);
+    RECTL view = as_rectl(LXSnapshotView(*this).View);
     LXDrawArea overlays{PrimarySurface, nullptr, nullptr, &view, nullptr, nullptr};
     if (full) HideOverlaysFor(overlays);
 
@@ -145,7 +153,7 @@ BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
         if (full) ShowOverlaysAfter(overlays);
         return FailEnable();
     }
-    view = as_rectl(ViewRect);
+    view = as_rectl(LXSnapshotView(*this).View); // a scroll may move it already
     bool shrinks = ShrinkX || ShrinkY;
     if (full) {
         if (RenderTarget != previous) {
@@ -171,6 +179,7 @@ BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
     RestoreSystemSettings();
     if (full) ShowOverlaysAfter(overlays);
     InitOverlays(LX_OVERLAY_SLOTS);
+    LXLockGuard guard(TransformLock); // scrolls and refreshes from other threads look at it
     Activated = TRUE;
     return TRUE;
 }
@@ -184,37 +193,64 @@ void CLXVideoDriver::UpdateScrollRect() {
     TransformRectangle(&ScrollRect, &panel, 0);
 }
 
-// Clamps (dx, dy) to the virtual screen, moves the view and refreshes it.
-void CLXVideoDriver::ScrollView(LONG dx, LONG dy) {
-    if (Config.Options & LX_OPTION_NOSTYLUSPAN) {
-        dx = -ViewRect.left;
-        dy = -ViewRect.top;
-    }
-    if (dx == 0 && dy == 0) return;
-    const LONG width = LONG(Config.Width), height = LONG(Config.Height);
-    if (ViewRect.left + dx < 0) dx = -ViewRect.left;
-    if (ViewRect.top + dy < 0) dy = -ViewRect.top;
-    if (ViewRect.right + dx > width) dx = width - ViewRect.right;
-    if (ViewRect.bottom + dy > height) dy = height - ViewRect.bottom;
-    if (dx == 0 && dy == 0) return;
+namespace {
 
-    RECTL old_view = as_rectl(ViewRect);
-    LXDrawArea overlays{PrimarySurface, nullptr, nullptr, &old_view, nullptr, nullptr};
-    HideOverlaysFor(overlays);
+// Clamps (dx, dy) to the virtual screen for VIEW as it stands; false when nothing would move.
+bool clamp_scroll(const RECT& view, const LXConfiguration& config, LONG& dx, LONG& dy) {
+    if (config.Options & LX_OPTION_NOSTYLUSPAN) {
+        dx = -view.left;
+        dy = -view.top;
+    }
+    const LONG width = LONG(config.Width), height = LONG(config.Height);
+    if (view.left + dx < 0) dx = -view.left;
+    if (view.top + dy < 0) dy = -view.top;
+    if (view.right + dx > width) dx = width - view.right;
+    if (view.bottom + dy > height) dy = height - view.bottom;
+    return dx != 0 || dy != 0;
+}
+
+} // namespace
+
+// Clamps (dx, dy) to the virtual screen, moves the view and refreshes it. Scrolls come from the
+// escapes, the keys and the edge band at once: each clamps against the view under TransformLock.
+void CLXVideoDriver::ScrollView(LONG dx, LONG dy) {
+    RECTL old_view;
     {
         LXLockGuard guard(TransformLock);
-        ViewRect = {ViewRect.left + dx, ViewRect.top + dy, ViewRect.right + dx, ViewRect.bottom + dy};
-        UpdateScrollRect();
+        if (!clamp_scroll(ViewRect, Config, dx, dy)) return;
+        old_view = as_rectl(ViewRect);
     }
-    RECTL view = as_rectl(ViewRect);
-    RefreshArea(PrimarySurface, nullptr, &view, nullptr);
-    const ULONG moved[] = {ControlOverlay, PointerOverlay};
-    for (ULONG index : moved) {
-        if (index < OverlayCount) OffsetOverlay(index, dx, dy); // X and Y under their own lock
+    // The overlay thread takes an overlay's lock before TransformLock: hide with neither held.
+    LXDrawArea overlays{PrimarySurface, nullptr, nullptr, &old_view, nullptr, nullptr};
+    HideOverlaysFor(overlays);
+    RECTL view;
+    bool moved;
+    {
+        LXLockGuard guard(TransformLock);
+        // Another scroll may have moved the view meanwhile.
+        moved = clamp_scroll(ViewRect, Config, dx, dy);
+        if (moved) {
+            ViewRect = {ViewRect.left + dx, ViewRect.top + dy, ViewRect.right + dx, ViewRect.bottom + dy};
+            UpdateScrollRect();
+        }
+        view = as_rectl(ViewRect);
+    }
+    if (moved) {
+        RefreshArea(PrimarySurface, nullptr, &view, nullptr);
+        const ULONG offset[] = {ControlOverlay, PointerOverlay};
+        for (ULONG index : offset) {
+            if (index < OverlayCount) OffsetOverlay(index, dx, dy); // X and Y under their own lock
+        }
     }
     ShowOverlaysAfter(overlays);
 }
 
 void CLXVideoDriver::ScrollViewTo(LONG x, LONG y) {
-    ScrollView(x - ViewRect.left, y - ViewRect.top);
+    LONG dx, dy;
+    {
+        LXLockGuard guard(TransformLock);
+        dx = x - ViewRect.left;
+        dy = y - ViewRect.top;
+    }
+    ScrollView(dx, dy);
 }

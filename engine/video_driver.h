@@ -355,6 +355,7 @@ class CLXVideoDriver {
     HANDLE OverlayDoneEvent = nullptr;
     HANDLE Icons[LX_OVERLAY_ICONS] = {};
     ULONG IconCount = 0;
+    DWORD IconPixelsX = 0, IconPixelsY = 0; // the density the icons were loaded for
     ULONG ControlOverlay = 0;
     ULONG PointerOverlay = 1;
     LONG PendingOverlay = -1; // the overlay the next two blits capture, or -1
@@ -428,10 +429,12 @@ class CLXVideoDriver {
     // device's own drivers return for a reset. Always FALSE.
     BOOL FailEnable();
 
-  private:
-    template <class Draw> BOOL DrawWrapped(const LXDrawArea& area, bool enumerates_clip, Draw draw);
+    // Around a drawing call on AREA: every overlay's Lock held, those it touches hidden.
     void HideOverlaysFor(const LXDrawArea& area);
     void ShowOverlaysAfter(const LXDrawArea& area);
+
+  private:
+    template <class Draw> BOOL DrawWrapped(const LXDrawArea& area, bool enumerates_clip, Draw draw);
     void FreeDeviceModes();
 };
 

@@ -24,25 +24,16 @@ target_include_directories(engine_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOUR
 add_dependencies(engine_tests lx_fake_ddi)
 # The engine's process-wide state, each case in a process of its own.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/engine_callbacks_test.cpp)
-# The overlay stress test by itself and under drd's serialised scheduling (label "locks":
-# ctest -L locks); it fails on a deadlock or a wrong glass. drd's race reports stay in the log
-# only: the kernel's critical sections take their owner word atomically, which drd cannot see
-# as a lock. Helgrind 3.19 stops on an assertion of its own in the kernel's condition-variable
-# waits. Valgrind's allocator aligns to 8 bytes on i386, the engine's objects want 16.
-set(OVERLAY_STRESS --gtest_filter=OverlayThreadTest.Stress*)
-add_test(NAME overlay_stress COMMAND engine_tests ${OVERLAY_STRESS})
-set(OVERLAY_LOCK_TESTS overlay_stress)
-find_program(VALGRIND valgrind)
-if(VALGRIND)
-  add_test(NAME overlay_stress_drd COMMAND ${VALGRIND} --tool=drd --alignment=16
-    --suppressions=${CMAKE_CURRENT_SOURCE_DIR}/overlay_locks.supp $<TARGET_FILE:engine_tests> ${OVERLAY_STRESS})
-  list(APPEND OVERLAY_LOCK_TESTS overlay_stress_drd)
-endif()
-set_tests_properties(${OVERLAY_LOCK_TESTS} PROPERTIES LABELS locks TIMEOUT 600
-  ENVIRONMENT "CE_BUILD_DIR=${CMAKE_BINARY_DIR}")
-if(VALGRIND)
-  # Valgrind cannot run a program built with AddressSanitizer: make test-asan leaves it out.
-  set_tests_properties(overlay_stress_drd PROPERTIES LABELS "locks;not_sanitized")
-endif()
+# The locking lane (ctest -L locks, valgrind/locks.cmake): the overlay stress test, escapes while
+# the stylus and keys move the view, and the stylus and keys while GWES draws; each fails on a
+# deadlock or a wrong result, its drd run also on any unexplained report.
+target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/lock_stress_test.cpp)
+include(${CMAKE_SOURCE_DIR}/valgrind/locks.cmake)
+add_lock_test(overlay_stress engine_tests OverlayThreadTest.Stress*)
+add_lock_test(escape_stress engine_tests LockStress.EscapesFromGwes*)
+add_lock_test(input_stress engine_tests LockStress.StylusAndKeys*)
 # Keys and stylus samples on a virtual screen.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/input_callbacks_test.cpp)
+# Records the engine cannot run, refused at activation; the scaler at the zooms it can.
+target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/activation_limits_test.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/scale_limits_test.cpp)

@@ -2,6 +2,7 @@
 // enter blocks through the scheduler, so the device clock sees the waiter as waiting.
 #include "critical_section.h"
 #include "scheduler.h"
+#include "valgrind_sync.h"
 
 #include <ce/sync.h>
 
@@ -17,6 +18,7 @@ bool enter_owned(LPCRITICAL_SECTION section, CriticalSectionState* state, DWORD 
     if (state->owner() == me) {
         ++state->recursion;
     } else if (state->try_take(me)) {
+        ce::kernel::valgrind::lock_acquired(state);
         state->recursion = 1;
     } else {
         return false;
@@ -30,11 +32,20 @@ bool enter_owned(LPCRITICAL_SECTION section, CriticalSectionState* state, DWORD 
 
 CEAPI void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     *section = {};
-    section->hCrit = new CriticalSectionState;
+    auto* state = new CriticalSectionState;
+    // Its words are changed atomically or by the owner alone; the checkers see it as a lock.
+    ce::kernel::valgrind::atomic_bytes(state, sizeof *state);
+    ce::kernel::valgrind::lock_created(state);
+    section->hCrit = state;
 }
 
 CEAPI void DeleteCriticalSection(LPCRITICAL_SECTION section) {
-    delete state_of(section);
+    CriticalSectionState* state = state_of(section);
+    if (state) {
+        ce::kernel::valgrind::lock_destroyed(state);
+        ce::kernel::valgrind::bytes_forgotten(state, sizeof *state);
+    }
+    delete state;
     *section = {};
 }
 
@@ -70,6 +81,7 @@ CEAPI void EnterCriticalSection(LPCRITICAL_SECTION section) {
     }
     state->waiters.fetch_sub(1);
     if (state->owner() != me) return; // a thread unwinding from termination does not get it
+    valgrind::lock_acquired(state);
     state->recursion = 1;
     section->LockCount = 1;
     section->OwnerThread = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(me));
@@ -81,6 +93,7 @@ CEAPI void LeaveCriticalSection(LPCRITICAL_SECTION section) {
     section->LockCount = --state->recursion;
     if (state->recursion > 0) return;
     section->OwnerThread = nullptr;
+    ce::kernel::valgrind::lock_released(state);
     state->release();
     if (state->waiters.load() > 0) {
         std::lock_guard g(ce::kernel::sched_mutex());
