@@ -100,8 +100,9 @@ bool earliest_deadline(const Scheduler& s, ULONGLONG& deadline) {
 // The discrete clock: when no participant runs, time jumps to the earliest deadline; threads that
 // only yield are let go whenever everyone else waits.
 void settle(Scheduler& s) {
+    // A participant waiting in wait_device_idle counts as running: it must hear of the others too.
+    if (s.running <= 1) s.idle.notify_all();
     if (s.running > 0) return;
-    s.idle.notify_all();
     if (s.mode != cehost::ClockMode::Discrete) return;
     bool yielders = false, stale_yielders = false;
     for (ThreadRecord* t : s.blocked) {

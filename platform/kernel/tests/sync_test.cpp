@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <vector>
 
 using cehost::ClockMode;
@@ -72,6 +73,20 @@ TEST_F(Sync, TimedWaitEndsExactlyWhenTheClockReachesItsDeadline) {
     EXPECT_EQ(w.result, WAIT_TIMEOUT);
     EXPECT_EQ(w.woke_at, 3000u);
     EXPECT_EQ(exit_code(thread), 7u);
+}
+
+// A scenario's thread holds the discrete clock and waits for the device between its steps: it must
+// be told as soon as the others wait, not at the end of its real-time limit.
+TEST_F(Sync, ParticipantWaitingForIdleHearsWhenTheOthersWait) {
+    discrete();
+    TimedWait w{keep(CreateEventW(nullptr, FALSE, FALSE, nullptr))};
+    spawn(timed_wait, &w);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(cehost::wait_device_idle(20000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    SetEvent(w.event);
+    ASSERT_TRUE(cehost::wait_device_idle(20000));
+    EXPECT_EQ(w.result, WAIT_OBJECT_0);
 }
 
 struct Counter {
