@@ -284,6 +284,7 @@ int view_command(const Options& options) {
     auto& device = cehost::device();
     device.set_log([](const std::string& line) { std::cout << "device: " << line << std::endl; });
 
+    VideoStart video; // before any device thread runs
     // The kernel's record of this thread first: participate_in_clock holds the lock making it takes.
     GetCurrentThreadId();
     cehost::participate_in_clock(true);

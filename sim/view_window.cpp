@@ -7,17 +7,31 @@
 
 namespace cesim {
 
+namespace {
+
+// A window a person can see: without a screen SDL would fall back to drawing off screen.
+// SDL_VIDEODRIVER still picks another on purpose.
+bool start_video() {
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+} // namespace
+
+VideoStart::VideoStart() : started_(start_video()) {}
+
+VideoStart::~VideoStart() {
+    if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 ViewWindow::~ViewWindow() {
     if (window_) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool ViewWindow::open(int width, int height, const std::string& title, std::string& error) {
-    SDL_SetMainReady();
-    // A window a person can see: without a screen SDL would fall back to drawing off screen.
-    // SDL_VIDEODRIVER still picks another on purpose.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!start_video()) {
         bool screen = getenv("DISPLAY") || getenv("WAYLAND_DISPLAY");
         error = std::string("cannot open a window: ") +
                 (screen ? SDL_GetError() : "there is no screen (neither DISPLAY nor WAYLAND_DISPLAY is set)");

@@ -10,6 +10,20 @@ struct SDL_Window;
 
 namespace cesim {
 
+// SDL's video, started before the device boots and kept while it lives: the start may fork
+// (D-Bus launching its daemon), and a child forked while the device's threads run can hang on a
+// lock one of them held at the fork. A failed start is told again by ViewWindow::open.
+class VideoStart {
+  public:
+    VideoStart();
+    VideoStart(const VideoStart&) = delete;
+    VideoStart& operator=(const VideoStart&) = delete;
+    ~VideoStart();
+
+  private:
+    bool started_ = false;
+};
+
 class ViewWindow {
   public:
     ViewWindow() = default;
