@@ -6,6 +6,7 @@
 #include "engine/input_callbacks.h"
 
 #include "escape_fixture.h"
+#include "stress_threads.h"
 
 #include <ce/keybd.h>
 #include <ce/system.h>
@@ -37,47 +38,7 @@ BOOL take_delivery(DWORD, LONG, LONG) {
     return TRUE;
 }
 
-// Moves the manual clock on while the threads run, so the engine's timed waits end soon.
-class Ticker {
-  public:
-    Ticker()
-        : thread_([this] {
-              while (!stop_) {
-                  cehost::advance_clock(10);
-                  std::this_thread::sleep_for(200us);
-              }
-          }) {}
-    ~Ticker() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-// Ends the process when a case makes no progress for a long time: a deadlock.
-class Watchdog {
-  public:
-    explicit Watchdog(const char* what)
-        : thread_([this, what] {
-              for (int i = 0; i < 1000 && !done_; ++i)
-                  std::this_thread::sleep_for(100ms);
-              if (!done_) {
-                  std::fprintf(stderr, "%s: no progress for 100 s, a deadlock\n", what);
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        done_ = true;
-        thread_.join();
-    }
-
-  private:
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
+using stresstest::Ticker;
 
 // The escapes that move or read what the input side moves too, each with the size its wire
 // format fixes; the payload is random.
@@ -181,7 +142,7 @@ class LockStress : public escapetest::RunningScreen {
     // (none: as fast as they can).
     template <class Work>
     void with_stylus_and_keys(const char* what, std::chrono::microseconds pause, Work work) {
-        Watchdog watchdog(what);
+        stresstest::Watchdog watchdog(what, 100);
         Ticker ticker;
         std::atomic<bool> stop{false};
         std::thread stylus([&] { stroke_until(7, pause, stop); });

@@ -2,6 +2,7 @@
 // moved across a turned and scaled screen while other threads draw leaves exactly the picture
 // plus the overlays at their last places on the glass, without deadlock.
 #include "overlay_test_fixture.h"
+#include "stress_threads.h"
 
 #include <cehost/clock.h>
 #include <cehost/system.h>
@@ -22,25 +23,7 @@ using namespace std::chrono_literals;
 // 32 x 24 at 90 degrees on a 12 x 16 panel at half size: turned and scaled both.
 constexpr View kTurnedHalf = {32, 24, 90, 12, 16, 0, 50};
 
-// Moves the manual clock on while the threads run, so every timed wait ends soon.
-class Ticker {
-  public:
-    Ticker()
-        : thread_([this] {
-              while (!stop_) {
-                  cehost::advance_clock(10);
-                  std::this_thread::sleep_for(200us);
-              }
-          }) {}
-    ~Ticker() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using stresstest::Ticker;
 
 class OverlayThreadTest : public OverlayTest {
   protected:
@@ -209,16 +192,8 @@ TEST_F(OverlayThreadTest, StressSeveralDrawersAndTheMovingPointerFinishWithThePi
     driver_->SetOverlayEnabled(-1, TRUE);
     start_thread();
 
-    std::atomic<bool> done{false};
-    std::thread watchdog([&done] {
-        for (int i = 0; i < 3000 && !done; ++i)
-            std::this_thread::sleep_for(100ms);
-        if (!done) {
-            std::fprintf(stderr, "overlay stress: no progress for 300 s, a deadlock\n");
-            std::abort();
-        }
-    });
     {
+        stresstest::Watchdog watchdog("overlay stress", 300);
         Ticker ticker;
         std::vector<std::thread> threads;
         for (unsigned seed = 1; seed <= 3; ++seed)
@@ -229,8 +204,6 @@ TEST_F(OverlayThreadTest, StressSeveralDrawersAndTheMovingPointerFinishWithThePi
         EXPECT_TRUE(settled(0));
         EXPECT_TRUE(settled(1));
     }
-    done = true;
-    watchdog.join();
     EXPECT_TRUE(driver_->Overlays[0].Visible && driver_->Overlays[1].Visible);
     EXPECT_EQ(panel_->all(), expected_glass({{0, &control}, {1, &pointer}}, {0, 0}));
 }
