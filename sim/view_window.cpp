@@ -19,7 +19,9 @@ bool start_video() {
 
 } // namespace
 
-VideoStart::VideoStart() : started_(start_video()) {}
+// Without a screen there is nothing to start early, and the failed probes would talk on stderr
+// before the run has said anything; ViewWindow::open tells what is missing.
+VideoStart::VideoStart() : started_((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) && start_video()) {}
 
 VideoStart::~VideoStart() {
     if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
