@@ -4,6 +4,7 @@
 // the rectangle inside ViewRect, so the destination lies inside the panel).
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
+#include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
 
@@ -81,22 +82,27 @@ void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURF
 }
 
 // Half turn of whole-element pixels: each source row reversed into one destination row, a
-// register at a time.
+// register at a time. Bytes and words in the processor's fastest byte shuffle; double words,
+// bound by memory, inline (measured faster than through the routine).
 template <class Element>
 void rotate_half(const CLXVideoDriver& driver, SURFOBJ* destination, const SURFOBJ* frame_buffer,
                  const RECTL& rect) {
     constexpr ptrdiff_t kSize = sizeof(Element);
     const LONG L = driver.ViewRect.left, T = driver.ViewRect.top;
     const LONG PW = LONG(driver.Config.PhysicalMode.Width), PH = LONG(driver.Config.PhysicalMode.Height);
-    const LONG width = rect.right - rect.left;
-    for (LONG y = rect.top; y < rect.bottom; ++y) {
-        const BYTE* source = LXSurfaceRow(frame_buffer, y) + rect.left * kSize;
-        // One past the destination of the row's first pixel; it walks down as the source walks up.
-        BYTE* end = LXSurfaceRow(destination, PH - 1 - (y - T)) + (PW - (rect.left - L)) * kSize;
-        // Two rows ahead: the next row's lines would arrive too late (measured).
-        const bool later = y + 2 < rect.bottom;
-        LXReverseRow<Element>(source, width, end, later ? 2 * frame_buffer->lDelta : 0,
-                              later ? -2 * ptrdiff_t(destination->lDelta) : 0);
+    const BYTE* source = LXSurfaceRow(frame_buffer, rect.top) + rect.left * kSize;
+    // One past the destination of the first row's first pixel; it walks down as the source walks up.
+    BYTE* end = LXSurfaceRow(destination, PH - 1 - (rect.top - T)) + (PW - (rect.left - L)) * kSize;
+    const LONG width = rect.right - rect.left, rows = rect.bottom - rect.top;
+    if constexpr (kSize != 4) {
+        LXFastestReverseRows<Element>()(source, frame_buffer->lDelta, width, rows, end,
+                                        -ptrdiff_t(destination->lDelta));
+    } else {
+        for (LONG j = 0; j < rows; ++j, source += frame_buffer->lDelta, end -= destination->lDelta) {
+            const bool later = j + 2 < rows;
+            LXReverseRow<Element>(source, width, end, later ? 2 * frame_buffer->lDelta : 0,
+                                  later ? -2 * ptrdiff_t(destination->lDelta) : 0);
+        }
     }
 }
 

@@ -7,11 +7,14 @@
 // then written out whole: copied or reversed into a destination row, or, when the view is turned
 // by a quarter, transposed together with the rows beside it into cache lines of destination rows.
 // The 2 x 2 blocks of the half and three-quarter zooms at 8, 16 and 32 bits are averaged in SSE2
-// registers; when darkening is on, those whose colour is a grey it would change are averaged again
-// one at a time, which tells black-and-white blocks from the rest.
+// registers, at 16 and 32 bits in AVX2 ones where the processor has them (and there, at three
+// quarters both ways, three rows at a time sharing their middle source rows); when darkening is on,
+// those whose colour is a grey it would change are averaged again one at a time, which tells
+// black-and-white blocks from the rest.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
+#include "engine/transfer_scale_avx2.h"
 #include "engine/transfer_scale_blocks.h"
 #include "engine/transfer_scale_kernels.h"
 #include "engine/transfer_tables.h"
@@ -136,6 +139,8 @@ template <class Pixels> class Scaler {
             const SpreadMasks spread = spread_masks(blocks_, kPairDepth == 8 ? 16 : kPairDepth, kPixelValues);
             pairs_ = spread.usable;
             lanes_ = Lanes(spread);
+            spread_ = spread;
+            wide_ = kPairDepth != 8 && o.ScaleTables.Kernels == LXScaleKernels::Avx2;
         }
         // Blocks from here on reach past the screen's right edge and are cut by it.
         LONG low = job.sx0, high = job.sx1;
@@ -185,17 +190,24 @@ template <class Pixels> class Scaler {
             Element* rows = reinterpret_cast<Element*>(o_.ScaleTables.Rows);
             if (a != 0) {
                 // Destination rows: each averaged row is copied, or reversed, into one.
-                for (LONG sy = y0; sy < y1; ++sy) {
-                    BYTE* line = LXSurfaceRow(D, d * (sy - OY));
+                for (LONG sy = y0, lines = 1; sy < y1; sy += lines) {
+                    lines = shares_rows(sy, y1) ? 3 : 1;
                     for (LONG run = i0; run < i1; run += kLXScaleChunk) {
                         const LONG n = i1 - run < kLXScaleChunk ? i1 - run : kLXScaleChunk;
-                        average_row(sy, run, n, rows);
-                        const LONG px = a * (run - OX);
-                        if (a > 0)
-                            __builtin_memcpy(line + px * kSize, rows, size_t(n) * kSize);
+                        if (lines == 3)
+                            average_three(sy, run, n, rows, kStride);
                         else
-                            LXReverseRow<Element>(reinterpret_cast<const BYTE*>(rows), n,
-                                                  line + (px + 1) * kSize);
+                            average_row(sy, run, n, rows);
+                        const LONG px = a * (run - OX);
+                        for (LONG i = 0; i < lines; ++i) {
+                            BYTE* line = LXSurfaceRow(D, d * (sy + i - OY));
+                            const Element* averaged = rows + i * kStride;
+                            if (a > 0)
+                                __builtin_memcpy(line + px * kSize, averaged, size_t(n) * kSize);
+                            else
+                                LXReverseRow<Element>(reinterpret_cast<const BYTE*>(averaged), n,
+                                                      line + (px + 1) * kSize);
+                        }
                     }
                 }
                 return;
@@ -208,8 +220,15 @@ template <class Pixels> class Scaler {
                 BYTE* top = LXSurfaceRow(D, b * (run - OX));
                 for (LONG sy = y0; sy < y1; sy += kGroup) {
                     const LONG count = y1 - sy < kGroup ? y1 - sy : kGroup;
-                    for (LONG j = 0; j < count; ++j)
-                        average_row(sy + j, run, n, rows + j * kStride);
+                    for (LONG j = 0; j < count;) {
+                        if (shares_rows(sy + j, sy + count)) {
+                            average_three(sy + j, run, n, rows + j * kStride, kStride);
+                            j += 3;
+                        } else {
+                            average_row(sy + j, run, n, rows + j * kStride);
+                            ++j;
+                        }
+                    }
                     const BYTE* first = reinterpret_cast<const BYTE*>(rows);
                     ptrdiff_t step = kStride * kSize;
                     LONG px = c * (sy - OY);
@@ -247,7 +266,7 @@ template <class Pixels> class Scaler {
         if constexpr (kPairDepth != 0 && std::is_same_v<Out, Element>) {
             if (pairs_ && rows == 2) {
                 LONG from = 0;
-                const LONG whole = cut_ - run < n ? cut_ - run : n;
+                const LONG whole = cut_ - run < n ? (cut_ > run ? cut_ - run : 0) : n;
                 // A last, partial group of the kernel is worked in full where its source columns
                 // exist: its surplus lands beyond WHOLE, where the blocks one at a time (or the
                 // slack) overwrite it.
@@ -259,7 +278,17 @@ template <class Pixels> class Scaler {
                 };
                 // The kernels for the zoom, watching for greys to darken when darkening is on.
                 auto kernels = [&](auto& watch) {
-                    if (X_.Halves) {
+                    if (X_.Halves && wide_) {
+                        const LONG xa = L_ + X_.Start[run];
+                        // Sixteen or eight blocks a group (16 or 32 bits), two columns each.
+                        constexpr LONG kBlocks = 32 / LONG(sizeof(Element));
+                        const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
+                        from = k;
+                        if constexpr (kPairDepth == 16)
+                            k = wide_halves16(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                        else if constexpr (kPairDepth == 32)
+                            k = wide_halves32(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                    } else if (X_.Halves) {
                         const LONG xa = L_ + X_.Start[run];
                         // Sixteen, eight or four blocks a group (8, 16 or 32 bits), two columns each.
                         constexpr LONG kBlocks = 16 / LONG(sizeof(Element));
@@ -275,7 +304,19 @@ template <class Pixels> class Scaler {
                         // Up to the first block of a group of three one at a time.
                         for (; k < whole && (run + k) % 3 != 0; ++k)
                             out[k] = Out(one(first_row, run + k, rows));
-                        if (k < whole) {
+                        if (k < whole && wide_) {
+                            // Twelve blocks from sixteen columns at 16 bits, six from eight at 32.
+                            constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6;
+                            const LONG xa = L_ + X_.Start[run + k];
+                            const LONG count = groups(whole - k, kBlocks, xa, kBlocks / 3 * 4);
+                            from = k;
+                            if constexpr (kPairDepth == 16)
+                                k += wide_quarters16<1>(spread_, first_row, delta_, xa, count, out + k, 0,
+                                                        watch, ahead);
+                            else if constexpr (kPairDepth == 32)
+                                k += wide_quarters32<1>(spread_, first_row, delta_, xa, count, out + k, 0,
+                                                        watch, ahead);
+                        } else if (k < whole) {
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, 6, xa, 8);
                             from = k;
@@ -301,6 +342,56 @@ template <class Pixels> class Scaler {
         }
         for (; k < n; ++k)
             out[k] = Out(one(first_row, run + k, rows));
+    }
+
+    // Whether destination rows SY to SY + 2 (all before END) are three rows of a three-quarter zoom
+    // down, made from four source rows inside the screen, for the wide kernels to share the middle
+    // two.
+    bool shares_rows(LONG sy, LONG end) const {
+        if constexpr (kPairDepth == 16 || kPairDepth == 32) {
+            return wide_ && pairs_ && X_.Quarters && Y_.Quarters && sy % 3 == 0 && sy + 3 <= end &&
+                   sy + 3 <= Y_.Count && T_ + Y_.Start[sy] + 4 <= H_;
+        } else {
+            return false;
+        }
+    }
+
+    // Destination rows SY to SY + 2 at columns RUN to RUN + N - 1 into OUT, OUT + STRIDE and
+    // OUT + 2 * STRIDE, as average_row makes them; only where shares_rows.
+    void average_three(LONG sy, LONG run, LONG n, Element* out, ptrdiff_t stride) {
+        if constexpr (kPairDepth == 16 || kPairDepth == 32) {
+            constexpr LONG kLines = 3;
+            const BYTE* first_row = LXSurfaceRow(job_.source, T_ + Y_.Start[sy]);
+            // The next three rows' source rows start four further down.
+            const ptrdiff_t ahead = sy + kLines < Y_.Count && T_ + Y_.Start[sy] + 5 < H_ ? 4 * delta_ : 0;
+            const LONG whole = cut_ - run < n ? (cut_ > run ? cut_ - run : 0) : n;
+            LONG k = 0;
+            for (; k < whole && (run + k) % 3 != 0; ++k)
+                for (LONG i = 0; i < kLines; ++i)
+                    out[i * stride + k] = Element(one(first_row + i * delta_, run + k, 2));
+            const LONG from = k;
+            if (k < whole) {
+                constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6, kColumns = kBlocks / 3 * 4;
+                const LONG xa = L_ + X_.Start[run + k];
+                LONG count = (whole - k) / kBlocks * kBlocks;
+                if (count < whole - k && xa + (count / kBlocks + 1) * kColumns <= W_) count += kBlocks;
+                NoWatch watch;
+                if constexpr (kPairDepth == 16)
+                    k += wide_quarters16<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
+                                                 watch, ahead);
+                else
+                    k += wide_quarters32<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
+                                                 watch, ahead);
+                if (k > whole) k = whole;
+            }
+            for (LONG i = 0; i < kLines; ++i) {
+                const BYTE* line_row = first_row + i * delta_;
+                if (greys_.count != 0 && from < k)
+                    average_greys_again(out + i * stride, from, k, line_row, run, 2);
+                for (LONG j = k; j < n; ++j)
+                    out[i * stride + j] = Element(one(line_row, run + j, 2));
+            }
+        }
     }
 
     // The blocks FROM to TO - 1 of OUT that the whole-register kernels averaged and that may be
@@ -341,7 +432,9 @@ template <class Pixels> class Scaler {
     const ptrdiff_t delta_;
     LONG cut_ = 0;
     bool pairs_ = false;
+    bool wide_ = false; // the AVX2 kernels
     Lanes lanes_{SpreadMasks{}};
+    SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
 };
 
@@ -404,7 +497,12 @@ bool LXFillScaleAxis(LXScaleAxis& axis, LONG num, LONG den, LONG count) {
     return true;
 }
 
+LXScaleKernels LXBestScaleKernels() {
+    return __builtin_cpu_supports("avx2") ? LXScaleKernels::Avx2 : LXScaleKernels::Sse2;
+}
+
 void LXPrepareScaleTables(CLXVideoDriver& driver) {
+    driver.ScaleTables.Kernels = LXBestScaleKernels();
     fit_tables(driver, 0, 0);
 }
 

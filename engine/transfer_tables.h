@@ -25,8 +25,15 @@ struct LXScaleAxis {
     LONG End[kLXScaleTableSize];   // ((i * 256 + 255) * Den / Num >> 8) + 1, before the screen's edge
 };
 
+// The whole-register kernels of the scaler's half and three-quarter zooms.
+enum class LXScaleKernels : DWORD {
+    Sse2, // every processor the system runs on
+    Avx2, // 16 and 32 bits twice as wide
+};
+
 struct LXScaleTables {
     LXScaleAxis X, Y;
+    LXScaleKernels Kernels = LXScaleKernels::Sse2; // chosen once per activation for the processor
     // Averaged pixels of up to 64 bytes' worth of destination rows (a cache line of each
     // destination row when the rows become columns), then written out together.
     alignas(16) BYTE Rows[64 * (kLXScaleChunk + kLXScaleSlack)];
@@ -37,6 +44,10 @@ struct LXScaleTables {
 // blocks (a zero or negative term) or COUNT is beyond the tables.
 bool LXFillScaleAxis(LXScaleAxis& axis, LONG num, LONG den, LONG count);
 
-// Fills the driver object's tables for its zoom and view, as an activation does.
+// The widest kernels this processor runs.
+LXScaleKernels LXBestScaleKernels();
+
+// Fills the driver object's tables for its zoom and view and chooses the kernels, as an
+// activation does.
 class CLXVideoDriver;
 void LXPrepareScaleTables(CLXVideoDriver& driver);

@@ -5,6 +5,7 @@
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
+#include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
 
@@ -569,7 +570,8 @@ template <class Element> void expect_kernels_match_plain_loops(Random& random) {
     };
     constexpr Case kCases[] = {{1, 1, 0, 0, false},   {7, 3, 1, 0, true},    {16, 16, 0, 0, false},
                                {17, 17, 0, 1, true},  {33, 64, 3, 0, false}, {64, 15, 0, 3, true},
-                               {95, 70, 5, 2, false}, {130, 33, 2, 0, true}};
+                               {95, 70, 5, 2, false}, {130, 33, 2, 0, true}, {31, 2, 1, 0, false},
+                               {12, 4, 0, 2, false},  {200, 3, 0, 1, true}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message()
                      << kSize << "-byte elements, " << c.count << " x " << c.rows << ", skews "
@@ -590,6 +592,28 @@ template <class Element> void expect_kernels_match_plain_loops(Random& random) {
         for (LONG i = 0; i < c.count; ++i)
             std::memcpy(expected.data() + (end - reversed.data()) - (i + 1) * kSize, from + i * kSize, kSize);
         EXPECT_EQ(reversed, expected) << "reversal";
+        // Bytes and words in every instruction set this processor has, forced one by one, on
+        // C.ROWS rows walked down as the half turn walks them (or up), rows apart as the source's.
+        if constexpr (kSize < 4) {
+            const ptrdiff_t row = (c.count + 3) * kSize, step = c.upward ? -row : row;
+            std::vector<BYTE> rows_before(size_t(row * c.rows + 64));
+            for (BYTE& byte : rows_before)
+                byte = BYTE(random.bits());
+            std::vector<BYTE> rows_expected = rows_before;
+            BYTE* rows_end = rows_expected.data() + 8 + c.destination_skew + c.count * kSize +
+                             (c.upward ? (c.rows - 1) * row : 0);
+            for (LONG j = 0; j < c.rows; ++j)
+                for (LONG i = 0; i < c.count; ++i)
+                    std::memcpy(rows_end + j * step - (i + 1) * kSize, from + j * source_row + i * kSize,
+                                kSize);
+            for (LXReverseSet set : kLXReverseSets)
+                if (LXReverseRowsRoutine routine = LXReverseRowsIn<Element>(set)) {
+                    std::vector<BYTE> shuffled = rows_before;
+                    routine(from, source_row, c.count, c.rows,
+                            shuffled.data() + (rows_end - rows_expected.data()), step);
+                    EXPECT_EQ(shuffled, rows_expected) << "reversal of rows in set " << int(set);
+                }
+        }
 
         std::vector<BYTE> turned = destination;
         expected = destination;
@@ -669,8 +693,10 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
 
 // Views of a few hundred pixels: long enough rows for the whole-register kernels of the half and
 // three-quarter zooms, for chunks of columns and for full groups of turned rows, with the screen's
-// right and bottom edges cutting blocks.
+// right and bottom edges cutting blocks. Each set of kernels this processor has, forced in turn.
 TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
+    std::vector<LXScaleKernels> kernels{LXScaleKernels::Sse2};
+    if (LXBestScaleKernels() == LXScaleKernels::Avx2) kernels.push_back(LXScaleKernels::Avx2);
     struct Case {
         ULONG bpp;
         bool palette;
@@ -683,44 +709,50 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
     unsigned seed = test_seed();
     SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
     Random random(seed);
-    for (const Case& depth : depths) {
-        for (const Orientations& o : kOrientations) {
-            for (const Zoom& zoom : zooms) {
-                DWORD pw = DWORD(random.in(150, 300)), ph = DWORD(random.in(150, 300));
-                bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
-                View view{depth.bpp,
-                          extent(random, turned ? ph : pw, zoom.x),
-                          extent(random, turned ? pw : ph, zoom.y),
-                          o.virtual_angle,
-                          pw,
-                          ph,
-                          o.panel_angle,
-                          zoom.x,
-                          zoom.y};
-                configure(view, depth.palette);
-                // Off, halving and to black: the whole-register kernels average again the greys
-                // they cannot tell apart.
-                driver_->Config.Darken = DWORD(random.in(0, 2) * 50);
-                SCOPED_TRACE(testing::Message()
-                             << depth.bpp << " bpp" << (depth.palette ? " with palette, " : ", ")
-                             << o.virtual_angle << " on " << o.panel_angle << ", zoom " << zoom.x << "/"
-                             << zoom.y << ", darken " << driver_->Config.Darken << ", " << view.width << " x "
-                             << view.height << " on " << pw << " x " << ph);
-                Pixels frame(LONG(view.width), LONG(view.height), depth.bpp);
-                fill_frame(random, frame, depth.palette ? 1 : driver_->ColorMask);
-                driver_->VirtualFrameBuffer = &frame.surface;
-                ASSERT_TRUE(driver_->SelectTransferRoutines());
-                pan(random, *driver_);
-                Pixels engine(LONG(pw), LONG(ph), depth.bpp, true);
-                for (BYTE& byte : engine.bytes)
-                    byte = BYTE(random.bits());
-                Pixels reference = engine;
-                const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
-                                driver_->ViewRect.bottom};
-                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
-                    driver_->ScaleTransfer(&engine.surface, &rect);
-                    LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
-                    ASSERT_EQ(engine.bytes, reference.bytes);
+    for (LXScaleKernels kernel : kernels) {
+        SCOPED_TRACE(kernel == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels");
+        for (const Case& depth : depths) {
+            // Only the 16- and 32-bit kernels have AVX2 forms.
+            if (kernel == LXScaleKernels::Avx2 && depth.bpp != 16 && depth.bpp != 32) continue;
+            for (const Orientations& o : kOrientations) {
+                for (const Zoom& zoom : zooms) {
+                    DWORD pw = DWORD(random.in(150, 300)), ph = DWORD(random.in(150, 300));
+                    bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
+                    View view{depth.bpp,
+                              extent(random, turned ? ph : pw, zoom.x),
+                              extent(random, turned ? pw : ph, zoom.y),
+                              o.virtual_angle,
+                              pw,
+                              ph,
+                              o.panel_angle,
+                              zoom.x,
+                              zoom.y};
+                    configure(view, depth.palette);
+                    // Off, halving and to black: the whole-register kernels average again the greys
+                    // they cannot tell apart.
+                    driver_->Config.Darken = DWORD(random.in(0, 2) * 50);
+                    SCOPED_TRACE(testing::Message()
+                                 << depth.bpp << " bpp" << (depth.palette ? " with palette, " : ", ")
+                                 << o.virtual_angle << " on " << o.panel_angle << ", zoom " << zoom.x << "/"
+                                 << zoom.y << ", darken " << driver_->Config.Darken << ", " << view.width
+                                 << " x " << view.height << " on " << pw << " x " << ph);
+                    Pixels frame(LONG(view.width), LONG(view.height), depth.bpp);
+                    fill_frame(random, frame, depth.palette ? 1 : driver_->ColorMask);
+                    driver_->VirtualFrameBuffer = &frame.surface;
+                    ASSERT_TRUE(driver_->SelectTransferRoutines());
+                    driver_->ScaleTables.Kernels = kernel;
+                    pan(random, *driver_);
+                    Pixels engine(LONG(pw), LONG(ph), depth.bpp, true);
+                    for (BYTE& byte : engine.bytes)
+                        byte = BYTE(random.bits());
+                    Pixels reference = engine;
+                    const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
+                                    driver_->ViewRect.bottom};
+                    for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                        driver_->ScaleTransfer(&engine.surface, &rect);
+                        LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
+                        ASSERT_EQ(engine.bytes, reference.bytes);
+                    }
                 }
             }
         }

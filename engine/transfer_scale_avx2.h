@@ -1,0 +1,213 @@
+// The AVX2 forms of the scaler's 16- and 32-bit kernels for the half and three-quarter zooms: the
+// SSE2 kernels' arithmetic on registers twice as wide. Only these functions are compiled for AVX2;
+// the scaler calls them when the processor has it (LXScaleTables::Kernels).
+#pragma once
+
+#include "engine/transfer_scale_kernels.h"
+
+#include <immintrin.h>
+
+#include <type_traits>
+
+namespace lxscale {
+
+// The masks of PairLanes16 / PairLanes32 across a whole register.
+struct WideLanes {
+    __m256i same, swapped;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_load(const BYTE* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_store(void* at, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+// The watch sees the two halves as the SSE2 kernels' registers.
+template <class Watch>
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_see(Watch& watch, __m256i colours) {
+    if constexpr (!std::is_same_v<Watch, NoWatch>) {
+        watch.see(_mm256_castsi256_si128(colours));
+        watch.see(_mm256_extracti128_si256(colours, 1));
+    }
+}
+
+// 16 bits: pixel pairs in 32-bit lanes, the sets of channels swapped by exchanging the halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_pairs16(const WideLanes& l, __m256i v) {
+    const __m256i halves = _mm256_set_epi8(13, 12, 15, 14, 9, 8, 11, 10, 5, 4, 7, 6, 1, 0, 3, 2, 13, 12, 15,
+                                           14, 9, 8, 11, 10, 5, 4, 7, 6, 1, 0, 3, 2);
+    return _mm256_add_epi32(_mm256_and_si256(v, l.same),
+                            _mm256_shuffle_epi8(_mm256_and_si256(v, l.swapped), halves));
+}
+
+// The colours of four-pixel sums, one per 32-bit lane, sign-extended from 16 bits (see
+// PairLanes16::quarter).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_quarter16(const WideLanes& l, __m256i sum) {
+    return _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(sum, 2), l.same), _mm256_set1_epi16(1));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_low16(const WideLanes& l, __m256i v) {
+    return _mm256_and_si256(_mm256_unpacklo_epi16(v, v), l.same);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_high16(const WideLanes& l, __m256i v) {
+    return _mm256_and_si256(_mm256_unpackhi_epi16(v, v), l.same);
+}
+
+// 32 bits: pixel pairs in 64-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_pairs32(const WideLanes& l, __m256i v) {
+    return _mm256_add_epi64(_mm256_and_si256(v, l.same),
+                            _mm256_shuffle_epi32(_mm256_and_si256(v, l.swapped), 0xB1));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_low32(const WideLanes& l, __m256i v) {
+    return _mm256_and_si256(_mm256_unpacklo_epi32(v, v), l.same);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_high32(const WideLanes& l, __m256i v) {
+    return _mm256_and_si256(_mm256_unpackhi_epi32(v, v), l.same);
+}
+// The channels of four-pixel sums, both sets, in place in each 64-bit lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_fields32(const WideLanes& l, __m256i sum) {
+    return _mm256_and_si256(_mm256_srli_epi64(sum, 2), l.same);
+}
+// The colours of the fields in double words 0 and 2 of each half of A then B: the two sets of
+// channels gathered apart and joined.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_join32(__m256i a, __m256i b) {
+    const __m256 x = _mm256_castsi256_ps(a), y = _mm256_castsi256_ps(b);
+    return _mm256_castps_si256(_mm256_or_ps(_mm256_shuffle_ps(x, y, 0x88), _mm256_shuffle_ps(x, y, 0xDD)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline WideLanes wide_lanes16(const SpreadMasks& s) {
+    return {_mm256_set1_epi32(int(s.low | s.high << 16)), _mm256_set1_epi32(int(s.high | s.low << 16))};
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline WideLanes wide_lanes32(const SpreadMasks& s) {
+    return {_mm256_set_epi32(int(s.high), int(s.low), int(s.high), int(s.low), int(s.high), int(s.low),
+                             int(s.high), int(s.low)),
+            _mm256_set_epi32(int(s.low), int(s.high), int(s.low), int(s.high), int(s.low), int(s.high),
+                             int(s.low), int(s.high))};
+}
+
+// Half size, sixteen blocks a group from 32 columns.
+template <class Watch>
+[[gnu::target("avx2")]] LONG wide_halves16(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                           LONG xa, LONG count, WORD* out, Watch& watch, ptrdiff_t ahead) {
+    const WideLanes l = wide_lanes16(spread);
+    const BYTE* at = row + xa * 2;
+    LONG k = 0;
+    for (; k + 16 <= count; k += 16, at += 64) {
+        fetch(at + ahead, delta);
+        fetch(at + ahead + 32, delta);
+        const __m256i c0 = wide_quarter16(
+            l, _mm256_add_epi32(wide_pairs16(l, wide_load(at)), wide_pairs16(l, wide_load(at + delta))));
+        const __m256i c1 = wide_quarter16(l, _mm256_add_epi32(wide_pairs16(l, wide_load(at + 32)),
+                                                              wide_pairs16(l, wide_load(at + delta + 32))));
+        // The pack works per half: blocks 0-3, 8-11, 4-7, 12-15 in its quarters.
+        const __m256i colours = _mm256_permute4x64_epi64(_mm256_packs_epi32(c0, c1), 0xD8);
+        wide_see(watch, colours);
+        wide_store(out + k, colours);
+    }
+    return k;
+}
+
+// Half size, eight blocks a group from 16 columns.
+template <class Watch>
+[[gnu::target("avx2")]] LONG wide_halves32(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                           LONG xa, LONG count, DWORD* out, Watch& watch, ptrdiff_t ahead) {
+    const WideLanes l = wide_lanes32(spread);
+    const BYTE* at = row + xa * 4;
+    LONG k = 0;
+    for (; k + 8 <= count; k += 8, at += 64) {
+        fetch(at + ahead, delta);
+        fetch(at + ahead + 32, delta);
+        // Blocks 0, 1 | 2, 3 and 4, 5 | 6, 7, one per 64-bit lane.
+        const __m256i f0 = wide_fields32(
+            l, _mm256_add_epi64(wide_pairs32(l, wide_load(at)), wide_pairs32(l, wide_load(at + delta))));
+        const __m256i f1 = wide_fields32(l, _mm256_add_epi64(wide_pairs32(l, wide_load(at + 32)),
+                                                             wide_pairs32(l, wide_load(at + delta + 32))));
+        // Per half: 0, 1, 4, 5 | 2, 3, 6, 7; the quarters put in order.
+        const __m256i colours = _mm256_permute4x64_epi64(wide_join32(f0, f1), 0xD8);
+        wide_see(watch, colours);
+        wide_store(out + k, colours);
+    }
+    return k;
+}
+
+// Three quarters at 16 bits: twelve blocks from 16 columns, each half of the register doing what
+// quarters16 does with four columns of each of its halves. Stores sixteen results (the last four
+// are overwritten by the next group, or land in the slack).
+//
+// LINES destination rows at once, the I-th from source rows I and I + 1 into OUT + I * STRIDE:
+// three rows of a three-quarter zoom down, which share their middle source rows' column sums.
+template <int Lines, class Watch>
+[[gnu::target("avx2")]] LONG wide_quarters16(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                             LONG xa, LONG count, WORD* out, ptrdiff_t stride, Watch& watch,
+                                             ptrdiff_t ahead) {
+    const WideLanes l = wide_lanes16(spread);
+    // Words 0-2 and 4-6 of each half, then double words 0-2 of each half together.
+    const __m256i squeeze = _mm256_set_epi8(-1, -1, -1, -1, 13, 12, 11, 10, 9, 8, 5, 4, 3, 2, 1, 0, -1, -1,
+                                            -1, -1, 13, 12, 11, 10, 9, 8, 5, 4, 3, 2, 1, 0);
+    const __m256i together = _mm256_set_epi32(7, 3, 6, 5, 4, 2, 1, 0);
+    const BYTE* at = row + xa * 2;
+    LONG k = 0;
+    for (; k + 12 <= count; k += 12, at += 32) {
+        for (int r = 0; r <= Lines; r += 2)
+            fetch(at + ahead + r * delta, delta);
+        // Column sums: columns 0-3 | 8-11 and 4-7 | 12-15, one per lane.
+        __m256i v = wide_load(at);
+        __m256i low_above = wide_spread_low16(l, v), high_above = wide_spread_high16(l, v);
+        for (int i = 0; i < Lines; ++i) {
+            v = wide_load(at + (i + 1) * delta);
+            const __m256i low_below = wide_spread_low16(l, v), high_below = wide_spread_high16(l, v);
+            __m256i low = _mm256_add_epi32(low_above, low_below);
+            __m256i high = _mm256_add_epi32(high_above, high_below);
+            low_above = low_below;
+            high_above = high_below;
+            low = wide_quarter16(l, _mm256_add_epi32(low, _mm256_bsrli_epi128(low, 4)));
+            high = wide_quarter16(l, _mm256_add_epi32(high, _mm256_bsrli_epi128(high, 4)));
+            // Words per half: blocks 0-2, -, 3-5, - | 6-8, -, 9-11, -.
+            const __m256i words = _mm256_permutevar8x32_epi32(
+                _mm256_shuffle_epi8(_mm256_packs_epi32(low, high), squeeze), together);
+            wide_see(watch, words);
+            wide_store(out + i * stride + k, words);
+        }
+    }
+    return k;
+}
+
+// Three quarters at 32 bits: six blocks from eight columns, as quarters32. Stores eight results.
+// LINES and STRIDE as for wide_quarters16.
+template <int Lines, class Watch>
+[[gnu::target("avx2")]] LONG wide_quarters32(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                             LONG xa, LONG count, DWORD* out, ptrdiff_t stride, Watch& watch,
+                                             ptrdiff_t ahead) {
+    const WideLanes l = wide_lanes32(spread);
+    const __m256i together = _mm256_set_epi32(7, 3, 6, 5, 4, 2, 1, 0);
+    const BYTE* at = row + xa * 4;
+    LONG k = 0;
+    for (; k + 6 <= count; k += 6, at += 32) {
+        for (int r = 0; r <= Lines; r += 2)
+            fetch(at + ahead + r * delta, delta);
+        // Column sums, one per 64-bit lane: 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        __m256i v = wide_load(at);
+        __m256i low_above = wide_spread_low32(l, v), high_above = wide_spread_high32(l, v);
+        for (int i = 0; i < Lines; ++i) {
+            v = wide_load(at + (i + 1) * delta);
+            const __m256i low_below = wide_spread_low32(l, v), high_below = wide_spread_high32(l, v);
+            const __m256i low = _mm256_add_epi64(low_above, low_below);
+            const __m256i high = _mm256_add_epi64(high_above, high_below);
+            low_above = low_below;
+            high_above = high_below;
+            // Blocks 0, 1 | 3, 4 (columns 0-1, 1-2 | 4-5, 5-6) and 2, - | 5, -.
+            const __m256i e0 = wide_fields32(
+                l, _mm256_add_epi64(low, _mm256_castpd_si256(_mm256_shuffle_pd(
+                                             _mm256_castsi256_pd(low), _mm256_castsi256_pd(high), 0x5))));
+            const __m256i e1 = wide_fields32(l, _mm256_add_epi64(high, _mm256_bsrli_epi128(high, 8)));
+            // Per half: blocks 0, 1, 2, - | 3, 4, 5, -.
+            const __m256i colours = _mm256_permutevar8x32_epi32(wide_join32(e0, e1), together);
+            wide_see(watch, colours);
+            wide_store(out + i * stride + k, colours);
+        }
+    }
+    return k;
+}
+
+} // namespace lxscale
