@@ -61,10 +61,14 @@ struct Loader {
     uintptr_t next = kFirstModuleHandle;
     HMODULE core = nullptr;
 
+    // A device that loads and frees modules for long enough runs through the handle values: they
+    // start again at the first, past any still in use, and never reach 0.
     HMODULE new_handle() {
-        uintptr_t value = next;
-        next += kModuleHandleStep;
-        return reinterpret_cast<HMODULE>(value);
+        for (;;) {
+            uintptr_t value = next;
+            next = next > UINTPTR_MAX - kModuleHandleStep ? kFirstModuleHandle : next + kModuleHandleStep;
+            if (!modules.count(value)) return reinterpret_cast<HMODULE>(value);
+        }
     }
     std::shared_ptr<Module> find(HMODULE handle) const {
         auto it = modules.find(reinterpret_cast<uintptr_t>(handle));
@@ -426,6 +430,13 @@ CEAPI BOOL DisableThreadLibraryCalls(HMODULE module) {
 }
 
 namespace cehost {
+
+void skip_module_handles(DWORD count) {
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    for (DWORD i = 0; i < count; ++i)
+        l.new_handle();
+}
 
 void unload_all_modules() {
     auto& l = loader();

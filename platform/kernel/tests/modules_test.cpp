@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -95,6 +96,34 @@ TEST_F(Modules, DllMainAttachesOnceAndDetachesAtTheLastFree) {
 
     EXPECT_FALSE(FreeLibrary(a));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// After about a million loads the handle values run out: they start again, never at 0 nor at a
+// module still loaded.
+TEST_F(Modules, HandlesStartAgainAfterTheLastWithoutReusingOneInUse) {
+    HMODULE kept = LoadLibraryW(u"TestCounted.dll");
+    ASSERT_NE(kept, nullptr) << GetLastError();
+    HMODULE core = GetModuleHandleW(u"coredll.dll");
+    // Two loads before the last handle value (0xFFFFF000, one page a handle).
+    HMODULE probe = LoadLibraryW(u"TestExports.dll");
+    ASSERT_NE(probe, nullptr) << GetLastError();
+    FreeLibrary(probe);
+    auto left = DWORD((0xFFFFF000u - reinterpret_cast<uintptr_t>(probe)) / 0x1000);
+    ASSERT_GT(left, 2u);
+    cehost::skip_module_handles(left - 2);
+    std::set<HMODULE> seen;
+    for (int i = 0; i < 6; ++i) {
+        HMODULE m = LoadLibraryW(u"TestExports.dll");
+        ASSERT_NE(m, nullptr) << "load " << i << ": " << GetLastError();
+        EXPECT_NE(m, kept);
+        EXPECT_NE(m, core);
+        EXPECT_NE(GetProcAddressW(m, u"?OpenDisplay@@YAHPAUHWND__@@K@Z"), nullptr) << "load " << i;
+        seen.insert(m);
+        EXPECT_TRUE(FreeLibrary(m));
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_EQ(GetModuleHandleW(u"TestCounted.dll"), kept);
+    EXPECT_TRUE(FreeLibrary(kept));
 }
 
 TEST_F(Modules, ALinkedModuleAttachesFirstAndLeavesWithItsUser) {

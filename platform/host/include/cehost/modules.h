@@ -10,5 +10,7 @@ namespace cehost {
 // Calls DllMain with process detach on every module still loaded and unloads it, latest load
 // first. coredll.dll stays. For reset and shutdown, once no device thread runs module code.
 CEHOST_API void unload_all_modules();
+// Moves the loader's next module handle on by COUNT handles, as that many loads and frees would.
+CEHOST_API void skip_module_handles(DWORD count);
 
 } // namespace cehost
