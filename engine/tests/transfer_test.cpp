@@ -506,6 +506,23 @@ DWORD extent(Random& random, DWORD target, LONG zoom) {
     return DWORD(std::max<LONG>(2, LONG(target) * 100 / percent + random.in(-3, 5)));
 }
 
+// A view of BPP for a random panel of up to LONGEST pixels a side, in orientation O at ZOOM, on a
+// virtual screen of about what it covers.
+View random_view(Random& random, ULONG bpp, const Orientations& o, LONG zoom_x, LONG zoom_y, LONG shortest,
+                 LONG longest) {
+    DWORD pw = DWORD(random.in(shortest, longest)), ph = DWORD(random.in(shortest, longest));
+    bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
+    return {bpp,
+            extent(random, turned ? ph : pw, zoom_x),
+            extent(random, turned ? pw : ph, zoom_y),
+            o.virtual_angle,
+            pw,
+            ph,
+            o.panel_angle,
+            zoom_x,
+            zoom_y};
+}
+
 TEST_F(TransferTest, FastRotationsMatchTheReference) {
     unsigned seed = test_seed();
     SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
@@ -516,21 +533,11 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
                 // The last round long enough for several strips of tiles (256 bytes of rows) and
                 // unrolled row reversals.
                 const LONG longest = round == 3 ? 300 : 45;
-                DWORD pw = DWORD(random.in(3, longest)), ph = DWORD(random.in(3, longest));
-                bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
-                View view{bpp,
-                          extent(random, turned ? ph : pw, 100),
-                          extent(random, turned ? pw : ph, 100),
-                          o.virtual_angle,
-                          pw,
-                          ph,
-                          o.panel_angle,
-                          100,
-                          100};
+                View view = random_view(random, bpp, o, 100, 100, 3, longest);
                 configure(view);
-                SCOPED_TRACE(testing::Message()
-                             << bpp << " bpp, " << o.virtual_angle << " on " << o.panel_angle << ", "
-                             << view.width << " x " << view.height << " on " << pw << " x " << ph);
+                SCOPED_TRACE(testing::Message() << bpp << " bpp, " << o.virtual_angle << " on "
+                                                << o.panel_angle << ", " << view.width << " x " << view.height
+                                                << " on " << view.panel_width << " x " << view.panel_height);
                 Pixels frame(LONG(view.width), LONG(view.height), bpp);
                 fill_frame(random, frame, bpp == 32 ? ~0u : (1u << bpp) - 1);
                 driver_->VirtualFrameBuffer = &frame.surface;
@@ -538,7 +545,7 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
                 if (driver_->RelativeRotation == 0) continue; // the plain copy, through the device
                 ASSERT_NE(driver_->FastTransfer, nullptr);
                 pan(random, *driver_);
-                Pixels engine(LONG(pw), LONG(ph), bpp, true);
+                Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
                 for (BYTE& byte : engine.bytes)
                     byte = BYTE(random.bits());
                 Pixels reference = engine, scaled = engine;
@@ -651,31 +658,21 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
             if (palette && (bpp == 1 || bpp > 8)) continue;
             for (const Orientations& o : kOrientations) {
                 for (const Zoom& zoom : zooms) {
-                    DWORD pw = DWORD(random.in(3, 30)), ph = DWORD(random.in(3, 30));
-                    bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
-                    View view{bpp,
-                              extent(random, turned ? ph : pw, zoom.x),
-                              extent(random, turned ? pw : ph, zoom.y),
-                              o.virtual_angle,
-                              pw,
-                              ph,
-                              o.panel_angle,
-                              zoom.x,
-                              zoom.y};
+                    View view = random_view(random, bpp, o, zoom.x, zoom.y, 3, 30);
                     configure(view, palette);
                     driver_->Config.Darken = DWORD(random.in(0, 2) * 50);
                     SCOPED_TRACE(testing::Message()
                                  << bpp << " bpp" << (palette ? " with palette, " : ", ") << o.virtual_angle
                                  << " on " << o.panel_angle << ", zoom " << zoom.x << "/" << zoom.y
                                  << ", darken " << driver_->Config.Darken << ", " << view.width << " x "
-                                 << view.height << " on " << pw << " x " << ph);
+                                 << view.height << " on " << view.panel_width << " x " << view.panel_height);
                     Pixels frame(LONG(view.width), LONG(view.height), bpp);
                     fill_frame(random, frame, palette ? 1 : driver_->ColorMask);
                     driver_->VirtualFrameBuffer = &frame.surface;
                     ASSERT_TRUE(driver_->SelectTransferRoutines());
                     if (driver_->RenderTarget != &frame.surface) continue; // drawn direct
                     pan(random, *driver_);
-                    Pixels engine(LONG(pw), LONG(ph), bpp, true);
+                    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
                     for (BYTE& byte : engine.bytes)
                         byte = BYTE(random.bits());
                     Pixels reference = engine;
@@ -716,17 +713,7 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
             if (kernel == LXScaleKernels::Avx2 && depth.bpp != 16 && depth.bpp != 32) continue;
             for (const Orientations& o : kOrientations) {
                 for (const Zoom& zoom : zooms) {
-                    DWORD pw = DWORD(random.in(150, 300)), ph = DWORD(random.in(150, 300));
-                    bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
-                    View view{depth.bpp,
-                              extent(random, turned ? ph : pw, zoom.x),
-                              extent(random, turned ? pw : ph, zoom.y),
-                              o.virtual_angle,
-                              pw,
-                              ph,
-                              o.panel_angle,
-                              zoom.x,
-                              zoom.y};
+                    View view = random_view(random, depth.bpp, o, zoom.x, zoom.y, 150, 300);
                     configure(view, depth.palette);
                     // Off, halving and to black: the whole-register kernels average again the greys
                     // they cannot tell apart.
@@ -735,14 +722,15 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
                                  << depth.bpp << " bpp" << (depth.palette ? " with palette, " : ", ")
                                  << o.virtual_angle << " on " << o.panel_angle << ", zoom " << zoom.x << "/"
                                  << zoom.y << ", darken " << driver_->Config.Darken << ", " << view.width
-                                 << " x " << view.height << " on " << pw << " x " << ph);
+                                 << " x " << view.height << " on " << view.panel_width << " x "
+                                 << view.panel_height);
                     Pixels frame(LONG(view.width), LONG(view.height), depth.bpp);
                     fill_frame(random, frame, depth.palette ? 1 : driver_->ColorMask);
                     driver_->VirtualFrameBuffer = &frame.surface;
                     ASSERT_TRUE(driver_->SelectTransferRoutines());
                     driver_->ScaleTables.Kernels = kernel;
                     pan(random, *driver_);
-                    Pixels engine(LONG(pw), LONG(ph), depth.bpp, true);
+                    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), depth.bpp, true);
                     for (BYTE& byte : engine.bytes)
                         byte = BYTE(random.bits());
                     Pixels reference = engine;
