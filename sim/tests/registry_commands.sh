@@ -8,17 +8,7 @@ image=$work/image
 
 # reg ARGS: runs cesim ARGS on the image; its status is in $status.
 reg() {
-    timeout 50 "$cesim" "$@" --image "$image" >"$work/out" 2>"$work/err" </dev/null
-    status=$?
-}
-# refused STATUS TEXT ARGS: cesim ARGS exits with STATUS and one line on stderr saying TEXT.
-refused() {
-    local want=$1 text=$2
-    shift 2
-    reg "$@"
-    [ "$status" -eq "$want" ] || fail "$* exited $status, expected $want"
-    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
-    grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
+    run "$@" --image "$image"
 }
 
 # A new image answers from the profile's factory registry and a read writes nothing.
@@ -43,21 +33,21 @@ reg expect reg 'HKLM\Software\Cesim\Deep\Er' Note 'C:\dir "quoted"'
 
 # A value goes alone; a key goes with its sub-tree.
 reg reg delete 'HKLM\Software\Cesim' Blob || fail "delete a value"
-refused 2 'HKLM\Software\Cesim: no value "Blob"' reg get 'HKLM\Software\Cesim' Blob
+refused 2 'HKLM\Software\Cesim: no value "Blob"' reg get 'HKLM\Software\Cesim' Blob --image "$image"
 reg reg get 'HKLM\Software\Cesim' Count
 [ "$status" -eq 0 ] || fail "deleting Blob took Count with it"
 reg reg delete 'HKLM\Software\Cesim\Deep' || fail "delete a key"
-refused 2 'HKLM\Software\Cesim\Deep\Er: no such key' reg get 'HKLM\Software\Cesim\Deep\Er' Note
-refused 1 'expected dword:00000002, got dword:0000002a' expect reg 'HKLM\Software\Cesim' Count dword:00000002
+refused 2 'HKLM\Software\Cesim\Deep\Er: no such key' reg get 'HKLM\Software\Cesim\Deep\Er' Note --image "$image"
+refused 1 'expected dword:00000002, got dword:0000002a' expect reg 'HKLM\Software\Cesim' Count dword:00000002 --image "$image"
 
 # Every refusal leaves registry.reg byte for byte as it was.
 cp "$image/registry.reg" "$work/before.reg"
-refused 2 'REG_FOO: unknown value type' reg set 'HKLM\Software\Cesim' X REG_FOO 1
-refused 2 '"0x1ffffffff": not a 32-bit number' reg set 'HKLM\Software\Cesim' X REG_DWORD 0x1ffffffff
-refused 2 'must begin with a predefined key' reg set 'HKXX\Software' X REG_SZ x
-refused 2 'HKLM: a predefined key cannot be deleted' reg delete HKLM
-refused 2 'HKLM\No\Such: no such key' reg delete 'HKLM\No\Such'
-refused 2 'reg set needs KEY VALUE TYPE DATA' reg set 'HKLM\Software\Cesim' X REG_SZ
+refused 2 'REG_FOO: unknown value type' reg set 'HKLM\Software\Cesim' X REG_FOO 1 --image "$image"
+refused 2 '"0x1ffffffff": not a 32-bit number' reg set 'HKLM\Software\Cesim' X REG_DWORD 0x1ffffffff --image "$image"
+refused 2 'must begin with a predefined key' reg set 'HKXX\Software' X REG_SZ x --image "$image"
+refused 2 'HKLM: a predefined key cannot be deleted' reg delete HKLM --image "$image"
+refused 2 'HKLM\No\Such: no such key' reg delete 'HKLM\No\Such' --image "$image"
+refused 2 'reg set needs KEY VALUE TYPE DATA' reg set 'HKLM\Software\Cesim' X REG_SZ --image "$image"
 cmp -s "$image/registry.reg" "$work/before.reg" || fail "a refused change altered registry.reg"
 
 # The export reads back unchanged into another image, through a file and through stdout.
@@ -74,10 +64,10 @@ cmp -s "$work/out" "$work/exported.reg" || fail "the import did not read back un
 # A registry.reg that cannot be read is named with its line, and stays untouched.
 printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n"V"=nonsense\n' >"$image/registry.reg"
 cp "$image/registry.reg" "$work/bad.reg"
-refused 2 'registry.reg:4:' reg get 'HKLM\A' V
-refused 2 'registry.reg:4:' reg set 'HKLM\A' W REG_SZ x
-refused 2 'bad.reg:4:' reg import "$work/bad.reg"
-refused 2 'absent.reg: cannot read' reg import "$work/absent.reg"
+refused 2 'registry.reg:4:' reg get 'HKLM\A' V --image "$image"
+refused 2 'registry.reg:4:' reg set 'HKLM\A' W REG_SZ x --image "$image"
+refused 2 'bad.reg:4:' reg import "$work/bad.reg" --image "$image"
+refused 2 'absent.reg: cannot read' reg import "$work/absent.reg" --image "$image"
 cmp -s "$image/registry.reg" "$work/bad.reg" || fail "a bad registry.reg was changed"
 # import is the way back to a good one
 reg reg import "$work/exported.reg" || fail "import over a bad registry.reg"
