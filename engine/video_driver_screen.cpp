@@ -168,6 +168,7 @@ DHPDEV CLXVideoDriver::DrvEnablePDEV(DEVMODEW* mode, LPWSTR log_address, ULONG p
     TransformLock.Init();
     // The next drawing finds the screen as this PDEV made it.
     Activated = FALSE;
+    ActivationFailed = FALSE;
     return static_cast<DHPDEV>(this);
 }
 
