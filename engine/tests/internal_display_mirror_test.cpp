@@ -1,6 +1,7 @@
 // Mirroring onto an external display, on the running 8 x 6 screen of the escape fixture: which
 // rectangle a change copies, the hooks, the panel's two mirroring escapes, the check after a
-// configuration change, the stop, and the retry thread of a display that never connects.
+// configuration change, the stop, the retry thread of a display that never connects, and the
+// pointer overlay repeated there.
 #include "escape_fixture.h"
 #include "test_pixels.h"
 
