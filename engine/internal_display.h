@@ -83,6 +83,8 @@ class CLXInternalDisplay : public CLXVideoDriver {
     enum class OverlayRepeat { Images, Loss };
     // Under MirrorLock with External set.
     void RepeatOverlay(ULONG index, OverlayRepeat what);
+    // The external instance's overlay INDEX goes where this object's is, after a move or a scroll.
+    void RepeatOverlayPlace(ULONG index);
 
     // The panel's own escapes (internal_display_escape.cpp): the mirroring freeze and refresh and
     // the zoom at the next touch; everything else is the engine's.

@@ -53,11 +53,17 @@ BOOL CLXInternalDisplay::SetOverlayImage(ULONG index, ULONG icon_index) {
     return result;
 }
 
-// The external display's move first, as it only sets a place and wakes its overlay thread.
 void CLXInternalDisplay::MoveOverlay(ULONG index, LONG x, LONG y) {
-    if (repeated(*this, index)) {
-        LXLockGuard guard(MirrorLock);
-        if (External) External->MoveOverlay(index, x, y);
-    }
     CLXVideoDriver::MoveOverlay(index, x, y);
+    RepeatOverlayPlace(index);
+}
+
+// The place as it is here, whoever moved it last; a move there only sets it and wakes the
+// external display's overlay thread.
+void CLXInternalDisplay::RepeatOverlayPlace(ULONG index) {
+    if (!repeated(*this, index) || index >= OverlayCount || !Overlays[index].Initialized) return;
+    LONG x = 0, y = 0;
+    GetOverlayPosition(index, &x, &y);
+    LXLockGuard guard(MirrorLock);
+    if (External) External->MoveOverlay(index, x, y);
 }

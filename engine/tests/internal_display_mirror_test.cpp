@@ -424,6 +424,16 @@ TEST_F(MirrorTest, OverlaysButTheControlAreRepeatedOnTheExternalDisplay) {
     ASSERT_EQ(external_.moves.size(), 1u);
     EXPECT_EQ(external_.moves[0].second.x, 2);
     EXPECT_EQ(external_.moves[0].second.y, 4);
+
+    // A scroll takes the panel's pointer along to another virtual place; the external one follows.
+    external_.moves.clear();
+    driver_->ScrollView(1, 1);
+    ASSERT_TRUE(driver_->GetOverlayPosition(pointer, &x, &y));
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 5);
+    ASSERT_EQ(external_.moves.size(), 1u);
+    EXPECT_EQ(external_.moves[0].second.x, 3);
+    EXPECT_EQ(external_.moves[0].second.y, 5);
 }
 
 // The adapter is never ready here (the system's API sets are down), so every try fails.
