@@ -1,8 +1,8 @@
 // The panel's overlays on the external display: the external instance shows the pointer where the
 // panel's virtual screen has it. Its images are made from the panel's own through the mirroring
-// translation, so the pointer gets the monitor's format as every mirrored pixel does; no icon is
-// drawn on the external context, which would be a GDI call that MirrorLock cannot cover. The
-// on-screen control stays on the panel.
+// translation, so the pointer gets the monitor's format as every mirrored pixel does. No icon is
+// drawn on the external context: that would be a GDI call, which MirrorLock cannot cover, and the
+// external instance could go during it. The on-screen control stays on the panel.
 #include "engine/internal_display.h"
 #include "engine/overlay.h"
 
@@ -14,6 +14,8 @@ bool repeated(const CLXInternalDisplay& d, ULONG index) {
 
 } // namespace
 
+// MirrorLock, this object's overlay Lock, then the external instance's locks: the order of every
+// mirroring copy.
 void CLXInternalDisplay::RepeatOverlay(ULONG index, OverlayRepeat what) {
     if (!repeated(*this, index) || index >= OverlayCount || !Overlays[index].Initialized) return;
     LXOverlay& o = Overlays[index];
