@@ -75,6 +75,29 @@ TEST_F(Client, TurningSwapsTheSidesOnlyByAQuarterTurnAndUnlessKept) {
     }
 }
 
+// A zoom the driver could not run is refused and the running record stays; the codes and their
+// pairs are stored as given.
+TEST_F(Client, AZoomTheDriverCannotRunIsRefusedBeforeItIsStored) {
+    LXConfiguration record = configuration(480, 640, 0, 16);
+    record.Options = LX_OPTION_PRESERVEONSOFTRESET;
+    run_with(record);
+    const LXConfiguration before = stored();
+    struct Zoom {
+        LONG x, y;
+    } refused[] = {{-5, 2000}, {16056416, -939524096}, {100, 32001}};
+    for (const Zoom& z : refused) {
+        SCOPED_TRACE(testing::Message() << z.x << " x " << z.y);
+        EXPECT_FALSE(LXSetZoom(LX_DISPLAY_GWES, z.x, z.y, 0));
+        LXConfiguration after = stored();
+        EXPECT_EQ(after.ZoomX, before.ZoomX);
+        EXPECT_EQ(after.ZoomY, before.ZoomY);
+    }
+    ASSERT_TRUE(LXSetZoom(LX_DISPLAY_GWES, LX_ZOOM_FIT_HEIGHT, 150, 0));
+    LXConfiguration after = stored();
+    EXPECT_EQ(after.ZoomX, LX_ZOOM_FIT_HEIGHT);
+    EXPECT_EQ(after.ZoomY, 150);
+}
+
 TEST_F(Client, AStoredTodayZoomOfZeroReadsAsOneHundred) {
     LXConfiguration record = configuration(240, 320, 0, 16);
     record.TodayScreenZoom = 0;
