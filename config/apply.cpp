@@ -257,6 +257,8 @@ CEAPI BOOL LXSetConfiguration(DWORD display, LXConfiguration* record, DWORD flag
     }
     if (!read) {
         // Nothing is changed without the running state to compare with.
+    } else if (!LXConfigurationRuns(*record)) {
+        SetLastError(ERROR_INVALID_PARAMETER); // stored, it would fail the next start
     } else if (same_record(*record, running)) {
         result = TRUE;
     } else if (LXShowWarnings(display, record, nullptr, flags, nullptr, &reset)) {

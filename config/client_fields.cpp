@@ -5,6 +5,7 @@
 #include "config/registry_places.h"
 #include "config/store.h"
 #include "config/validation.h"
+#include "devices/video_modes.h"
 
 #include <ce/kernel.h>
 #include <ce/metrics.h>
@@ -27,9 +28,12 @@ template <typename Copy> BOOL get_fields(DWORD display, bool wanted, Copy copy) 
     return TRUE;
 }
 
+// A quarter turn between two angles of the rotation table either way; 450 is no angle of it, so
+// it is no quarter turn from 0 or from 180.
 bool quarter_turn_apart(DWORD a, DWORD b) {
-    DWORD difference = (a + 360 - b % 360) % 360;
-    return difference == 90 || difference == 270;
+    auto in_table = [](DWORD angle) { return LXAngleToRotationCode(LONG(angle)) >= 0; };
+    DWORD difference = a > b ? a - b : b - a;
+    return in_table(a) && in_table(b) && (difference == 90 || difference == 270);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "config/store.h"
 #include "devices/video_modes.h"
+#include "engine/zoom_limits.h"
 
+#include <ce/ddi.h>
 #include <ce/kernel.h>
 
+#include <limits.h>
 #include <string.h>
 
 namespace {
@@ -52,30 +55,24 @@ LXVideoMode unrotated(LXVideoMode mode) {
     return mode;
 }
 
-// The largest zoom percentage: ten virtual pixels a pixel. The menus offer up to 200.
-constexpr LONG kLargestZoomPercent = 1000;
-
-// A zoom is one of the three codes or a percentage the engine scales by; anything else (0, negative,
-// or past the largest) is 1:1.
-LONG sane_zoom(LONG zoom) {
-    bool code = zoom >= LX_ZOOM_STRETCH && zoom <= LX_ZOOM_FIT_HEIGHT;
-    bool percentage = zoom > LX_ZOOM_FIT_HEIGHT && zoom <= kLargestZoomPercent;
-    return code || percentage ? zoom : 100;
+// The panel's sides under the virtual x and y axes of a screen at ORIENTATION over MODE; a mode
+// without sides (an adapter's not yet chosen) bounds no zoom.
+struct Sides {
+    LONG x, y;
+};
+Sides target_sides(DWORD orientation, const LXVideoMode& mode) {
+    if (mode.Width == 0 || mode.Height == 0) return {LONG_MAX, LONG_MAX};
+    bool across = quarter_turn_apart(orientation, mode.Orientation);
+    return {LONG(across ? mode.Height : mode.Width), LONG(across ? mode.Width : mode.Height)};
 }
 
-// The codes that take the other axis's ratio (x 3 takes y's, y 2 takes x's) need one there: a
-// percentage is taken over as it is, and two that each wait for the other have none, so 1:1.
-void settle_zooms(LONG& x, LONG& y) {
-    x = sane_zoom(x);
-    y = sane_zoom(y);
-    bool x_follows = x == LX_ZOOM_FIT_HEIGHT && y != LX_ZOOM_STRETCH && y != LX_ZOOM_FIT_HEIGHT;
-    bool y_follows = y == LX_ZOOM_FIT_WIDTH && x != LX_ZOOM_STRETCH && x != LX_ZOOM_FIT_WIDTH;
-    if (x_follows && y_follows)
-        x = y = 100;
-    else if (x_follows)
-        x = y;
-    else if (y_follows)
-        y = x;
+bool zooms_run(LONG x, LONG y, DWORD orientation, const LXVideoMode& mode) {
+    Sides sides = target_sides(orientation, mode);
+    return LXZoomRuns(x, sides.x) && LXZoomRuns(y, sides.y);
+}
+
+bool has_format(DWORD bpp) {
+    return DdiFormatOfBpp(bpp) != 0;
 }
 
 bool same_bytes(const void* a, const void* b, size_t size) {
@@ -104,10 +101,12 @@ CEAPI BOOL LXValidateConfiguration(DWORD display, LXConfiguration* record) {
     }
     // Rounded up to even; the largest odd width rounds down rather than wrap to 0.
     if (r.Width & 1) r.Width = r.Width == 0xFFFFFFFFu ? r.Width - 1 : r.Width + 1;
-    settle_zooms(r.ZoomX, r.ZoomY);
+    if (r.ZoomX == 0) r.ZoomX = 100;
+    if (r.ZoomY == 0) r.ZoomY = 100;
     if (r.Bpp == 0) r.Bpp = r.PhysicalMode.Bpp;
     if (!is_right_angle(r.ExtOrientation)) r.ExtOrientation = 0;
-    settle_zooms(r.ExtZoomX, r.ExtZoomY);
+    if (r.ExtZoomX == 0) r.ExtZoomX = 100;
+    if (r.ExtZoomY == 0) r.ExtZoomY = 100;
     if (r.ExtBpp == 0) r.ExtBpp = r.ExtPhysicalMode.Bpp;
     if (r.TodayScreenZoom == 0) r.TodayScreenZoom = 100;
     if (r.ScrollBarZoom == 0) r.ScrollBarZoom = 100;
@@ -122,6 +121,16 @@ CEAPI BOOL LXValidateConfiguration(DWORD display, LXConfiguration* record) {
         if (known && !same_bytes(&disabled, &r, sizeof r)) r.Options &= ~LX_OPTION_DISABLED;
     }
     return TRUE;
+}
+
+bool LXConfigurationRuns(const LXConfiguration& r) {
+    // The disable configuration runs the device's own drivers.
+    if (r.Options & LX_OPTION_DISABLED) return true;
+    if (!has_format(r.Bpp) || !zooms_run(r.ZoomX, r.ZoomY, r.Orientation, r.PhysicalMode)) return false;
+    if (r.ExtDisplayDevice == 0) return true;
+    // An external depth of 0 is the adapter's mode's.
+    return (r.ExtBpp == 0 || has_format(r.ExtBpp)) &&
+           zooms_run(r.ExtZoomX, r.ExtZoomY, r.ExtOrientation, r.ExtPhysicalMode);
 }
 
 CEAPI BOOL LXIsResetRequiredForConfigChange(DWORD display, const LXConfiguration* record) {

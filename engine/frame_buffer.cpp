@@ -137,11 +137,14 @@ bool LXFitFrameBuffer(CLXVideoDriver& driver) {
         if (!surface) return false;
     }
 
-    ULONG bytes = LXSurfaceSize(config.Width, config.Height, config.Bpp);
+    // A depth without a format code (12 or 15 bits) would hand GWES a screen it cannot draw on, after
+    // the chain had succeeded; refused here, the chain's failure puts the device's own drivers back.
+    const bool drawable = LXFormatOfBpp(config.Bpp) != 0;
+    ULONG bytes = drawable ? LXSurfaceSize(config.Width, config.Height, config.Bpp) : 0;
     if (bytes == 0) {
         // A size of nothing is no frame buffer; one past 32 bits cannot be mapped at all.
-        bool nothing = config.Width == 0 || config.Height == 0 || config.Bpp == 0;
-        SetLastError(nothing ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
+        bool refused = !drawable || config.Width == 0 || config.Height == 0;
+        SetLastError(refused ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
     if (!surface->pvBits || old_bytes != bytes) {

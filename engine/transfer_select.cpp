@@ -5,6 +5,7 @@
 #include "engine/pixel_access.h"
 #include "engine/transfer_tables.h"
 #include "engine/video_driver.h"
+#include "engine/zoom_limits.h"
 
 namespace {
 
@@ -85,13 +86,10 @@ bool frame_buffer_holds(const CLXVideoDriver& d) {
            stride >= LONGLONG(LXRowSize(c.Width, c.Bpp)) && buffer->cjBits >= bytes;
 }
 
-// Ratios the transfers can run: both terms positive, and no virtual pixel wider or taller than the
-// panel. Past that the view is a single pixel scaled far beyond the panel on every refresh.
+// The ratios this activation computed, on the panel's sides under the virtual axes.
 bool ratios_run(const CLXVideoDriver& d) {
-    auto fits = [](LONG num, LONG den, LONG target) {
-        return num > 0 && den > 0 && target > 0 && LONGLONG(num) <= LONGLONG(den) * target;
-    };
-    return fits(d.ScaleXNum, d.ScaleXDen, d.TargetWidth) && fits(d.ScaleYNum, d.ScaleYDen, d.TargetHeight);
+    return LXRatioRuns(d.ScaleXNum, d.ScaleXDen, d.TargetWidth) &&
+           LXRatioRuns(d.ScaleYNum, d.ScaleYDen, d.TargetHeight);
 }
 
 // ScaleSurface at the panel's size in the virtual screen's format. One of the same format and byte
@@ -125,7 +123,12 @@ BOOL CLXVideoDriver::SelectTransferRoutines() {
     ReadPixel = nullptr;
     WritePixel = nullptr;
     RealizedColorValid = FALSE; // the palette may have changed since the last activation
-    // A driver never trusts the record: what it cannot run is refused before anything is drawn.
+    // A driver never trusts the record: what it cannot run is refused before anything is drawn. A
+    // depth GWES has no format for has no routines, even where GWES would draw on the panel itself.
+    if (LXFormatOfBpp(Config.Bpp) == 0) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
     if (!frame_buffer_holds(*this) || !ratios_run(*this)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -3,6 +3,7 @@
 #include "config/apply.h"
 #include "config/registry_places.h"
 #include "config/store.h"
+#include "util/registry_helpers.h"
 
 #include "whole_device.h"
 
@@ -208,6 +209,64 @@ TEST_F(Apply, ChangeDisplaySettingsTakesOnlyTheFieldsItNames) {
     EXPECT_EQ(stored.Options & LX_OPTION_DISABLED, 0u) << "a changed disable record is an ordinary one";
     EXPECT_TRUE(cehost::reset_requested()) << "all warnings answered by default, reset allowed";
     EXPECT_EQ(LXChangeDisplaySettingsEx(nullptr, nullptr), DISP_CHANGE_FAILED);
+}
+
+// A record the driver could not run would fail the next start: a depth without a format code, or a
+// zoom that is negative or makes one virtual pixel wider or taller than the 240 x 320 panel (or the
+// external display's mode). It is refused before any question, save or driver change. What runs is
+// saved as given.
+TEST_F(Apply, ARecordTheDriverCannotRunIsRefusedBeforeAnythingIsStored) {
+    constexpr LXVideoMode kMonitor{sizeof(LXVideoMode), 0x800, 640, 480, 0, 16, 60};
+    struct Case {
+        const char* what;
+        DWORD bpp, orientation;
+        LONG zoom_x, zoom_y;
+        DWORD ext_bpp;
+        LONG ext_zoom_y;
+        bool runs;
+    } cases[] = {
+        {"1:1", 16, 0, 100, 100, 0, 100, true},
+        {"12 bits", 12, 0, 100, 100, 0, 100, false},
+        {"15 bits", 15, 0, 100, 100, 0, 100, false},
+        {"2 bits", 2, 0, 100, 100, 0, 100, true},
+        {"fit the height, 150 % down", 16, 0, LX_ZOOM_FIT_HEIGHT, 150, 0, 100, true},
+        {"codes waiting for each other", 16, 0, LX_ZOOM_FIT_HEIGHT, LX_ZOOM_FIT_WIDTH, 0, 100, true},
+        {"a virtual pixel as large as the panel", 16, 0, 24000, 32000, 0, 100, true},
+        {"one wider than the panel", 16, 0, 24001, 100, 0, 100, false},
+        {"one taller than the panel", 16, 0, 100, 32001, 0, 100, false},
+        {"turned, x along the panel's 320", 16, 90, 32000, 24000, 0, 100, true},
+        {"a negative zoom", 16, 0, -5, 2000, 0, 100, false},
+        {"the validation fuzzer's zooms", 16, 0, 16056416, -939524096, 0, 100, false},
+        {"15 bits outside", 16, 0, 100, 100, 15, 100, false},
+        {"one as tall as the monitor", 16, 0, 100, 100, 0, 48000, true},
+        {"one taller than the monitor", 16, 0, 100, 100, 0, 48001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LXConfiguration record = configuration(640, 480, c.orientation, c.bpp);
+        record.ZoomX = c.zoom_x;
+        record.ZoomY = c.zoom_y;
+        record.ExtDisplayDevice = 2000;
+        record.ExtPhysicalMode = kMonitor;
+        record.ExtBpp = c.ext_bpp;
+        record.ExtZoomY = c.ext_zoom_y;
+        RegDeleteVal(HKEY_LOCAL_MACHINE, LX_KEY_DRIVER, LX_VALUE_CURRENT_CONFIGURATION);
+        cehost::clear_message_boxes();
+        const std::u16string display_driver = driver_value(u"Display");
+        SetLastError(0);
+        EXPECT_EQ(LXSetConfiguration(LX_DISPLAY_GWES, &record, LX_WARN_ALL, FALSE, nullptr), BOOL(c.runs));
+        LXConfiguration stored{};
+        ASSERT_EQ(stored_current(stored), c.runs);
+        if (c.runs) {
+            EXPECT_EQ(stored.ZoomX, c.zoom_x) << "saved as given";
+            EXPECT_EQ(stored.ZoomY, c.zoom_y);
+            continue;
+        }
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+        EXPECT_TRUE(cehost::message_boxes().empty()) << "nothing is asked";
+        EXPECT_EQ(driver_value(u"Display"), display_driver);
+    }
+    EXPECT_FALSE(cehost::reset_requested());
 }
 
 // The virtual screen running: switching it off needs a reset and puts the device's drivers back.

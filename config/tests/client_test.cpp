@@ -51,11 +51,16 @@ TEST_F(Client, TurningSwapsTheSidesOnlyByAQuarterTurnAndUnlessKept) {
     struct Case {
         const char* what;
         DWORD from, to, options;
-        DWORD width, height;
+        DWORD width, height, orientation;
     } cases[] = {
-        {"0 to 90", 0, 90, 0, 480, 640},
-        {"0 to 90, kept", 0, 90, LX_OPTION_KEEPRESOLUTIONONROTATE | LX_OPTION_PRESERVEONSOFTRESET, 640, 480},
-        {"90 to 270", 90, 270, 0, 640, 480},
+        {"0 to 90", 0, 90, 0, 480, 640, 90},
+        {"0 to 90, kept", 0, 90, LX_OPTION_KEEPRESOLUTIONONROTATE | LX_OPTION_PRESERVEONSOFTRESET, 640, 480,
+         90},
+        {"90 to 270", 90, 270, 0, 640, 480, 270},
+        {"270 to 0", 270, 0, 0, 480, 640, 0},
+        // No right angle, so no quarter turn: validation makes it 0.
+        {"0 to 450", 0, 450, 0, 640, 480, 0},
+        {"180 to 450", 180, 450, 0, 640, 480, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,10 +69,33 @@ TEST_F(Client, TurningSwapsTheSidesOnlyByAQuarterTurnAndUnlessKept) {
         run_with(record);
         ASSERT_TRUE(LXSetOrientation(LX_DISPLAY_GWES, c.to, 0));
         LXConfiguration result = stored();
-        EXPECT_EQ(result.Orientation, c.to);
+        EXPECT_EQ(result.Orientation, c.orientation);
         EXPECT_EQ(result.Width, c.width);
         EXPECT_EQ(result.Height, c.height);
     }
+}
+
+// A zoom the driver could not run is refused and the running record stays; the codes and their
+// pairs are stored as given.
+TEST_F(Client, AZoomTheDriverCannotRunIsRefusedBeforeItIsStored) {
+    LXConfiguration record = configuration(480, 640, 0, 16);
+    record.Options = LX_OPTION_PRESERVEONSOFTRESET;
+    run_with(record);
+    const LXConfiguration before = stored();
+    struct Zoom {
+        LONG x, y;
+    } refused[] = {{-5, 2000}, {16056416, -939524096}, {100, 32001}};
+    for (const Zoom& z : refused) {
+        SCOPED_TRACE(testing::Message() << z.x << " x " << z.y);
+        EXPECT_FALSE(LXSetZoom(LX_DISPLAY_GWES, z.x, z.y, 0));
+        LXConfiguration after = stored();
+        EXPECT_EQ(after.ZoomX, before.ZoomX);
+        EXPECT_EQ(after.ZoomY, before.ZoomY);
+    }
+    ASSERT_TRUE(LXSetZoom(LX_DISPLAY_GWES, LX_ZOOM_FIT_HEIGHT, 150, 0));
+    LXConfiguration after = stored();
+    EXPECT_EQ(after.ZoomX, LX_ZOOM_FIT_HEIGHT);
+    EXPECT_EQ(after.ZoomY, 150);
 }
 
 TEST_F(Client, AStoredTodayZoomOfZeroReadsAsOneHundred) {

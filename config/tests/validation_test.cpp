@@ -125,53 +125,43 @@ TEST_F(ValidationOnFixedPanel, APanelThatCannotTurnStaysAtZero) {
     EXPECT_EQ(result.Height, 240u);
 }
 
-// Zooms are the three codes or percentages from 4 to 1000; a code that takes the other axis's
-// ratio takes a percentage there over. The external block's pair is settled the same way.
-TEST_F(Validation, ZoomsAreCodesOrPercentagesTheEngineCanScaleBy) {
+// Validation puts 100 only in place of a zero zoom: codes, their pairs, any percentage and any depth
+// read back as they were saved. Whether the driver can run them is asked when they are applied.
+TEST_F(Validation, ZoomsAndDepthsAreLeftAsTheyAre) {
     struct Case {
         LONG x, y;
-        LONG settled_x, settled_y;
+        DWORD bpp;
     } cases[] = {
-        {0, 0, 100, 100},
-        {50, 200, 50, 200},
-        {4, 1000, 4, 1000},
-        {1, 1, 1, 1},
-        {2, 2, 2, 2},
-        {3, 3, 3, 3},
-        {1, 28, 1, 28},
-        {2, 3, 2, 3},
-        {1001, 100, 100, 100},
-        {-50, 75, 100, 75},
-        {16056416, -939524096, 100, 100},
-        {3, 50, 50, 50},  // fits the height: y's ratio
-        {75, 2, 75, 75},  // fits the width: x's ratio
-        {3, 2, 100, 100}, // each waits for the other
-        {3, -5, 100, 100},
+        {0, 0, 16},  {50, 200, 16},  {1, 1, 16},  {3, 150, 16},   {3, 2, 16},
+        {75, 2, 16}, {-5, 2000, 16}, {3, -5, 16}, {100, 100, 12}, {100, 100, 15},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y << " at " << c.bpp);
         LXConfiguration record{};
         record.ZoomX = record.ExtZoomX = c.x;
         record.ZoomY = record.ExtZoomY = c.y;
+        record.Bpp = record.ExtBpp = c.bpp;
         LXConfiguration result = validated(record);
-        EXPECT_EQ(result.ZoomX, c.settled_x);
-        EXPECT_EQ(result.ZoomY, c.settled_y);
-        EXPECT_EQ(result.ExtZoomX, c.settled_x);
-        EXPECT_EQ(result.ExtZoomY, c.settled_y);
-        EXPECT_TRUE(same(validated(result), result)) << "settled zooms stay";
+        EXPECT_EQ(result.ZoomX, c.x ? c.x : 100);
+        EXPECT_EQ(result.ZoomY, c.y ? c.y : 100);
+        EXPECT_EQ(result.ExtZoomX, result.ZoomX);
+        EXPECT_EQ(result.ExtZoomY, result.ZoomY);
+        EXPECT_EQ(result.Bpp, c.bpp);
+        EXPECT_EQ(result.ExtBpp, c.bpp);
+        EXPECT_TRUE(same(validated(result), result));
     }
 }
 
 // Found by the validation fuzzer: zooms of 160564 times across and a negative one down, which the
-// engine took minutes to refresh by. The rest is completed as for any record.
-TEST_F(Validation, AHugeAndANegativeZoomBecomeOneToOne) {
+// engine took minutes to refresh by. Validation keeps them and completes the rest.
+TEST_F(Validation, AHugeAndANegativeZoomAreKept) {
     const DWORD words[] = {1074397328u, 262144, 0, 0,        16056416, 3355443200u, 128,         65536,
                            1224736768,  63232,  1, 67108892, 6553600,  0,           4294901761u, 28};
     LXConfiguration record{};
     std::memcpy(&record, words, sizeof words);
     LXConfiguration result = validated(record);
-    EXPECT_EQ(result.ZoomX, 100);
-    EXPECT_EQ(result.ZoomY, 100);
+    EXPECT_EQ(result.ZoomX, 16056416);
+    EXPECT_EQ(result.ZoomY, -939524096);
     EXPECT_EQ(result.Size, sizeof result);
     EXPECT_TRUE(same(result.PhysicalMode, kPanelMode));
     EXPECT_EQ(result.Width, 262144u);

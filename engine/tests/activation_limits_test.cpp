@@ -78,7 +78,7 @@ TEST_F(ActivationLimits, StoredRecordsTheFrameBufferDoesNotHoldAreRefused) {
     }
 }
 
-// Ratios straight in the object, as no stored record can carry them past validation.
+// Ratios straight in the object; the refusal is the chain's failure.
 TEST_F(ActivationLimits, RatiosTheTransfersCannotRunAreRefused) {
     struct Case {
         LONG zoom_x, zoom_y;
@@ -99,13 +99,44 @@ TEST_F(ActivationLimits, RatiosTheTransfersCannotRunAreRefused) {
         driver_->Config.ZoomY = c.zoom_y;
         driver_->Activated = FALSE;
         host_.clear_calls();
+        cehost::clear_reset_request();
         EXPECT_EQ(driver_->ActivateVirtualScreen(TRUE, screen_), BOOL(c.runs));
         EXPECT_EQ(driver_->Activated, BOOL(c.runs));
+        EXPECT_EQ(cehost::reset_requested(), !c.runs) << "the fail-safe";
         EXPECT_EQ(driver_->ReadPixel != nullptr, c.runs) << "the scaler's pixel routines";
         if (!c.runs) {
             EXPECT_TRUE(refreshed().empty());
         }
     }
+    cehost::clear_reset_request();
+    expect_screen_comes_back();
+}
+
+// A depth without a format code is refused, and the fail-safe runs, even where GWES would draw on
+// the device's surface itself: here a panel of the screen's own 8 x 6 pixels, which the frame buffer
+// of 16 bits would hold at 12 or 15.
+TEST_F(ActivationLimits, DepthsWithoutAFormatAreRefusedEvenInDirectMode) {
+    struct Case {
+        DWORD bpp;
+        bool runs;
+    } cases[] = {{16, true}, {12, false}, {15, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        driver_->Config = escapetest::virtual_configuration();
+        driver_->Config.PhysicalMode.Width = driver_->Config.Width;
+        driver_->Config.PhysicalMode.Height = driver_->Config.Height;
+        driver_->Config.Bpp = c.bpp;
+        driver_->Activated = FALSE;
+        driver_->RenderTarget = driver_->VirtualFrameBuffer;
+        cehost::clear_reset_request();
+        EXPECT_EQ(driver_->ActivateVirtualScreen(FALSE, screen_), BOOL(c.runs));
+        EXPECT_EQ(driver_->RenderTarget == driver_->DeviceSurface, c.runs) << "direct";
+        EXPECT_EQ(cehost::reset_requested(), !c.runs) << "the fail-safe";
+    }
+    // A running driver keeps its panel's mode over an applied record: the fake's own comes back.
+    driver_->Config = escapetest::virtual_configuration();
+    driver_->RenderTarget = driver_->VirtualFrameBuffer;
+    cehost::clear_reset_request();
     expect_screen_comes_back();
 }
 

@@ -510,7 +510,8 @@ TEST_F(FrameBufferTest, ANewByteSizeReplacesTheMapping) {
     CloseHandle(named);
 }
 
-// Sizes the device cannot map fail the chain, as any enable failure does.
+// Sizes the device cannot map, and depths without a format code that GWES could not draw on, fail
+// the chain, as any enable failure does.
 TEST_F(FrameBufferTest, AFrameBufferThatCannotBeMappedFailsTheChain) {
     struct Case {
         const char* name;
@@ -521,6 +522,8 @@ TEST_F(FrameBufferTest, AFrameBufferThatCannotBeMappedFailsTheChain) {
         {"past 32 bits", 65536, 16385, 32, 0},
         {"larger than the free memory", 100, 100, 16, 19999},
         {"no depth", 8, 6, 0, 0},
+        {"12 bits", 8, 6, 12, 0},
+        {"15 bits", 8, 6, 15, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

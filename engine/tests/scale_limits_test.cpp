@@ -1,6 +1,7 @@
-// The scaler at the ends of what validation lets through: zooms of 4 and 1000 percent and a stretch
-// of a screen fifty times the panel, at 0 and 90 degrees, against the literal reference on the
-// whole view. The destination is exactly the panel, so a write outside it shows under ASan.
+// The scaler at the ends of what activation lets through: zooms of 4 percent, of 1000 percent with
+// one virtual pixel as large as the panel, and a stretch of a screen fifty times the panel, at 0 and
+// 90 degrees, against the literal reference on the whole view. The destination is exactly the
+// panel, so a write outside it shows under ASan.
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
 #include "engine/transfer.h"

@@ -1,6 +1,7 @@
 // A whole device whose GWES loads HLXDDI.dll with a virtual screen unlike the panel: GWES draws at
 // the virtual size into the frame buffer any process can open by name, and a virtual screen too
-// large for the device's memory falls back to the device's own display driver after one reset.
+// large for the device's memory, or of a depth without a format, falls back to the device's own
+// display driver after one reset.
 #include "support/test_device.h"
 
 #include <config/store.h>
@@ -31,8 +32,40 @@ class FrameBufferDevice : public lxtest::WholeDevice {
         WholeDevice::SetUp();
         ASSERT_TRUE(boot()) << error_;
     }
-    static void activate(DWORD width, DWORD height, DWORD orientation, DWORD bpp) {
-        WholeDevice::activate(configuration(width, height, orientation, bpp));
+    static void activate(DWORD width, DWORD height, DWORD orientation, DWORD bpp, DWORD options = 0) {
+        LXConfiguration record = configuration(width, height, orientation, bpp);
+        record.Options = options;
+        WholeDevice::activate(record);
+    }
+    // A start with the product fails inside the enable chain: the device's own drivers are put
+    // back and the device reset once, and that start has the panel's own picture.
+    void expect_the_start_fails_and_the_device_comes_back() {
+        int boots = device_.boot_count();
+        ASSERT_TRUE(device_.reset(error_)) << error_;
+        EXPECT_FALSE(cehost::display_info().up);
+        EXPECT_TRUE(cehost::reset_requested());
+        EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+        EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+
+        // The reset the failure asked for, and no other.
+        ASSERT_TRUE(device_.poll_reset(error_)) << error_;
+        EXPECT_EQ(device_.boot_count(), boots + 2);
+        EXPECT_FALSE(cehost::reset_requested());
+        ASSERT_TRUE(device_.poll_reset(error_)) << error_;
+        EXPECT_EQ(device_.boot_count(), boots + 2);
+
+        cehost::DisplayInfo info = cehost::display_info();
+        ASSERT_TRUE(info.up);
+        EXPECT_EQ(info.driver, u"DDI.DLL");
+        EXPECT_EQ(info.width, 240);
+        EXPECT_EQ(GetModuleHandleW(u"HLXDDI.dll"), nullptr);
+        EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBuffer), nullptr);
+        HDC screen = GetDC(nullptr);
+        ASSERT_NE(screen, nullptr);
+        fill(screen, {100, 200, 120, 210}, RGB(255, 0, 0));
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(cehost::panel_pixel(110, 205), 0xFF0000u);
+        EXPECT_NE(cehost::panel_pixel(99, 205), 0xFF0000u);
     }
 };
 
@@ -94,32 +127,17 @@ TEST_F(FrameBufferDevice, AFrameBufferTooLargeFailsTheStartAndTheDeviceComesBack
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bpp);
         activate(c.width, c.height, 0, c.bpp);
-        int boots = device_.boot_count();
-        ASSERT_TRUE(device_.reset(error_)) << error_;
-        EXPECT_FALSE(cehost::display_info().up);
-        EXPECT_TRUE(cehost::reset_requested());
-        EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
-        EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+        expect_the_start_fails_and_the_device_comes_back();
+    }
+}
 
-        // The reset the failure asked for, and no other.
-        ASSERT_TRUE(device_.poll_reset(error_)) << error_;
-        EXPECT_EQ(device_.boot_count(), boots + 2);
-        EXPECT_FALSE(cehost::reset_requested());
-        ASSERT_TRUE(device_.poll_reset(error_)) << error_;
-        EXPECT_EQ(device_.boot_count(), boots + 2);
-
-        cehost::DisplayInfo info = cehost::display_info();
-        ASSERT_TRUE(info.up);
-        EXPECT_EQ(info.driver, u"DDI.DLL");
-        EXPECT_EQ(info.width, 240);
-        EXPECT_EQ(GetModuleHandleW(u"HLXDDI.dll"), nullptr);
-        EXPECT_EQ(OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBuffer), nullptr);
-        HDC screen = GetDC(nullptr);
-        ASSERT_NE(screen, nullptr);
-        fill(screen, {100, 200, 120, 210}, RGB(255, 0, 0));
-        ReleaseDC(nullptr, screen);
-        EXPECT_EQ(cehost::panel_pixel(110, 205), 0xFF0000u);
-        EXPECT_NE(cehost::panel_pixel(99, 205), 0xFF0000u);
+// A depth GWES has no format for fails inside the chain too, so the fail-safe runs even when the
+// drivers are kept over soft resets: one failed start, never one after another.
+TEST_F(FrameBufferDevice, ADepthWithoutAFormatFailsTheStartAndTheDeviceComesBackOnItsOwnDriver) {
+    for (DWORD bpp : {12u, 15u}) {
+        SCOPED_TRACE(bpp);
+        activate(640, 480, 0, bpp, LX_OPTION_PRESERVEONSOFTRESET);
+        expect_the_start_fails_and_the_device_comes_back();
     }
 }
 
