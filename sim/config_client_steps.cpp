@@ -12,6 +12,7 @@
 #include <ce/kernel.h>
 #include <ce/message_box.h>
 #include <cehost/answers.h>
+#include <cehost/system.h>
 
 #include <iostream>
 #include <memory>
@@ -174,15 +175,23 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
     }
     std::u16string text = wide(name);
     LPCWSTR special = special_name(name);
-    BOOL reset = FALSE;
+    BOOL reset = FALSE, applied = FALSE;
     size_t boxes = cehost::message_boxes().size();
-    BOOL applied = apply(LX_DISPLAY_INTERNAL, special || name == "current" ? special : text.c_str(),
-                         LX_WARN_ALL, TRUE, &reset);
+    // A granted reset does not return into the client API: the step ends with it.
+    bool returned = cehost::run_until_reset([&] {
+        applied = apply(LX_DISPLAY_INTERNAL, special || name == "current" ? special : text.c_str(),
+                        LX_WARN_ALL, TRUE, &reset);
+    });
     size_t asked = cehost::message_boxes().size() - boxes;
-    std::cout << "config apply " << name << ": " << (applied ? "applied" : "not applied") << ", "
-              << (reset ? "a reset is required" : "no reset needed") << ", " << asked << " message box"
-              << (asked == 1 ? "" : "es") << std::endl;
+    std::cout << "config apply " << name << ": ";
+    if (returned)
+        std::cout << (applied ? "applied" : "not applied") << ", "
+                  << (reset ? "a reset is required" : "no reset needed");
+    else
+        std::cout << "the device resets";
+    std::cout << ", " << asked << " message box" << (asked == 1 ? "" : "es") << std::endl;
     cehost::clear_message_box_answers(); // answers meant for this step end with it
+    if (!returned) return StepStatus::Done;
     if (!applied) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
         return StepStatus::Failed;

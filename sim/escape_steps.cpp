@@ -7,6 +7,7 @@
 #include <ce/escape.h>
 #include <ce/gdi.h>
 #include <ce/kernel.h>
+#include <cehost/system.h>
 
 #include <charconv>
 #include <cstring>
@@ -89,6 +90,7 @@ struct EscapeJob {
     std::vector<BYTE> out;
     bool out_given = false;
     bool has_screen = false;
+    bool answered = false; // false when the driver reset the device instead of coming back
     int result = 0;
     DWORD error = 0;
 };
@@ -119,6 +121,7 @@ DWORD run_escape_job(LPVOID parameter) {
     SetLastError(0);
     job.result = ExtEscape(screen, int(job.code), in_size, in, int(job.out.size()), out);
     job.error = GetLastError();
+    job.answered = true;
     ReleaseDC(nullptr, screen);
     return 0;
 }
@@ -183,7 +186,18 @@ StepStatus send_escape(const Step& step, std::unique_ptr<EscapeJob>& job, std::s
         error = verb + ": the device has no screen (GetDC failed, error " + std::to_string(job->error) + ")";
         return StepStatus::Failed;
     }
+    if (!job->answered && !cehost::reset_requested()) {
+        error = verb + ": the thread sending " + step.args[0].text + " ended without an answer";
+        return StepStatus::Failed;
+    }
     return StepStatus::Done;
+}
+
+// The escape's thread never came back from a reset it asked for: the step ends with the reset.
+bool said_reset(const Step& step, const EscapeJob& job) {
+    if (job.answered) return false;
+    std::cout << step.verb->name << " " << step.args[0].text << ": the device resets" << std::endl;
+    return true;
 }
 
 } // namespace
@@ -191,6 +205,7 @@ StepStatus send_escape(const Step& step, std::unique_ptr<EscapeJob>& job, std::s
 StepStatus run_escape(Session&, const Step& step, std::string& error) {
     std::unique_ptr<EscapeJob> job;
     if (StepStatus sent = send_escape(step, job, error); sent != StepStatus::Done) return sent;
+    if (said_reset(step, *job)) return StepStatus::Done;
     std::cout << "escape " << step.args[0].text << ": result " << job->result << ", last error "
               << job->error;
     if (!job->out.empty()) std::cout << ", out " << output_words(*job);
@@ -210,6 +225,7 @@ StepStatus run_expect_escape(Session&, const Step& step, std::string& error) {
     }
     std::unique_ptr<EscapeJob> job;
     if (StepStatus sent = send_escape(step, job, error); sent != StepStatus::Done) return sent;
+    if (said_reset(step, *job)) return StepStatus::Done;
     std::vector<ULONG> got{ULONG(job->result)};
     for (size_t at = 0; at < job->out.size() && got.size() < expected.size(); at += 4) {
         ULONG word = 0;

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include <cehost/device.h>
+#include <cehost/system.h>
 
 #include <ce/kernel.h>
 
@@ -19,14 +20,16 @@ int exit_status(StepStatus status) {
 std::optional<int> run_steps(const Scenario& scenario, Session& session, bool echo) {
     std::string error;
     for (const Step& step : scenario.steps) {
-        if (echo) {
-            std::string text(step.verb->name);
-            for (auto& arg : step.args)
-                text += " " + arg.text;
+        std::string text(step.verb->name);
+        for (auto& arg : step.args)
+            text += " " + arg.text;
+        if (echo)
             std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
                       << std::endl;
-        }
-        StepStatus result = step.verb->run(session, step, error);
+        StepStatus result = StepStatus::Done;
+        // A call of the step that resets the device does not come back: the step ends there.
+        if (!cehost::run_until_reset([&] { result = step.verb->run(session, step, error); }))
+            std::cout << text << ": the device resets" << std::endl;
         if (result == StepStatus::Done && !cehost::device().poll_reset(error)) result = StepStatus::Failed;
         if (result != StepStatus::Done) {
             std::cerr << where(scenario, step) << error << std::endl;

@@ -5,9 +5,12 @@
 #include "config/store.h"
 
 #include "registry_fixture.h"
+#include "whole_device.h"
 
 #include <cehost/answers.h>
+#include <cehost/device.h>
 #include <cehost/profile.h>
+#include <cehost/system.h>
 #include <ce/message_box.h>
 #include <ce/resources.h>
 
@@ -111,6 +114,57 @@ TEST_F(Reset, SafeResetKeepsTheInterposersOnlyWithAReadableConfiguration) {
     EXPECT_TRUE(cehost::reset_requested());
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"Display"), u"HLXDDI.dll");
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kDrivers, u"OldDriverName"), u"DDI.DLL");
+}
+
+// A program of a booted device asks for the reset: where the device resets, it never runs past
+// the call and the device boots again; where it cannot, the message follows and nothing resets.
+class ResetDevice : public lxtest::WholeDevice {
+  protected:
+    struct Program {
+        bool returned = false;
+        int answer = -1;
+    };
+    static DWORD WINAPI reset_from_program(LPVOID parameter) {
+        auto& program = *static_cast<Program*>(parameter);
+        program.answer = LXResetDevice();
+        program.returned = true;
+        return 0;
+    }
+    Program run_program() {
+        Program program;
+        cehost::clear_message_boxes();
+        HANDLE thread = CreateThread(nullptr, 0, reset_from_program, &program, 0, nullptr);
+        EXPECT_NE(thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        CloseHandle(thread);
+        return program;
+    }
+};
+
+TEST_F(ResetDevice, AResettableDeviceGoesDownWithoutAMessage) {
+    ASSERT_TRUE(boot()) << error_;
+    int boots = device_.boot_count();
+    Program program = run_program();
+    EXPECT_FALSE(program.returned);
+    EXPECT_TRUE(cehost::message_boxes().empty());
+    EXPECT_TRUE(cehost::reset_requested());
+    ASSERT_TRUE(device_.poll_reset(error_)) << error_;
+    EXPECT_EQ(device_.boot_count(), boots + 1);
+    EXPECT_EQ(device_.state(), cehost::DeviceState::Running);
+}
+
+TEST_F(ResetDevice, ADeviceThatCannotResetShowsTheMessage) {
+    profile_.system.oem_info = "NEC";
+    ASSERT_TRUE(boot()) << error_;
+    int boots = device_.boot_count();
+    Program program = run_program();
+    EXPECT_TRUE(program.returned);
+    EXPECT_EQ(program.answer, IDOK);
+    ASSERT_EQ(cehost::message_boxes().size(), 1u);
+    EXPECT_EQ(cehost::message_boxes()[0].style, 0u);
+    EXPECT_FALSE(cehost::reset_requested());
+    ASSERT_TRUE(device_.poll_reset(error_)) << error_;
+    EXPECT_EQ(device_.boot_count(), boots);
 }
 
 } // namespace

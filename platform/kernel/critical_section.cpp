@@ -6,9 +6,23 @@
 
 #include <ce/sync.h>
 
+#include <mutex>
+#include <unordered_set>
+
 using ce::kernel::CriticalSectionState;
 
 namespace {
+
+// Every section not yet deleted, so that those of an ended thread can be found.
+struct LiveSections {
+    std::mutex lock;
+    std::unordered_set<CriticalSectionState*> states;
+};
+
+LiveSections& live_sections() {
+    static auto* live = new LiveSections; // never destroyed: sections may outlive static destruction
+    return *live;
+}
 
 CriticalSectionState* state_of(LPCRITICAL_SECTION section) {
     return static_cast<CriticalSectionState*>(section->hCrit);
@@ -37,11 +51,17 @@ CEAPI void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     ce::kernel::valgrind::atomic_bytes(state, sizeof *state);
     ce::kernel::valgrind::lock_created(state);
     section->hCrit = state;
+    std::lock_guard g(live_sections().lock);
+    live_sections().states.insert(state);
 }
 
 CEAPI void DeleteCriticalSection(LPCRITICAL_SECTION section) {
     CriticalSectionState* state = state_of(section);
     if (state) {
+        {
+            std::lock_guard g(live_sections().lock);
+            live_sections().states.erase(state);
+        }
         ce::kernel::valgrind::lock_destroyed(state);
         ce::kernel::valgrind::bytes_forgotten(state, sizeof *state);
     }
@@ -99,4 +119,21 @@ CEAPI void LeaveCriticalSection(LPCRITICAL_SECTION section) {
         std::lock_guard g(ce::kernel::sched_mutex());
         ce::kernel::wake_waiters();
     }
+}
+
+void ce::kernel::hand_on_sections(DWORD thread_id) {
+    bool freed = false;
+    {
+        std::lock_guard g(live_sections().lock);
+        for (CriticalSectionState* state : live_sections().states) {
+            if (state->owner() != thread_id) continue;
+            state->recursion = 0;
+            valgrind::lock_released(state);
+            state->release();
+            freed = true;
+        }
+    }
+    if (!freed) return;
+    std::lock_guard g(sched_mutex());
+    wake_waiters();
 }

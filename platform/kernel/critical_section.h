@@ -24,4 +24,8 @@ class CriticalSectionState {
     std::atomic<DWORD> owner_{0};
 };
 
+// Gives up every section THREAD_ID still holds, as a thread that ends by termination leaves
+// them: the next waiter gets each one, so the device's tear-down can still take them.
+void hand_on_sections(DWORD thread_id);
+
 } // namespace ce::kernel

@@ -24,6 +24,11 @@ HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, 
 using ThreadExitHook = void (*)(DWORD thread_id);
 void set_thread_exit_hook(ThreadExitHook hook);
 
+// Ends the calling thread for a granted reset: a device thread unwinds as a terminated one does.
+// A host thread unwinds only inside cehost::run_until_reset and when HOST_MAY_UNWIND (the device is
+// not in its own boot or tear-down); elsewhere it stands outside the device and returns.
+void end_caller_for_reset(bool host_may_unwind);
+
 // The device process the calling thread belongs to (0 for host and system threads).
 DWORD current_process_id();
 // The same without making a record for a thread the kernel does not know yet (it then answers 0):

@@ -1,11 +1,13 @@
 // System facts from the device profile, API-set readiness and the software's reset requests.
 #include "../gwes/window_work_area.h"
+#include "sched.h"
 #include "storage_text.h"
 
 #include <ce/errors.h>
 #include <ce/sync.h>
 #include <ce/system.h>
 #include <ce/window.h>
+#include <cehost/device.h>
 #include <cehost/profile.h>
 #include <cehost/system.h>
 
@@ -20,8 +22,26 @@ std::atomic<bool> g_reset_requested{false};
 
 static_assert(NUM_API_SETS <= 32, "one bit per API set");
 
-void request_reset() {
+// This maker's devices ignore software resets: the request is refused and the caller runs on.
+constexpr char kNoSoftResetOEM[] = "NEC";
+
+bool can_soft_reset() {
+    return !ce::kernel::equal_nocase(ce::kernel::from_utf8(cehost::current_profile().system.oem_info),
+                                     ce::kernel::from_utf8(kNoSoftResetOEM));
+}
+
+// A granted request does not return: the device goes down, and the thread that asked never runs
+// again. False, with ERROR_NOT_SUPPORTED, when the device cannot reset.
+bool request_reset() {
+    if (!can_soft_reset()) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
     g_reset_requested = true;
+    cehost::DeviceState state = cehost::device().state();
+    ce::kernel::end_caller_for_reset(state == cehost::DeviceState::Running ||
+                                     state == cehost::DeviceState::Off);
+    return true;
 }
 
 // SystemParametersInfoW actions that read a text of the profile.
@@ -42,9 +62,8 @@ struct IoControl {
 constexpr IoControl kIoControls[] = {
     {IOCTL_HAL_REBOOT,
      [](LPVOID, DWORD, LPVOID, DWORD, LPDWORD returned) -> BOOL {
-         request_reset();
          if (returned) *returned = 0;
-         return TRUE;
+         return request_reset() ? TRUE : FALSE;
      }},
 };
 
@@ -110,10 +129,7 @@ CEAPI BOOL KernelIoControl(DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWO
 }
 
 CEAPI DWORD SetSystemPowerState(LPCWSTR, DWORD state, DWORD) {
-    if (state & POWER_STATE_RESET) {
-        request_reset();
-        return ERROR_SUCCESS;
-    }
+    if (state & POWER_STATE_RESET) return request_reset() ? ERROR_SUCCESS : ERROR_NOT_SUPPORTED;
     if (state == POWER_STATE_ON) return ERROR_SUCCESS; // it is on
     SetLastError(ERROR_NOT_SUPPORTED);
     return ERROR_NOT_SUPPORTED;
@@ -124,8 +140,7 @@ CEAPI BOOL ExitWindowsEx(UINT flags, DWORD) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    request_reset();
-    return TRUE;
+    return request_reset() ? TRUE : FALSE;
 }
 
 namespace cehost {

@@ -1,9 +1,11 @@
 // Device threads: start, exit, termination, priorities, the last error and waits on handles.
+#include "critical_section.h"
 #include "faults.h"
 #include "scheduler.h"
 
 #include <ce/errors.h>
 #include <ce/sync.h>
+#include <cehost/system.h>
 
 #include <thread>
 
@@ -49,6 +51,11 @@ struct ForeignThread {
 
 thread_local ForeignThread t_foreign;
 
+// How many run_until_reset calls a host thread is inside: there a granted reset ends the call.
+thread_local int t_reset_scopes = 0;
+// Exit code of a thread a reset ended, as of those the reset's tear-down ends.
+constexpr DWORD kResetExitCode = 0;
+
 struct ThreadExit {
     DWORD code;
 };
@@ -63,6 +70,7 @@ void run_thread(std::shared_ptr<ThreadObject> object, std::function<DWORD()> bod
         code = body();
     } catch (const ThreadTerminated&) {
         code = me.terminate_code;
+        hand_on_sections(me.id);
     } catch (const ThreadExit& exit) {
         code = exit.code;
     }
@@ -152,9 +160,36 @@ HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, 
     return handle;
 }
 
+void end_caller_for_reset(bool host_may_unwind) {
+    ThreadRecord& me = self();
+    if (!me.device && (t_reset_scopes == 0 || !host_may_unwind)) return;
+    std::unique_lock lock(sched_mutex());
+    terminate_record(me, kResetExitCode);
+    checkpoint(lock);
+}
+
 } // namespace ce::kernel
 
 using namespace ce::kernel;
+
+bool cehost::run_until_reset(const std::function<void()>& body) {
+    struct Scope {
+        Scope() { ++t_reset_scopes; }
+        ~Scope() { --t_reset_scopes; }
+    };
+    ThreadRecord& me = self();
+    try {
+        Scope scope;
+        body();
+    } catch (const ThreadTerminated&) {
+        if (me.device) throw; // a device thread is not brought back
+    }
+    // A body that caught the unwinding and dropped it was cut short all the same.
+    if (me.device || !me.terminating) return true;
+    me.terminating = false;
+    hand_on_sections(me.id);
+    return false;
+}
 
 CEAPI DWORD GetLastError() {
     return self().last_error;

@@ -37,13 +37,16 @@ expect display DDI.DLL
 SCENARIO
 timeout 100 "$cesim" run --profile "$profile" "$work/apply.txt" >"$work/out" 2>"$work/err" </dev/null ||
     fail "the scenario"
-says "config apply Landscape 640x480: applied, a reset is required, 2 message boxes"
+# The reset does not return into the client API: the step ends with it, and LXResetDevice never
+# gets as far as its "reset by hand" message.
+says "config apply Landscape 640x480: the device resets, 2 message boxes"
 says "shot virtual: 640 x 480 into"
 says "config apply Half: applied, no reset needed"
 says "config apply Turned: applied, no reset needed"
 says "640 x 480 at 270, zoom 50/50"
-says "config apply disable: applied, a reset is required"
+says "config apply disable: the device resets, 1 message box"
 [ "$(grep -c "soft reset" "$work/out")" -eq 2 ] || fail "two resets expected: into the product and back"
+grep -qF "not shown: the device is resetting" "$work/out" && fail "a granted reset returned to its caller"
 
 # A declined warning changes nothing.
 cat >"$work/decline.txt" <<SCENARIO

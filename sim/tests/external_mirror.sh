@@ -31,7 +31,7 @@ boot
 expect display DDI.DLL
 config create-samples
 shot external 1 $work/before.png
-config apply "Colorgraphic Voyager CF 640x480" --answer OK OK OK
+config apply "Colorgraphic Voyager CF 640x480" --answer OK
 expect display HLXDDI.dll
 wait 25000
 shot virtual $work/virtual.png
@@ -40,7 +40,7 @@ draw test-picture
 wait 100
 shot virtual $work/virtual-drawn.png
 shot external 1 $work/external-drawn.png
-config apply disable --answer OK OK
+config apply disable --answer OK
 expect display DDI.DLL
 shot external 1 $work/after.png
 SCENARIO
@@ -57,7 +57,7 @@ looks "$work/after.png" black
 cat >"$work/eight.txt" <<SCENARIO
 boot
 config create-samples
-config apply "Colorgraphic Voyager CF 1024x768" --answer OK OK OK
+config apply "Colorgraphic Voyager CF 1024x768" --answer OK
 wait 25000
 draw test-picture
 expect pixel external 1 20 100 0xFF0000

@@ -57,8 +57,10 @@ static_assert(IOCTL_HAL_REBOOT == 0x0101003C);
 CEAPI BOOL KernelIoControl(DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size,
                            LPDWORD returned);
 
-// Power states; POWER_STATE_RESET asks for a soft reset, which the device performs after the
-// current step. The result is an error code (ERROR_SUCCESS).
+// Power states; POWER_STATE_RESET asks for a soft reset. The result is an error code. A granted
+// reset does not return: the device goes down and the calling thread never runs again; a device
+// that cannot reset answers ERROR_NOT_SUPPORTED. The same holds for IOCTL_HAL_REBOOT and
+// EWX_REBOOT (FALSE there).
 #define POWER_STATE_ON 0x00010000u
 #define POWER_STATE_OFF 0x00020000u
 #define POWER_STATE_CRITICAL 0x00040000u
@@ -73,7 +75,7 @@ CEAPI DWORD SetSystemPowerState(LPCWSTR state_name, DWORD state, DWORD options);
 #define EWX_REBOOT 2
 #define EWX_FORCE 4
 #define EWX_POWEROFF 8
-// Only EWX_REBOOT (with EWX_FORCE or not) is offered: it asks for a soft reset.
+// Only EWX_REBOOT (with EWX_FORCE or not) is offered: it asks for a soft reset (see above).
 CEAPI BOOL ExitWindowsEx(UINT flags, DWORD reserved);
 
 #define SystemParametersInfo SystemParametersInfoW

@@ -1,5 +1,6 @@
 // System facts from the profile, API sets and reset requests.
 #include <ce/kernel.h>
+#include <ce/sync.h>
 #include <cehost/profile.h>
 #include <cehost/system.h>
 
@@ -129,41 +130,137 @@ TEST_F(System, ApiSetsAreReadyOnlyWhileRaised) {
     EXPECT_FALSE(IsAPIReady(SH_SHELL));
 }
 
-TEST_F(System, RebootRequestsAreRecordedForTheDevice) {
-    static_assert(IOCTL_HAL_REBOOT == 0x0101003C);
+// The three reset requests of the system; each answers whether it was accepted.
+struct ResetCall {
+    const char* what;
+    bool (*call)();
+};
+const ResetCall kResetCalls[] = {
+    {"KernelIoControl(IOCTL_HAL_REBOOT)",
+     [] { return KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr) == TRUE; }},
+    {"SetSystemPowerState(POWER_STATE_RESET)",
+     [] { return SetSystemPowerState(nullptr, POWER_STATE_RESET, 0) == ERROR_SUCCESS; }},
+    {"ExitWindowsEx(EWX_REBOOT)", [] { return ExitWindowsEx(EWX_REBOOT, 0) == TRUE; }},
+    {"ExitWindowsEx(EWX_REBOOT | EWX_FORCE)",
+     [] { return ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0) == TRUE; }},
+};
+
+// A device thread that makes a reset call while it holds a critical section.
+struct Requester {
+    bool (*call)();
+    CRITICAL_SECTION section;
+    bool returned = false;
+    bool answer = false;
+    DWORD error = 0;
+
+    static DWORD WINAPI run(LPVOID parameter) {
+        auto& r = *static_cast<Requester*>(parameter);
+        EnterCriticalSection(&r.section);
+        r.answer = r.call();
+        r.error = GetLastError();
+        r.returned = true;
+        LeaveCriticalSection(&r.section);
+        return 7;
+    }
+    // Runs the thread to its end; its exit code.
+    DWORD run_on_a_device_thread() {
+        HANDLE thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        EXPECT_NE(thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        DWORD code = 0;
+        GetExitCodeThread(thread, &code);
+        CloseHandle(thread);
+        return code;
+    }
+};
+
+// Whether another device thread can take SECTION now.
+bool section_free(CRITICAL_SECTION& section) {
+    auto try_take = [](LPVOID s) -> DWORD {
+        auto* section = static_cast<CRITICAL_SECTION*>(s);
+        if (!TryEnterCriticalSection(section)) return 0;
+        LeaveCriticalSection(section);
+        return 1;
+    };
+    HANDLE thread = CreateThread(nullptr, 0, try_take, &section, 0, nullptr);
+    DWORD taken = 0;
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    GetExitCodeThread(thread, &taken);
+    CloseHandle(thread);
+    return taken == 1;
+}
+
+TEST_F(System, AGrantedResetNeverReturnsToTheThreadThatAskedForIt) {
+    for (const ResetCall& c : kResetCalls) {
+        SCOPED_TRACE(c.what);
+        cehost::clear_reset_request();
+        Requester r{c.call};
+        InitializeCriticalSection(&r.section);
+        EXPECT_EQ(r.run_on_a_device_thread(), 0u) << "ended, not returned";
+        EXPECT_FALSE(r.returned);
+        EXPECT_TRUE(cehost::reset_requested());
+        EXPECT_TRUE(section_free(r.section)) << "the ended thread's section is handed on";
+
+        // A host thread running a program's call is unwound out of it, and runs on after.
+        cehost::clear_reset_request();
+        bool after = false;
+        EXPECT_FALSE(cehost::run_until_reset([&] {
+            EnterCriticalSection(&r.section);
+            c.call();
+            after = true;
+        }));
+        EXPECT_FALSE(after);
+        EXPECT_TRUE(cehost::reset_requested());
+        Sleep(0);
+        EXPECT_TRUE(section_free(r.section)) << "the section the host held is handed on";
+        DeleteCriticalSection(&r.section);
+
+        // Outside it the host stands outside the device: the request is recorded and returns.
+        cehost::clear_reset_request();
+        EXPECT_TRUE(c.call());
+        EXPECT_TRUE(cehost::reset_requested());
+    }
+    EXPECT_TRUE(cehost::run_until_reset([] {}));
+}
+
+TEST_F(System, ADeviceThatCannotResetRefusesAndTheCallerRunsOn) {
+    cehost::Profile nec = cehost::current_profile();
+    nec.system.oem_info = "nec";
+    cehost::set_current_profile(nec);
+    for (const ResetCall& c : kResetCalls) {
+        SCOPED_TRACE(c.what);
+        Requester r{c.call};
+        InitializeCriticalSection(&r.section);
+        EXPECT_EQ(r.run_on_a_device_thread(), 7u);
+        DeleteCriticalSection(&r.section);
+        EXPECT_TRUE(r.returned);
+        EXPECT_FALSE(r.answer);
+        EXPECT_EQ(r.error, ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(cehost::reset_requested());
+    }
+    cehost::set_current_profile(saved_);
+
+    // What is no reset request is refused everywhere.
     struct Case {
         const char* what;
-        bool (*call)();
-        bool requests;
-    } cases[] = {
-        {"KernelIoControl(IOCTL_HAL_REBOOT)",
-         [] { return KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, nullptr) == TRUE; }, true},
-        {"SetSystemPowerState(POWER_STATE_RESET)",
-         [] { return SetSystemPowerState(nullptr, POWER_STATE_RESET, 0) == ERROR_SUCCESS; }, true},
-        {"ExitWindowsEx(EWX_REBOOT)", [] { return ExitWindowsEx(EWX_REBOOT, 0) == TRUE; }, true},
-        {"ExitWindowsEx(EWX_REBOOT | EWX_FORCE)",
-         [] { return ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0) == TRUE; }, true},
+        bool (*refused)();
+    } refusals[] = {
         {"KernelIoControl(another code)",
          [] {
              return KernelIoControl(CTL_CODE(FILE_DEVICE_HAL, 16, METHOD_BUFFERED, FILE_ANY_ACCESS), nullptr,
                                     0, nullptr, 0, nullptr) == FALSE &&
                     GetLastError() == ERROR_NOT_SUPPORTED;
-         },
-         false},
+         }},
         {"SetSystemPowerState(POWER_STATE_SUSPEND)",
-         [] { return SetSystemPowerState(nullptr, POWER_STATE_SUSPEND, 0) == ERROR_NOT_SUPPORTED; }, false},
+         [] { return SetSystemPowerState(nullptr, POWER_STATE_SUSPEND, 0) == ERROR_NOT_SUPPORTED; }},
         {"ExitWindowsEx(EWX_SHUTDOWN)",
-         [] { return ExitWindowsEx(EWX_SHUTDOWN, 0) == FALSE && GetLastError() == ERROR_NOT_SUPPORTED; },
-         false},
+         [] { return ExitWindowsEx(EWX_SHUTDOWN, 0) == FALSE && GetLastError() == ERROR_NOT_SUPPORTED; }},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : refusals) {
         SCOPED_TRACE(c.what);
-        cehost::clear_reset_request();
-        EXPECT_TRUE(c.call());
-        EXPECT_EQ(cehost::reset_requested(), c.requests);
+        EXPECT_TRUE(cehost::run_until_reset([&] { EXPECT_TRUE(c.refused()); }));
+        EXPECT_FALSE(cehost::reset_requested());
     }
-    cehost::clear_reset_request();
-    EXPECT_FALSE(cehost::reset_requested());
 
     DWORD returned = 99;
     EXPECT_TRUE(KernelIoControl(IOCTL_HAL_REBOOT, nullptr, 0, nullptr, 0, &returned));

@@ -4,6 +4,8 @@
 
 #include <ce/types.h>
 
+#include <functional>
+
 #define CEHOST_API __attribute__((visibility("default")))
 
 namespace cehost {
@@ -17,5 +19,12 @@ CEHOST_API void clear_api_sets();
 // SetSystemPowerState(POWER_STATE_RESET), ExitWindowsEx(EWX_REBOOT)) since the last clear.
 CEHOST_API bool reset_requested();
 CEHOST_API void clear_reset_request();
+
+// Runs BODY on the calling host thread as a program of the device would run it: a reset that BODY
+// asks for and the device grants does not return into it. BODY is unwound (its destructors run,
+// the critical sections it still holds are handed on) and the answer is false; true when BODY
+// ran to its end. Outside it a host thread's reset request returns, as one during the device's own
+// boot or tear-down does; a device thread's granted request never returns.
+CEHOST_API bool run_until_reset(const std::function<void()>& body);
 
 } // namespace cehost
