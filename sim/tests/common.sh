@@ -14,10 +14,11 @@ fail() {
     exit 1
 }
 # run ARGS: $cesim ARGS without input, its words in $work/out and $work/err, its status in
-# $status (and returned).
+# $status (and returned). A boot that waited out its real-time limit instead of settling fails.
 run() {
     timeout "${cesim_timeout:-50}" "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null
     status=$?
+    grep -qF "did not settle" "$work/out" && fail "$*: the boot did not settle"
     return $status
 }
 says() {
