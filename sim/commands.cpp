@@ -23,7 +23,7 @@ void complain(const std::string& line) {
 // every step of the device are reported.
 bool prepare(const Options& options, Session& session, ImageFolder& image, bool verbose) {
     std::string error;
-    auto profile = cehost::find_profile(options.profile, error);
+    auto profile = command_profile(options, error);
     if (!profile || !image.open(options.image, *profile, verbose, error)) {
         complain(error);
         return false;

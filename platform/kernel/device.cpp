@@ -281,6 +281,10 @@ bool Device::poll_reset(std::string& error) {
     return reset(error);
 }
 
+std::string image_profile(const std::string& image_dir) {
+    return recorded_profile(fs::path(image_dir) / kImageProfileFile);
+}
+
 bool make_image(const std::string& image_dir, const Profile& profile, std::string& error,
                 ImageReport* report) {
     ImageReport result;
