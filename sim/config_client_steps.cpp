@@ -80,12 +80,37 @@ LPCWSTR special_name(const std::string& text) {
     return nullptr;
 }
 
+// The output types by name, as the settings show them.
+struct OutputName {
+    DWORD type;
+    std::string_view name;
+};
+constexpr OutputName kOutputNames[] = {{LX_OUTPUT_INTERNAL, "internal"},
+                                       {LX_OUTPUT_VGA, "VGA"},
+                                       {LX_OUTPUT_COMPOSITE, "composite"},
+                                       {LX_OUTPUT_SVIDEO, "S-Video"}};
+
+std::string output_name(DWORD type) {
+    for (const OutputName& o : kOutputNames)
+        if (o.type == type) return std::string(o.name);
+    return "output " + std::to_string(type);
+}
+
 void print_record(const LXConfiguration& r) {
     std::cout << "  " << r.Width << " x " << r.Height << " at " << r.Orientation << ", zoom " << r.ZoomX
               << "/" << r.ZoomY << ", darken " << r.Darken << ", " << r.Bpp << " bits, " << r.LogicalPixelsX
               << " dpi, options 0x" << std::hex << r.Options << std::dec << "\n  panel "
               << r.PhysicalMode.Width << " x " << r.PhysicalMode.Height << " at "
               << r.PhysicalMode.Orientation << ", " << r.PhysicalMode.Bpp << " bits" << std::endl;
+    if (!r.ExtDisplayDevice) {
+        std::cout << "  external: none" << std::endl;
+        return;
+    }
+    const LXVideoMode& mode = r.ExtPhysicalMode;
+    std::cout << "  external: device " << r.ExtDisplayDevice << ", " << mode.Width << " x " << mode.Height
+              << " x " << mode.Bpp << " at " << mode.Refresh << " Hz, " << output_name(mode.OutputType)
+              << ", at " << r.ExtOrientation << ", zoom " << r.ExtZoomX << "/" << r.ExtZoomY << ", darken "
+              << r.ExtDarken << ", " << r.ExtBpp << " bits" << std::endl;
 }
 
 } // namespace
@@ -129,8 +154,10 @@ StepStatus run_config_show(Session&, const Step& step, std::string& error) {
     }
     LXConfiguration record{};
     if (!read(LX_DISPLAY_INTERNAL, special || name == "current" ? special : text.c_str(), &record)) {
-        error = "config show: there is no configuration \"" + name + "\"";
-        return StepStatus::Failed;
+        // Asking for what is not there is a bad step, as a monitor the device lacks is.
+        error = name == "current" ? "config show: no configuration stored"
+                                  : "config show: there is no configuration \"" + name + "\"";
+        return StepStatus::BadInput;
     }
     std::cout << "config show " << name << ":" << std::endl;
     print_record(record);
