@@ -8,6 +8,7 @@
 #include <config/registry_places.h>
 #include <config/samples.h>
 #include <config/store.h>
+#include <engine/exports.h>
 
 #include <ce/kernel.h>
 #include <ce/message_box.h>
@@ -113,6 +114,25 @@ void print_record(const LXConfiguration& r) {
               << r.ExtDarken << ", " << r.ExtBpp << " bits" << std::endl;
 }
 
+// Whether the configuration now current mirrors onto an external adapter that cannot start yet: an
+// adapter holds its display back until the system has started (some until it has run 20 s), and
+// after a reset the device starts again from 0 ms.
+bool waits_for_adapter(const Video& video, bool reset) {
+    auto read = video.get<decltype(LXReadConfiguration)>(u"LXReadConfiguration");
+    auto make = video.get<decltype(LXGetVideoDriver)>(u"LXGetVideoDriver");
+    auto ready = video.get<decltype(LXIsDeviceReady)>(u"LXIsDeviceReady");
+    auto release = video.get<decltype(LXReleaseVideoDriver)>(u"LXReleaseVideoDriver");
+    LXConfiguration current{};
+    if (!read || !make || !ready || !release ||
+        !read(LX_DISPLAY_INTERNAL, LXSpecialName(LX_NAME_CURRENT), &current) || !current.ExtDisplayDevice)
+        return false;
+    if (reset) return true;
+    CLXVideoDriver* adapter = make(current.ExtDisplayDevice);
+    bool waits = adapter && !ready(adapter, 0, 0);
+    release(adapter);
+    return waits;
+}
+
 } // namespace
 
 StepStatus run_answer_msgbox(Session&, const Step& step, std::string& error) {
@@ -214,6 +234,10 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
         return StepStatus::Failed;
     }
+    // The monitor stays black meanwhile; the product's retries, every 3000 ms, connect it at the
+    // first one after the adapter is ready.
+    if (waits_for_adapter(video, reset))
+        std::cout << "external display: waiting for the adapter, up to 20 s" << std::endl;
     return StepStatus::Done;
 }
 
