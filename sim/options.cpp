@@ -155,7 +155,8 @@ options:
                   Today screen, menu bar)
 
 scenario: one step a line; blank lines and lines starting with # are ignored; "text in
-quotes" is one argument; KEY is a registry path such as HKLM\System\GDI\Drivers
+quotes" is one argument; numbers are decimal or 0x hex (0x880); KEY is a registry path such as
+HKLM\System\GDI\Drivers
 )";
     for (const Verb& verb : verbs()) {
         text += "  " + std::string(verb.usage) + (verb.command ? "  [command]" : "") + "\n";
