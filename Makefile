@@ -36,7 +36,9 @@ build: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: build
+# Only the device image and cesim, none of the test programs.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target demo_deps
 	bash scripts/demo.sh $(BUILD)
 
 # libyuv and pixman are the benchmarks' references only; once present, CMake adds transfer_bench.

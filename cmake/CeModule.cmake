@@ -14,6 +14,11 @@ function(add_ce_module target)
     set(M_OUTPUT_DIR ${CE_WINDOWS_DIR})
   endif()
   add_library(${target} SHARED ${M_SOURCES})
+  # The modules laid into the device image (not the tests' own), for the demo_deps target.
+  string(FIND "${M_OUTPUT_DIR}/" "${CE_DEVICE_DIR}/" in_image)
+  if(in_image EQUAL 0)
+    set_property(GLOBAL APPEND PROPERTY CE_DEVICE_MODULES ${target})
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME "${M_FILE}" PREFIX "" SUFFIX ""
     NO_SONAME OFF

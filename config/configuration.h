@@ -105,3 +105,11 @@ inline LPCWSTR LXSpecialName(UINT_PTR value) {
 inline bool LXIsSpecialName(LPCWSTR name) {
     return reinterpret_cast<UINT_PTR>(name) <= LX_NAME_LAST_SPECIAL;
 }
+
+// Direct mode: the virtual screen is the panel's own mode at 1:1, so GWES draws on the device's
+// surface itself and the virtual frame buffer stays undrawn.
+inline bool LXIsDirectMode(const LXConfiguration& config) {
+    const LXVideoMode& panel = config.PhysicalMode;
+    return config.Width == panel.Width && config.Height == panel.Height &&
+           config.Orientation == panel.Orientation && config.ZoomX == 100 && config.ZoomY == 100;
+}

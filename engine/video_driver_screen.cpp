@@ -64,14 +64,9 @@ void fill_mode(const LXConfiguration& config, DEVMODEW* mode, ULONG size) {
     if (size >= DEVMODEW_SIZE_4) mode->dmDisplayOrientation = rotation_code(config.Orientation);
 }
 
-// Direct mode: the virtual screen is the panel's own mode at 1:1, so GWES draws on the device's
-// surface. Activation settles the target again when it chooses the transfer routines.
+// Activation settles the target again when it chooses the transfer routines.
 SURFOBJ* render_target(const CLXVideoDriver& driver) {
-    const LXConfiguration& config = driver.Config;
-    const LXVideoMode& panel = config.PhysicalMode;
-    bool direct = config.Width == panel.Width && config.Height == panel.Height &&
-                  config.Orientation == panel.Orientation && config.ZoomX == 100 && config.ZoomY == 100;
-    return direct ? driver.DeviceSurface : driver.VirtualFrameBuffer;
+    return LXIsDirectMode(driver.Config) ? driver.DeviceSurface : driver.VirtualFrameBuffer;
 }
 
 } // namespace

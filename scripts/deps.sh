@@ -23,9 +23,23 @@ sanitizers) packages=(lib32asan8 lib32ubsan1 llvm) ;;
 fuzz) packages=(clang-16 libclang-rt-16-dev llvm) ;;
 esac
 
+# installed NAME[:ARCH]: dpkg has the package configured. A name without an architecture is the
+# host's own package or an architecture-independent one; asked unqualified, dpkg refuses a name
+# installed for two architectures (pkg-config comes for i386 too with libsdl2-dev:i386).
+native=$(dpkg --print-architecture)
+installed() {
+  local name=$1 arch
+  local -a candidates=("$name")
+  [[ $name == *:* ]] || candidates=("$name:$native" "$name:all")
+  for arch in "${candidates[@]}"; do
+    [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$arch" 2>/dev/null)" = "ii " ] && return 0
+  done
+  return 1
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

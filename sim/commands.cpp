@@ -23,7 +23,7 @@ void complain(const std::string& line) {
 // every step of the device are reported.
 bool prepare(const Options& options, Session& session, ImageFolder& image, bool verbose) {
     std::string error;
-    auto profile = cehost::find_profile(options.profile, error);
+    auto profile = command_profile(options, error);
     if (!profile || !image.open(options.image, *profile, verbose, error)) {
         complain(error);
         return false;
@@ -36,15 +36,26 @@ bool prepare(const Options& options, Session& session, ImageFolder& image, bool 
     return true;
 }
 
-// Runs the steps with the device clock held between them, so time moves only by waits, then shuts
-// the device down. ECHO prints each step.
+// While it lives this thread holds the device clock between its waits, so device time moves only
+// when the command lets the device run: a boot whose clock ran free would never see the device
+// settle (the shell's timers keep it busy) and would wait out the boot's real-time limit.
+class ClockHold {
+  public:
+    ClockHold() {
+        // The thread's kernel record first: participate_in_clock holds the lock that making it takes.
+        GetCurrentThreadId();
+        cehost::participate_in_clock(true);
+    }
+    ~ClockHold() { cehost::participate_in_clock(false); }
+    ClockHold(const ClockHold&) = delete;
+    ClockHold& operator=(const ClockHold&) = delete;
+};
+
+// Runs the steps with the device clock held, then shuts the device down. ECHO prints each step.
 int run_all(const Scenario& scenario, Session& session, bool echo) {
-    // The thread's kernel record first: participate_in_clock holds the lock that making it takes.
-    GetCurrentThreadId();
-    cehost::participate_in_clock(true);
+    ClockHold hold;
     int status = run_steps(scenario, session, echo).value_or(kExitDone);
     cehost::device().shutdown();
-    cehost::participate_in_clock(false);
     return status;
 }
 
@@ -56,6 +67,7 @@ int boot_command(const Options& options) {
     if (!prepare(options, session, image, true)) return kExitBadInput;
     std::string error;
     auto& device = cehost::device();
+    ClockHold hold;
     if (!device.boot(session.profile, session.image, error)) {
         complain("boot failed: " + error);
         return kExitDeviceFailed;

@@ -8,6 +8,7 @@
 #include <config/registry_places.h>
 #include <config/samples.h>
 #include <config/store.h>
+#include <engine/exports.h>
 
 #include <ce/kernel.h>
 #include <ce/message_box.h>
@@ -81,12 +82,56 @@ LPCWSTR special_name(const std::string& text) {
     return nullptr;
 }
 
+// The output types by name, as the settings show them.
+struct OutputName {
+    DWORD type;
+    std::string_view name;
+};
+constexpr OutputName kOutputNames[] = {{LX_OUTPUT_INTERNAL, "internal"},
+                                       {LX_OUTPUT_VGA, "VGA"},
+                                       {LX_OUTPUT_COMPOSITE, "composite"},
+                                       {LX_OUTPUT_SVIDEO, "S-Video"}};
+
+std::string output_name(DWORD type) {
+    for (const OutputName& o : kOutputNames)
+        if (o.type == type) return std::string(o.name);
+    return "output " + std::to_string(type);
+}
+
 void print_record(const LXConfiguration& r) {
     std::cout << "  " << r.Width << " x " << r.Height << " at " << r.Orientation << ", zoom " << r.ZoomX
               << "/" << r.ZoomY << ", darken " << r.Darken << ", " << r.Bpp << " bits, " << r.LogicalPixelsX
               << " dpi, options 0x" << std::hex << r.Options << std::dec << "\n  panel "
               << r.PhysicalMode.Width << " x " << r.PhysicalMode.Height << " at "
               << r.PhysicalMode.Orientation << ", " << r.PhysicalMode.Bpp << " bits" << std::endl;
+    if (!r.ExtDisplayDevice) {
+        std::cout << "  external: none" << std::endl;
+        return;
+    }
+    const LXVideoMode& mode = r.ExtPhysicalMode;
+    std::cout << "  external: device " << r.ExtDisplayDevice << ", " << mode.Width << " x " << mode.Height
+              << " x " << mode.Bpp << " at " << mode.Refresh << " Hz, " << output_name(mode.OutputType)
+              << ", at " << r.ExtOrientation << ", zoom " << r.ExtZoomX << "/" << r.ExtZoomY << ", darken "
+              << r.ExtDarken << ", " << r.ExtBpp << " bits" << std::endl;
+}
+
+// Whether the configuration now current mirrors onto an external adapter that cannot start yet: an
+// adapter holds its display back until the system has started (some until it has run 20 s), and
+// after a reset the device starts again from 0 ms.
+bool waits_for_adapter(const Video& video, bool reset) {
+    auto read = video.get<decltype(LXReadConfiguration)>(u"LXReadConfiguration");
+    auto make = video.get<decltype(LXGetVideoDriver)>(u"LXGetVideoDriver");
+    auto ready = video.get<decltype(LXIsDeviceReady)>(u"LXIsDeviceReady");
+    auto release = video.get<decltype(LXReleaseVideoDriver)>(u"LXReleaseVideoDriver");
+    LXConfiguration current{};
+    if (!read || !make || !ready || !release ||
+        !read(LX_DISPLAY_INTERNAL, LXSpecialName(LX_NAME_CURRENT), &current) || !current.ExtDisplayDevice)
+        return false;
+    if (reset) return true;
+    CLXVideoDriver* adapter = make(current.ExtDisplayDevice);
+    bool waits = adapter && !ready(adapter, 0, 0);
+    release(adapter);
+    return waits;
 }
 
 } // namespace
@@ -130,8 +175,10 @@ StepStatus run_config_show(Session&, const Step& step, std::string& error) {
     }
     LXConfiguration record{};
     if (!read(LX_DISPLAY_INTERNAL, special || name == "current" ? special : text.c_str(), &record)) {
-        error = "config show: there is no configuration \"" + name + "\"";
-        return StepStatus::Failed;
+        // Asking for what is not there is a bad step, as a monitor the device lacks is.
+        error = name == "current" ? "config show: no configuration stored"
+                                  : "config show: there is no configuration \"" + name + "\"";
+        return StepStatus::BadInput;
     }
     std::cout << "config show " << name << ":" << std::endl;
     print_record(record);
@@ -196,6 +243,10 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
         return StepStatus::Failed;
     }
+    // The monitor stays black meanwhile; the product's retries, every 3000 ms, connect it at the
+    // first one after the adapter is ready.
+    if (waits_for_adapter(video, reset))
+        std::cout << "external display: waiting for the adapter, up to 20 s" << std::endl;
     return StepStatus::Done;
 }
 

@@ -1,6 +1,7 @@
 // An escape to the running display driver, sent as any program on the device sends it: ExtEscape
 // on the screen's device context, from a thread of the device, which then reads its last error.
 #include "steps.h"
+#include "text.h"
 
 #include <engine/escape_codes.h>
 
@@ -9,7 +10,6 @@
 #include <ce/kernel.h>
 #include <cehost/system.h>
 
-#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -62,25 +62,6 @@ uint64_t hex_words(ULONG code) {
     for (const OutputStyle& row : kOutputStyles)
         if (row.code == code) return row.hex_words;
     return 0;
-}
-
-// A 32-bit word: decimal, negative decimal or 0x hex.
-bool read_word(const std::string& text, ULONG& word) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    bool negative = begin != end && *begin == '-';
-    if (negative) ++begin;
-    int base = 10;
-    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-        begin += 2;
-        base = 16;
-    }
-    uint64_t value = 0;
-    auto [stop, ec] = std::from_chars(begin, end, value, base);
-    if (ec != std::errc() || stop != end || begin == end) return false;
-    if (negative ? value > 0x80000000ull : value > 0xFFFFFFFFull) return false;
-    word = negative ? ULONG(0u - ULONG(value)) : ULONG(value);
-    return true;
 }
 
 // What the device thread does and what it finds.

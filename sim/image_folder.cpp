@@ -10,6 +10,13 @@ namespace fs = std::filesystem;
 
 namespace cesim {
 
+std::optional<cehost::Profile> command_profile(const Options& options, std::string& error) {
+    std::string name = options.profile;
+    if (name.empty() && !options.image.empty()) name = cehost::image_profile(options.image);
+    if (name.empty()) name = kDefaultProfile;
+    return cehost::find_profile(name, error);
+}
+
 bool ImageFolder::open(const std::string& asked, const cehost::Profile& profile, bool verbose,
                        std::string& error) {
     path_ = asked;

@@ -1,11 +1,18 @@
 // The image a command runs in: the one asked for, or a temporary one removed at the end.
 #pragma once
 
+#include "options.h"
+
 #include <cehost/profile.h>
 
+#include <optional>
 #include <string>
 
 namespace cesim {
+
+// The profile a command runs: the one --profile names; without it the one the image was made
+// for, or kDefaultProfile for a new image. Nothing, with ERROR, when it cannot be read.
+std::optional<cehost::Profile> command_profile(const Options& options, std::string& error);
 
 class ImageFolder {
   public:

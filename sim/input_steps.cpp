@@ -1,6 +1,7 @@
 // The stylus, keys and USB mouse as a person uses them, at glass pixels of the panel; and the log
 // of what GWES delivered.
 #include "steps.h"
+#include "text.h"
 
 #include <ce/keybd.h>
 #include <cehost/clock.h>
@@ -73,13 +74,10 @@ bool glass_point(const Step& step, size_t first, int& x, int& y, std::string& er
 
 // A signed count: the parser reads numbers without sign, so "-3" comes as its text.
 bool signed_of(const Argument& argument, int& value) {
-    try {
-        size_t used = 0;
-        value = std::stoi(argument.text, &used);
-        return used == argument.text.size();
-    } catch (...) {
-        return false;
-    }
+    DWORD word = 0;
+    if (!read_word(argument.text, word)) return false;
+    value = static_cast<int>(word);
+    return true;
 }
 
 } // namespace

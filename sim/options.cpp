@@ -146,7 +146,8 @@ std::string usage() {
 
 options:
   --profile NAME  a profile of the build's profiles/ folder (ppc-420-qvga, ppc-421-qvga,
-                  ppc-51-vga, hpc-30-wide, ...) or a path to a .json file; default ppc-421-qvga
+                  ppc-51-vga, hpc-30-wide, ...) or a path to a .json file; default the
+                  profile the image was made for, or ppc-421-qvga for a new image
   --image DIR     the device image folder: made if missing, reused (and its \Windows refreshed
                   from the build) if it was made for the same profile; default a fresh
                   temporary image, removed at the end
@@ -154,7 +155,8 @@ options:
                   Today screen, menu bar)
 
 scenario: one step a line; blank lines and lines starting with # are ignored; "text in
-quotes" is one argument; KEY is a registry path such as HKLM\System\GDI\Drivers
+quotes" is one argument; numbers are decimal or 0x hex (0x880); KEY is a registry path such as
+HKLM\System\GDI\Drivers
 )";
     for (const Verb& verb : verbs()) {
         text += "  " + std::string(verb.usage) + (verb.command ? "  [command]" : "") + "\n";

@@ -16,10 +16,12 @@ enum class Command {
     View,    // show the running device in a window (its flags are in words)
 };
 
+inline constexpr const char* kDefaultProfile = "ppc-421-qvga";
+
 struct Options {
     Command command = Command::Help;
-    std::string profile = "ppc-421-qvga";
-    std::string image; // empty: a fresh temporary image
+    std::string profile; // empty: the image's own, or kDefaultProfile for a new image
+    std::string image;   // empty: a fresh temporary image
     // The command's words: the scenario file for run, the verb and its arguments for a verb, the
     // two pictures for compare.
     std::vector<std::string> words;

@@ -1,4 +1,5 @@
 #include "scenario.h"
+#include "text.h"
 #include "verbs.h"
 
 #include <algorithm>
@@ -39,12 +40,6 @@ bool tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
         }
     }
     return true;
-}
-
-bool read_number(const std::string& text, DWORD& value) {
-    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 // 0x and one to six hex digits.
@@ -163,7 +158,8 @@ bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error
         switch (verb.kinds[i]) {
         case ArgKind::Number:
             if (token.quoted || !read_number(arg.text, arg.number)) {
-                error = std::string(verb.name) + ": expected a number, not \"" + arg.text + "\"";
+                error = std::string(verb.name) + ": expected a number (decimal or 0x hex), not \"" +
+                        arg.text + "\"";
                 return false;
             }
             break;

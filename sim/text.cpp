@@ -2,6 +2,8 @@
 
 #include <ce/wstring.h>
 
+#include <charconv>
+
 namespace cesim {
 
 std::string narrow(const std::u16string& text) {
@@ -20,6 +22,26 @@ std::u16string wide(const std::string& text) {
     MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
     out.pop_back();
     return out;
+}
+
+bool read_number(std::string_view text, DWORD& value) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    // from_chars takes a '-' itself; a number here has none.
+    if (text.empty() || text[0] == '-') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool read_word(std::string_view text, DWORD& word) {
+    if (!text.starts_with('-')) return read_number(text, word);
+    DWORD magnitude = 0;
+    if (!read_number(text.substr(1), magnitude) || magnitude > 0x80000000u) return false;
+    word = 0u - magnitude;
+    return true;
 }
 
 } // namespace cesim

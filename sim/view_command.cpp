@@ -274,7 +274,7 @@ int view_command(const Options& options) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
-    auto profile = cehost::find_profile(options.profile, error);
+    auto profile = command_profile(options, error);
     ImageFolder image;
     if (!profile || !image.open(options.image, *profile, false, error)) {
         std::cerr << "cesim: " << error << std::endl;

@@ -1,19 +1,18 @@
 #include "view_options.h"
+#include "text.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace cesim {
 namespace {
 
 bool read_scale(ViewOptions& options, const std::string& value, std::string& error) {
-    int scale = 0;
-    auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), scale);
-    if (problem != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > kViewMostScale) {
+    DWORD scale = 0;
+    if (!read_number(value, scale) || scale < 1 || scale > DWORD(kViewMostScale)) {
         error = "view: --scale takes 1 to " + std::to_string(kViewMostScale) + ", not \"" + value + "\"";
         return false;
     }
-    options.scale = scale;
+    options.scale = int(scale);
     return true;
 }
 

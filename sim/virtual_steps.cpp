@@ -96,6 +96,12 @@ StepStatus run_shot_virtual(Session& session, const Step& step, std::string& err
     }
     LXConfiguration config;
     if (!running_configuration(config, error)) return StepStatus::Failed;
+    if (LXIsDirectMode(config)) {
+        error = "shot virtual: the product runs in direct mode (" + geometry_text(config) +
+                ", the panel's own mode at 1:1): the device's own driver draws, there is no virtual "
+                "frame buffer to shoot (shot panel shows the screen)";
+        return StepStatus::Failed;
+    }
     const cehw::PixelAccess* access = cehw::pixel_access(int(config.Bpp));
     ULONGLONG row = (ULONGLONG(config.Width) * config.Bpp + 7) / 8;
     ULONGLONG bytes = row * config.Height;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -85,9 +86,9 @@ inline ULONG device_escape(DHPDEV, SURFOBJ*, ULONG code, ULONG in_size, PVOID in
 // Caller memory of SIZE bytes filled with FILL, between two runs of guard bytes.
 class Guarded {
   public:
-    explicit Guarded(size_t size, BYTE fill = 0xA5)
-        : size_(size), block_(kGuard + size + kGuard, kGuardByte) {
-        std::memset(data(), fill, size);
+    explicit Guarded(size_t size, BYTE fill = 0xA5) : size_(size), block_(kGuard + size + kGuard, fill) {
+        std::fill_n(block_.begin(), kGuard, kGuardByte);
+        std::fill_n(block_.end() - kGuard, kGuard, kGuardByte);
     }
     BYTE* data() { return block_.data() + kGuard; }
     size_t size() const { return size_; }

@@ -58,10 +58,20 @@ std::string describe(const Profile& p) {
         rotations += (rotations.empty() ? "" : ",") + std::to_string(angle);
     char language[8];
     std::snprintf(language, sizeof language, "0x%04X", s.language);
+    // The monitors by their adapters: "no external monitor", "1 external monitor (PCARDVGA.DLL 1024 x 768)".
+    std::string monitors;
+    for (const MonitorProfile& m : p.monitors)
+        monitors += (monitors.empty() ? "" : ", ") + m.adapter + " " + std::to_string(m.width) + " x " +
+                    std::to_string(m.height);
+    if (!monitors.empty()) monitors = " (" + monitors + ")";
+    size_t count = p.monitors.size();
+    std::string external = count == 0   ? "no external monitor"
+                           : count == 1 ? "1 external monitor"
+                                        : std::to_string(count) + " external monitors";
     return s.platform_type + " " + std::to_string(s.major) + "." + std::to_string(s.minor) + " build " +
            std::to_string(s.build) + ", language " + language + ", panel " + std::to_string(p.panel.width) +
            " x " + std::to_string(p.panel.height) + " x " + std::to_string(p.panel.bpp) + " (rotations " +
-           rotations + "), " + std::to_string(p.monitors.size()) + " external monitors";
+           rotations + "), " + external + monitors;
 }
 
 bool wait_for_threads_to_end() {
@@ -269,6 +279,10 @@ bool Device::poll_reset(std::string& error) {
     if (state_ != DeviceState::Running || !reset_requested()) return true;
     log("the device asked for a reset");
     return reset(error);
+}
+
+std::string image_profile(const std::string& image_dir) {
+    return recorded_profile(fs::path(image_dir) / kImageProfileFile);
 }
 
 bool make_image(const std::string& image_dir, const Profile& profile, std::string& error,

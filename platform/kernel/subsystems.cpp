@@ -78,9 +78,14 @@ bool start_shell(std::string&) {
         if (woke != WAIT_TIMEOUT) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    while (std::chrono::steady_clock::now() < limit && !wait_device_idle(1)) {
-    }
+    bool settled = false;
+    while (!settled && std::chrono::steady_clock::now() < limit)
+        settled = wait_device_idle(1);
     device().log(woke == WAIT_OBJECT_0 ? "shell: desktop up" : "shell: its windows did not come up");
+    // A discrete clock that the booting host does not hold runs free and the device never settles.
+    if (!settled)
+        device().log("shell: the device did not settle within " + std::to_string(kShellStartLimit.count()) +
+                     " s");
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     if (ready) CloseHandle(ready);

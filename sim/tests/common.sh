@@ -14,10 +14,11 @@ fail() {
     exit 1
 }
 # run ARGS: $cesim ARGS without input, its words in $work/out and $work/err, its status in
-# $status (and returned).
+# $status (and returned). A boot that waited out its real-time limit instead of settling fails.
 run() {
     timeout "${cesim_timeout:-50}" "$cesim" "$@" >"$work/out" 2>"$work/err" </dev/null
     status=$?
+    grep -qF "did not settle" "$work/out" && fail "$*: the boot did not settle"
     return $status
 }
 says() {
@@ -32,17 +33,20 @@ refused() {
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
     grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
 }
-# product_shots NAME: the scenario's steps after a configuration is saved: the product's display
-# driver named for the next start, the reset onto it, the test picture drawn and both shots taken,
-# into $work/NAME-virtual.png and $work/NAME-panel.png.
+# product_shots NAME [direct]: the scenario's steps after a configuration is saved: the product's
+# display driver named for the next start, the reset onto it, the test picture drawn and both shots
+# taken, into $work/NAME-virtual.png and $work/NAME-panel.png. In direct mode (a second argument)
+# there is no virtual frame buffer to shoot: only the panel.
 product_shots() {
+    local virtual="shot virtual $work/$1-virtual.png"
+    [ -n "${2:-}" ] && virtual=
     cat <<SCENARIO
 reg set $drivers OldDriverName REG_SZ DDI.DLL
 reg set $drivers Display REG_SZ HLXDDI.dll
 reset
 expect display HLXDDI.dll
 draw test-picture
-shot virtual $work/$1-virtual.png
+$virtual
 shot panel $work/$1-panel.png
 SCENARIO
 }

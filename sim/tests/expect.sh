@@ -27,6 +27,8 @@ fail() {
   exit 1
 }
 
+# A boot that waited out its real-time limit instead of settling hides seconds of waiting.
+grep -qF "did not settle" "$work/out" && fail "the boot did not settle"
 [ "$status" -eq "$want_status" ] || fail "exit status $status, expected $want_status"
 if [ "$want_status" -eq 0 ]; then
   grep -qF -- "$text" "$work/out" || fail "stdout lacks: $text"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# An image is made once, reused with its \Windows refreshed from the build, and refused to a
-# device of another profile. Usage: image_reuse.sh CESIM
+# An image is made once, reused with its \Windows refreshed from the build (with its own profile
+# when none is given), and refused to a device of another profile. Usage: image_reuse.sh CESIM
 cesim=$1
 source "$(dirname "$0")/common.sh"
 image=$work/image
@@ -21,6 +21,11 @@ run boot --profile ppc-420-qvga --image "$image" || fail "second boot"
 grep -q "(reused, 1 files from the build)" "$work/out" || fail "reuse did not refresh exactly one file"
 cmp -s "$windows/coredll.dll" "$image/Windows/coredll.dll" || fail "coredll.dll not refreshed"
 [ "$(cat "$image/My Documents/note.txt")" = kept ] || fail "user file lost"
+
+# Without --profile the image's own profile runs, for a boot and for a verb.
+run boot --image "$image" || fail "a boot without --profile"
+says "boot 1: profile ppc-420-qvga"
+run expect display DDI.DLL --image "$image" || fail "a verb without --profile"
 
 run boot --profile hpc-30-wide --image "$image"
 [ $? -eq 2 ] || fail "another profile was not refused with status 2"

@@ -37,7 +37,7 @@ TEST(Scenario, NumbersAndColoursAreReadAsNumbers) {
     std::string error;
     auto s =
         parse("boot\nconfig save-current 240 320 90 16\nwait 4294967295\nexpect pixel panel 1 2 0xff00Aa\n"
-              "expect pixel panel 1 2 0x7\n",
+              "expect pixel panel 1 2 0x7\nconfig set options 0x880\nwait 0XFFFFFFFF\n",
               error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->steps[1].args[2].number, 90u);
@@ -45,6 +45,8 @@ TEST(Scenario, NumbersAndColoursAreReadAsNumbers) {
     EXPECT_EQ(s->steps[3].verb->name, "expect pixel panel");
     EXPECT_EQ(s->steps[3].args[2].number, 0xFF00AAu);
     EXPECT_EQ(s->steps[4].args[2].number, 7u);
+    EXPECT_EQ(s->steps[5].args[1].number, 0x880u);
+    EXPECT_EQ(s->steps[6].args[0].number, 0xFFFFFFFFu);
 }
 
 TEST(Scenario, FlagsFollowTheArgumentsAndTakeTheirValues) {
@@ -75,9 +77,12 @@ const BadLine kBadLines[] = {
     {"reg set HKLM\\A Name REG_SZ", "s.txt:1: reg set needs KEY VALUE TYPE DATA"},
     {"reg delete HKLM\\A Name more", "s.txt:1: reg delete takes only KEY [VALUE]"},
     {"reg get HKLM\\A", "s.txt:1: reg get needs KEY VALUE"},
-    {"boot\nwait -5", "s.txt:2: wait: expected a number, not \"-5\""},
-    {"boot\nwait \"5\"", "s.txt:2: wait: expected a number, not \"5\""},
-    {"boot\nwait 4294967296", "s.txt:2: wait: expected a number, not \"4294967296\""},
+    {"boot\nwait -5", "s.txt:2: wait: expected a number (decimal or 0x hex), not \"-5\""},
+    {"boot\nwait \"5\"", "s.txt:2: wait: expected a number (decimal or 0x hex), not \"5\""},
+    {"boot\nwait 4294967296", "s.txt:2: wait: expected a number (decimal or 0x hex), not \"4294967296\""},
+    {"boot\nwait 0x100000000", "s.txt:2: wait: expected a number (decimal or 0x hex), not \"0x100000000\""},
+    {"boot\nwait 0x", "s.txt:2: wait: expected a number (decimal or 0x hex), not \"0x\""},
+    {"boot\nwait 0x-5", "s.txt:2: wait: expected a number (decimal or 0x hex), not \"0x-5\""},
     {"boot\nconfig save-current 240 320 0",
      "s.txt:2: config save-current needs WIDTH HEIGHT ORIENTATION BPP"},
     {"boot\nreg import a.reg", "s.txt:2: reg import: the device is already running"},

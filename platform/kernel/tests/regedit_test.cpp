@@ -198,6 +198,11 @@ const Malformed kMalformed[] = {
     {"not_utf8", kKey + "\"a\"=\"\xFF\"\n", 4, "not UTF-8 text"},
 };
 
+// A case by its label, not by its bytes.
+void PrintTo(const Malformed& m, std::ostream* out) {
+    *out << m.label;
+}
+
 class RegeditMalformed : public Regedit, public ::testing::WithParamInterface<Malformed> {};
 
 TEST_P(RegeditMalformed, IsRefusedWithItsLineAndReasonAndChangesNothing) {

@@ -92,6 +92,8 @@ struct ImageReport {
 // The host file of an image that names the profile it was made for; the device never sees
 // files whose names begin with ".cesim".
 inline constexpr const char* kImageProfileFile = ".cesim-profile";
+// The name of the profile IMAGE_DIR was made for; empty when it is no image.
+CEHOST_API std::string image_profile(const std::string& image_dir);
 
 // Makes IMAGE_DIR a device image of PROFILE, or refreshes an existing one: \Windows gets every
 // build file that is missing or differs, the user folders are created, and the image records its
