@@ -154,6 +154,10 @@ bool parse_host_path(const std::string& text, HostPath& out, std::string& error)
         error = text + ": bad key name";
         return false;
     }
+    if (out.names.size() > kMaxKeyDepth) {
+        error = "the key lies deeper than " + std::to_string(kMaxKeyDepth) + " levels";
+        return false;
+    }
     return true;
 }
 
@@ -351,8 +355,12 @@ bool registry_set(const std::string& path, const std::string& name, const std::s
     auto& r = registry();
     std::lock_guard g(r.lock);
     bool created = false;
-    create_key(*r.tree->root(where.root), where.names, created)
-        ->set_value(value_name, type_number, std::move(bytes));
+    Key* key = create_key(*r.tree->root(where.root), where.names, created);
+    if (!key) {
+        error = path + ": cannot be created";
+        return false;
+    }
+    key->set_value(value_name, type_number, std::move(bytes));
     return true;
 }
 
