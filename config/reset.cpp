@@ -63,11 +63,15 @@ int show_reset_message() {
 
 } // namespace
 
-CEAPI int LXResetDevice() {
+void LXRequestReset() {
     bool software_reset = resets_by_software();
     // Everything written so far must survive the reset.
     RegFlushKey(HKEY_LOCAL_MACHINE);
     if (software_reset) request_reset();
+}
+
+CEAPI int LXResetDevice() {
+    LXRequestReset();
     return show_reset_message();
 }
 

@@ -3,8 +3,11 @@
 
 #include <ce/types.h>
 
-// Flushes the registry and asks the system to reset; the result is that of the manual-reset
-// message, 0 when none was shown.
+// Flushes the registry and asks the system to reset, where its maker lets software reset it; no
+// message, so the driver inside GWES can ask from any of its calls.
+void LXRequestReset();
+// LXRequestReset, then the message that asks for a reset by hand; the result is that message's,
+// 0 when none was shown.
 CEAPI int LXResetDevice();
 // As LXResetDevice, but first puts the device's own drivers back when the running configuration
 // cannot be read, so that the device starts in any case.

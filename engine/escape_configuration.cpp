@@ -12,7 +12,9 @@ bool LXRereadConfiguration(CLXVideoDriver& driver) {
     return false;
 }
 
-// A configuration change never changes the physical mode of a running driver.
+// A configuration change never changes the physical mode of a running driver. A caller told 1
+// would count the change as made while the failed activation resets the device; it gets 0 and the
+// activation's error.
 ULONG LXEscapeApplyConfiguration(CLXVideoDriver& driver, const LXEscapeCall&) {
     {
         LXLockGuard guard(driver.TransformLock);
@@ -22,6 +24,5 @@ ULONG LXEscapeApplyConfiguration(CLXVideoDriver& driver, const LXEscapeCall&) {
     }
     driver.SwitchOverlaysOff();
     driver.Activated = FALSE;
-    driver.ActivateVirtualScreen(TRUE, driver.PrimarySurface);
-    return 1;
+    return driver.ActivateVirtualScreen(TRUE, driver.PrimarySurface) ? 1 : 0;
 }

@@ -62,6 +62,7 @@ ULONG LXEscapeSetRotation(CLXVideoDriver& driver, const LXEscapeCall& call) {
     driver.SwitchOverlaysOff();
     LXLockGuard guard(driver.TransformLock);
     driver.Activated = FALSE;
+    driver.ActivationFailed = FALSE; // the turned screen is a new configuration to try
     LXConfiguration& config = driver.Config;
     if (driver.ReloadOnRotate) {
         // The client has stored the turned configuration already.

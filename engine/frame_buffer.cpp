@@ -10,7 +10,7 @@ struct MasksOfDepth {
     ULONG bpp;
     LXColourMasks masks;
 };
-// Depths not listed, and palette devices at every depth, have kTrueColourMasks.
+// Depths not listed, and palette colours at every depth, have kTrueColourMasks.
 constexpr MasksOfDepth kMasks[] = {
     {1, {0x1, 0x1, 0, 0}},
     {2, {0x3, 0x3, 0, 0}},
@@ -96,6 +96,11 @@ void LXSetColourMasks(CLXVideoDriver& driver, bool palette) {
     driver.RedMask = masks.Red;
     driver.GreenMask = masks.Green;
     driver.BlueMask = masks.Blue;
+}
+
+bool LXScreenUsesDevicePalette(const CLXVideoDriver& driver) {
+    const ULONG bpp = driver.Config.Bpp;
+    return driver.PaletteCopy && bpp <= 8 && driver.PaletteSize == 1u << bpp;
 }
 
 bool LXTakeDevicePalette(CLXVideoDriver& driver, const GDIINFO& device_info) {

@@ -30,10 +30,15 @@ struct LXColourMasks {
     ULONG Green;
     ULONG Blue;
 };
-// The masks of a virtual screen of BPP bits; a palette device has 8-8-8 masks at every depth.
+// The masks of a virtual screen of BPP bits; pixels that stand for palette colours have 8-8-8
+// masks at every depth.
 const LXColourMasks& LXColourMasksOf(ULONG bpp, bool palette);
-// DRIVER's masks for its configuration's depth and whether the device has a palette.
+// DRIVER's masks for its configuration's depth and whether its pixels stand for palette colours.
 void LXSetColourMasks(CLXVideoDriver& driver, bool palette);
+// Whether the device's palette is what the virtual screen's pixels index: only at the device's own
+// depth, one entry for each pixel value. At any other depth the device shows a pixel in its own
+// colours for that depth, as a device without a palette does, and the transfers treat it so.
+bool LXScreenUsesDevicePalette(const CLXVideoDriver& driver);
 
 // The palette copy for the device's GDIINFO: PaletteSize from its colour count, and for a palette
 // device (raster bit RC_PALETTE) a zeroed PaletteCopy of that many entries in place of the old one.

@@ -71,6 +71,21 @@ class CLXInternalDisplay : public CLXVideoDriver {
     BOOL RetryRun = FALSE;
     LONG ExternalTries = 0; // tries so far, for the test of the retry period
 
+    // The overlays (internal_display_overlays.cpp): every one but the on-screen control is
+    // repeated on the connected external display, its images in the monitor's format.
+    ULONG SetOverlayShape(ULONG index, SURFOBJ* mask, SURFOBJ* colour, XLATEOBJ* xlate, LONG hot_x,
+                          LONG hot_y, LONG x, LONG y) override;
+    BOOL SetOverlayCursor(ULONG index, DWORD cursor_id) override;
+    BOOL SetOverlayImage(ULONG index, ULONG icon_index) override;
+    void MoveOverlay(ULONG index, LONG x, LONG y) override;
+    // What of overlay INDEX the external instance is given: its images and place as they are
+    // here, or only the loss of its images.
+    enum class OverlayRepeat { Images, Loss };
+    // Under MirrorLock with External set.
+    void RepeatOverlay(ULONG index, OverlayRepeat what);
+    // The external instance's overlay INDEX goes where this object's is, after a move or a scroll.
+    void RepeatOverlayPlace(ULONG index);
+
     // The panel's own escapes (internal_display_escape.cpp): the mirroring freeze and refresh and
     // the zoom at the next touch; everything else is the engine's.
     ULONG DrvEscape(DHPDEV pdev, SURFOBJ* surface, ULONG code, ULONG in_size, PVOID in, ULONG out_size,

@@ -45,6 +45,8 @@ void CLXInternalDisplay::StartInputServices() {
 
 void CLXInternalDisplay::ScrollView(LONG dx, LONG dy) {
     CLXVideoDriver::ScrollView(dx, dy);
+    // The scroll took the pointer along to another virtual place; the external display shows it there.
+    RepeatOverlayPlace(PointerOverlay);
     LXReapplyTouchCalibration(*this);
 }
 

@@ -175,6 +175,8 @@ BOOL CLXInternalDisplay::ConnectExternalDisplay() {
             External->DrvAnyBlt(External->PrimarySurface, RenderTarget, nullptr, nullptr, MirrorXlate,
                                 nullptr, &screen, &screen, nullptr, nullptr, nullptr, kSourceCopy, 0, 0);
             ShowOverlaysAfter(area);
+            // The pointer as it is by now; its later changes follow through the overlay operations.
+            RepeatOverlay(PointerOverlay, OverlayRepeat::Images);
             return TRUE;
         }
     }

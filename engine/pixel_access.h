@@ -70,7 +70,7 @@ struct LXPlainPixels {
 };
 const LXPlainPixels* LXPlainPixelsOf(ULONG format);
 
-// The driver object's ReadPixel and WritePixel for DEPTH, with or without the device palette;
-// false for a depth without routines.
+// The driver object's ReadPixel and WritePixel for DEPTH, through the device palette where the
+// screen's pixels index it; false for a depth without routines.
 class CLXVideoDriver;
 bool LXChoosePixelRoutines(CLXVideoDriver& driver, ULONG depth);

@@ -151,6 +151,7 @@ BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
     SURFOBJ* previous = RenderTarget;
     if (!InitializeView() || !SelectTransferRoutines()) {
         if (full) ShowOverlaysAfter(overlays);
+        ActivationFailed = TRUE;
         return FailEnable();
     }
     view = as_rectl(LXSnapshotView(*this).View); // a scroll may move it already
@@ -181,6 +182,7 @@ BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
     InitOverlays(LX_OVERLAY_SLOTS);
     LXLockGuard guard(TransformLock); // scrolls and refreshes from other threads look at it
     Activated = TRUE;
+    ActivationFailed = FALSE;
     return TRUE;
 }
 

@@ -47,7 +47,7 @@ struct LXPixelRoutines {
 };
 inline constexpr LXPixelRoutines kLXPixelRoutines[] = {
     {1, LXReadRaw<1>, LXReadRaw<1>, LXWriteMono, LXWriteMono},
-    {2, LXReadRaw<2>, LXReadRaw<2>, LXWriteRaw<2>, LXWritePalette<2>},
+    {2, LXReadRaw<2>, LXReadPalette<2>, LXWriteRaw<2>, LXWritePalette<2>},
     {4, LXReadRaw<4>, LXReadPalette<4>, LXWriteRaw<4>, LXWritePalette<4>},
     {8, LXReadRaw<8>, LXReadPalette<8>, LXWriteRaw<8>, LXWritePalette<8>},
     {16, LXReadRaw<16>, LXReadRaw<16>, LXWriteRaw<16>, LXWriteRaw<16>},

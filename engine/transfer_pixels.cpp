@@ -1,6 +1,7 @@
 // The driver object's pixel access for the transfers: ReadPixel gives a colour (the palette entry
-// on palette depths), WritePixel stores one (the device's index for it on palette depths), and
-// the plain pairs without any palette for surfaces of every format.
+// where the pixels index the device's palette), WritePixel stores one (the device's index for it
+// there), and the plain pairs without any palette for surfaces of every format.
+#include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
 #include "engine/transfer_colours.h"
 #include "engine/video_driver.h"
@@ -30,7 +31,7 @@ const LXPlainPixels* LXPlainPixelsOf(ULONG format) {
 }
 
 bool LXChoosePixelRoutines(CLXVideoDriver& driver, ULONG depth) {
-    bool palette = driver.PaletteCopy != nullptr;
+    bool palette = LXScreenUsesDevicePalette(driver);
     for (const LXPixelRoutines& row : kLXPixelRoutines) {
         if (row.Bpp != depth) continue;
         driver.ReadPixel = palette ? row.ReadWithPalette : row.Read;

@@ -3,6 +3,7 @@
 #include "engine/video_driver.h"
 
 #include "config/activation.h"
+#include "config/reset.h"
 #include "config/store.h"
 #include "engine/engine_callbacks.h"
 
@@ -123,9 +124,16 @@ void CLXVideoDriver::UnloadDeviceDriver() {
     DeviceModule = nullptr;
 }
 
+// The engine shows no message: the reset is asked for without one. The caller reads the error
+// the chain failed with, not one of the deactivation's.
 BOOL CLXVideoDriver::FailEnable() {
+    DWORD error = GetLastError();
     RestoreSystemSettings();
-    if (DeviceType == LX_DEVICE_INTERNAL) LXDeactivateDrivers(TRUE);
+    if (DeviceType == LX_DEVICE_INTERNAL) {
+        LXDeactivateDrivers(FALSE);
+        LXRequestReset();
+    }
+    SetLastError(error);
     return FALSE;
 }
 

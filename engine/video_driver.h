@@ -253,6 +253,9 @@ class CLXVideoDriver {
     HANDLE FrameBufferMapping = nullptr;
     SURFOBJ* ScaleSurface = nullptr;
     BOOL Activated = FALSE;
+    // A failed activation has asked for the reset; drawing does not try again until a new
+    // configuration or rotation arrives.
+    BOOL ActivationFailed = FALSE;
     BOOL UpdatesFrozen = FALSE;
     ULONG* PaletteCopy = nullptr;
     ULONG PaletteSize = 0;

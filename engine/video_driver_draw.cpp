@@ -29,8 +29,10 @@ BOOL CLXVideoDriver::DrawWrapped(const LXDrawArea& area, bool enumerates_clip, D
     return result;
 }
 
+// After a failed activation every drawing call would fail the same way and ask for the reset
+// again; the screen is left as it is until a new configuration activates it.
 void CLXVideoDriver::ActivateOnFirstDraw(SURFOBJ* target) {
-    if (!Activated && IsScreen(target)) ActivateVirtualScreen(FALSE, target);
+    if (!Activated && !ActivationFailed && IsScreen(target)) ActivateVirtualScreen(FALSE, target);
 }
 
 BOOL CLXVideoDriver::DrvAnyBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,

@@ -22,14 +22,20 @@ template <class Function> Function* device_export(HMODULE module, LPCWSTR name) 
 
 } // namespace
 
+// GWES goes no further than a failed DisplayInit, and the one-start rule runs only once the
+// driver is enabled: without the failure handling every later start would have no display.
+// LoadDeviceDriver handles its own failure.
 BOOL CLXVideoDriver::DisplayInit(LPCWSTR instance, DWORD monitors) {
-    if (!ReadConfiguration() || !LoadDeviceDriver()) return FALSE;
-    return DeviceDisplayInit(instance, monitors);
+    if (!ReadConfiguration()) return FailEnable();
+    if (!LoadDeviceDriver()) return FALSE;
+    if (!DeviceDisplayInit(instance, monitors)) return FailEnable();
+    return TRUE;
 }
 
 BOOL CLXVideoDriver::DrvEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA*,
                                      PENGCALLBACKS callbacks) {
-    if (!ReadConfiguration() || !LoadDeviceDriver()) return FailEnable();
+    if (!ReadConfiguration()) return FailEnable();
+    if (!LoadDeviceDriver()) return FALSE;
     LXTakeEngineCallbacks(callbacks);
     return DeviceEnableDriver(engine_version, table_size, &DeviceTable.Table, callbacks);
 }

@@ -161,13 +161,14 @@ DHPDEV CLXVideoDriver::DrvEnablePDEV(DEVMODEW* mode, LPWSTR log_address, ULONG p
         if (Config.Orientation != 0 && Config.Orientation != 180)
             dev_info->flGraphicsCaps ^= GCAPS_CAN_ROTATE;
     }
-    LXSetColourMasks(*this, GdiInfoCopy && (GdiInfoCopy->flRaster & RC_PALETTE));
+    LXSetColourMasks(*this, LXScreenUsesDevicePalette(*this));
     if (!LXFitFrameBuffer(*this)) return fail();
 
     DeviceLock.Init();
     TransformLock.Init();
     // The next drawing finds the screen as this PDEV made it.
     Activated = FALSE;
+    ActivationFailed = FALSE;
     return static_cast<DHPDEV>(this);
 }
 

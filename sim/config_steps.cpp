@@ -46,9 +46,10 @@ LXConfiguration panel_configuration(DWORD width, DWORD height, DWORD orientation
     return record;
 }
 
-// A field of the current configuration a scenario may change: the virtual screen's width, height
-// and orientation, zoom (both axes, percent), darken (percent) and panel (the orientation of the
-// panel's own mode, its sides turned with it).
+// A field of the current configuration a scenario may change: the virtual screen's width, height,
+// orientation and depth (any number of bits: the product decides what it runs), zoom (both axes,
+// percent), darken (percent) and panel (the orientation of the panel's own mode, its sides turned
+// with it).
 struct ConfigField {
     std::string_view name;
     bool (*valid)(DWORD value);
@@ -63,6 +64,7 @@ constexpr ConfigField kConfigFields[] = {
     {"width", valid_side, [](LXConfiguration& r, DWORD v) { r.Width = v; }},
     {"height", valid_side, [](LXConfiguration& r, DWORD v) { r.Height = v; }},
     {"orientation", valid_orientation, [](LXConfiguration& r, DWORD v) { r.Orientation = v; }},
+    {"bpp", [](DWORD v) { return v >= 1 && v <= 32; }, [](LXConfiguration& r, DWORD v) { r.Bpp = v; }},
     // A percentage, or the codes 1 (stretch to the panel), 2 (fit its width) and 3 (its height).
     {"zoom", [](DWORD v) { return (v >= 1 && v <= 3) || (v >= 10 && v <= 400); },
      [](LXConfiguration& r, DWORD v) { r.ZoomX = r.ZoomY = LONG(v); }},
@@ -92,8 +94,9 @@ StepStatus run_config_set(Session&, const Step& step, std::string& error) {
     const auto& a = step.args;
     const ConfigField* field = find_field(a[0].text);
     if (!field) {
-        error = "config set: FIELD is width, height, orientation, zoom, darken, panel or options, not \"" +
-                a[0].text + "\"";
+        error =
+            "config set: FIELD is width, height, orientation, bpp, zoom, darken, panel or options, not \"" +
+            a[0].text + "\"";
         return StepStatus::BadInput;
     }
     if (!field->valid(a[1].number)) {

@@ -277,7 +277,8 @@ constexpr Verb kVerbs[] = {
      .run = run_program},
     {.name = "config set",
      .usage = "config set FIELD VALUE",
-     .summary = "change the current configuration: width, height, orientation, zoom, darken, panel, options",
+     .summary =
+         "change the current configuration: width, height, orientation, bpp, zoom, darken, panel, options",
      .kinds = {Text, Number},
      .arity = 2,
      .run = run_config_set,

@@ -246,4 +246,25 @@ TEST_F(ApplyWhileRunning, TheDisableConfigurationIsSavedForTheNextStart) {
     EXPECT_FALSE(cehost::reset_requested());
 }
 
+// A record the running driver cannot activate (a deeper screen than its frame buffer holds): the
+// apply escape says so, the change does not count as applied, and the driver's own failure
+// handling, not a message, brings the device's drivers back for the reset it asks for.
+TEST_F(ApplyWhileRunning, ARecordTheRunningDriverCannotActivateIsNotApplied) {
+    // The running screen as validation leaves it, so that only the depth differs.
+    LXConfiguration running = configuration(320, 240, 90, 16);
+    running.ScrollBarZoom = 100;
+    activate(running);
+    ASSERT_TRUE(device_.reset(error_)) << error_;
+    cehost::clear_reset_request();
+    LXConfiguration deeper = running;
+    deeper.Bpp = 32;
+    BOOL reset = TRUE;
+    EXPECT_FALSE(LXSetConfiguration(LX_DISPLAY_GWES, &deeper, 0, FALSE, &reset));
+    EXPECT_FALSE(reset) << "a depth never needs a reset of its own";
+    EXPECT_TRUE(cehost::reset_requested());
+    EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+    EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+    EXPECT_TRUE(boxes().empty());
+}
+
 } // namespace

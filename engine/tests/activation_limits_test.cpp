@@ -24,15 +24,16 @@ LXConfiguration record_of(std::initializer_list<DWORD> words) {
 
 class ActivationLimits : public RunningScreen {
   protected:
-    // Applies RECORD as the stored configuration, as LXSetConfiguration has the running driver do.
-    void apply(const LXConfiguration& record) {
+    // Applies RECORD as the stored configuration, as LXSetConfiguration has the running driver do;
+    // the escape answers RESULT.
+    void apply(const LXConfiguration& record, ULONG result) {
         ASSERT_TRUE(host_.save_configuration(record));
         host_.clear_calls();
-        EXPECT_EQ(escape(LX_ESC_APPLY_CONFIGURATION, 0, nullptr, 0, nullptr), 1u);
+        EXPECT_EQ(escape(LX_ESC_APPLY_CONFIGURATION, 0, nullptr, 0, nullptr), result);
     }
     // The screen's own configuration applies again after a refusal.
     void expect_screen_comes_back() {
-        apply(escapetest::virtual_configuration());
+        apply(escapetest::virtual_configuration(), 1);
         EXPECT_TRUE(driver_->Activated);
         EXPECT_EQ(driver_->RenderTarget, driver_->VirtualFrameBuffer);
     }
@@ -68,7 +69,7 @@ TEST_F(ActivationLimits, StoredRecordsTheFrameBufferDoesNotHoldAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        apply(c.record);
+        apply(c.record, 0);
         EXPECT_FALSE(driver_->Activated);
         EXPECT_TRUE(refreshed().empty()) << "nothing of the frame buffer reaches the panel";
         EXPECT_EQ(driver_->ReadPixel, nullptr);

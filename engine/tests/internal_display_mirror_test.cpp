@@ -1,10 +1,13 @@
 // Mirroring onto an external display, on the running 8 x 6 screen of the escape fixture: which
 // rectangle a change copies, the hooks, the panel's two mirroring escapes, the check after a
-// configuration change, the stop, and the retry thread of a display that never connects.
+// configuration change, the stop, the retry thread of a display that never connects, and the
+// pointer overlay repeated there.
 #include "escape_fixture.h"
+#include "test_pixels.h"
 
 #include "engine/escape_codes.h"
 #include "engine/engine_callbacks.h"
+#include "engine/input_callbacks.h"
 #include "devices/catalogue.h"
 
 #include <cehost/clock.h>
@@ -61,10 +64,30 @@ class RecordingExternal : public CLXVideoDriver {
         escapes.push_back(code);
         return 1;
     }
+    ULONG SetOverlayShape(ULONG index, SURFOBJ* mask, SURFOBJ* colour, XLATEOBJ* xlate, LONG hot_x,
+                          LONG hot_y, LONG x, LONG y) override {
+        shapes.push_back({index, mask, colour, xlate, {hot_x, hot_y}, {x, y}});
+        return 2;
+    }
+    BOOL SetOverlayCursor(ULONG index, DWORD cursor_id) override {
+        cursors.push_back({index, cursor_id});
+        return TRUE;
+    }
+    void MoveOverlay(ULONG index, LONG x, LONG y) override { moves.push_back({index, {x, y}}); }
 
+    struct Shape {
+        ULONG index;
+        SURFOBJ* mask;
+        SURFOBJ* colour;
+        XLATEOBJ* xlate;
+        POINT hot_spot, at;
+    };
     std::vector<Blit> blits;
     std::vector<std::pair<SURFOBJ*, PATHOBJ*>> paths;
     std::vector<ULONG> escapes;
+    std::vector<Shape> shapes;
+    std::vector<std::pair<ULONG, DWORD>> cursors;
+    std::vector<std::pair<ULONG, POINT>> moves;
 
   private:
     SURFOBJ screen_{};
@@ -342,6 +365,75 @@ TEST_F(MirrorTest, AnExternalScreenClosedByGwesIsForgottenWithoutDrawing) {
     driver_->External = voyager;
     delete voyager;
     EXPECT_EQ(driver_->External, nullptr);
+}
+
+// The pointer follows on the external display: its place, and its images made from the panel's
+// own through the mirroring translation, or their loss; the on-screen control does not.
+TEST_F(MirrorTest, OverlaysButTheControlAreRepeatedOnTheExternalDisplay) {
+    enginetest::Pixels mask(3, 3, 1), colour(3, 3, 16);
+    XLATEOBJ gwes{}, mirroring{};
+    const ULONG pointer = driver_->PointerOverlay, control = driver_->ControlOverlay;
+    // Before the external display connects only the panel's pointer moves.
+    driver_->MoveOverlay(pointer, 1, 1);
+    ASSERT_EQ(driver_->SetOverlayShape(pointer, &mask.surface, &colour.surface, &gwes, 1, 2, -1, -1), 2u);
+    EXPECT_TRUE(external_.moves.empty() && external_.shapes.empty());
+
+    connect();
+    driver_->MirrorXlate = &mirroring;
+    driver_->MoveOverlay(pointer, 3, 2);
+    driver_->MoveOverlay(control, 5, 5);
+    ASSERT_EQ(external_.moves.size(), 1u);
+    EXPECT_EQ(external_.moves[0].first, pointer);
+    EXPECT_EQ(external_.moves[0].second.x, 3);
+    EXPECT_EQ(external_.moves[0].second.y, 2);
+    LONG x = 0, y = 0;
+    ASSERT_TRUE(driver_->GetOverlayPosition(pointer, &x, &y));
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 2);
+
+    external_.moves.clear();
+    ASSERT_EQ(driver_->SetOverlayShape(pointer, &mask.surface, &colour.surface, &gwes, 2, 1, 4, 3), 2u);
+    ASSERT_EQ(driver_->SetOverlayShape(control, &mask.surface, &colour.surface, &gwes, 0, 0, 1, 1), 2u);
+    ASSERT_EQ(external_.shapes.size(), 1u);
+    const RecordingExternal::Shape& shape = external_.shapes[0];
+    const LXOverlay& o = driver_->Overlays[pointer];
+    EXPECT_EQ(shape.index, pointer);
+    EXPECT_EQ(shape.mask, o.Mask);
+    EXPECT_EQ(shape.colour, o.Image);
+    EXPECT_EQ(shape.xlate, &mirroring);
+    EXPECT_EQ(shape.hot_spot.x, 2);
+    EXPECT_EQ(shape.hot_spot.y, 1);
+    EXPECT_EQ(shape.at.x, 4);
+    EXPECT_EQ(shape.at.y, 3);
+
+    // An icon that cannot be captured (these tests have no screen context) leaves the images here
+    // and there as they were; a cursor or image of no icon (nor icons loaded) takes them away
+    // there too.
+    EXPECT_FALSE(driver_->SetOverlayCursor(pointer, 0x1234));
+    EXPECT_TRUE(external_.cursors.empty());
+    EXPECT_TRUE(driver_->SetOverlayImage(pointer, LX_OVERLAY_ICONS));
+    EXPECT_TRUE(driver_->SetOverlayCursor(pointer, 0));
+    EXPECT_TRUE(driver_->SetOverlayCursor(control, 0));
+    const std::vector<std::pair<ULONG, DWORD>> lost = {{pointer, 0}, {pointer, 0}};
+    EXPECT_EQ(external_.cursors, lost);
+    EXPECT_EQ(external_.shapes.size(), 1u);
+
+    // The stylus moves it through the same operation.
+    external_.moves.clear();
+    LXMoveStylusPointer(*driver_, 2, 4);
+    ASSERT_EQ(external_.moves.size(), 1u);
+    EXPECT_EQ(external_.moves[0].second.x, 2);
+    EXPECT_EQ(external_.moves[0].second.y, 4);
+
+    // A scroll takes the panel's pointer along to another virtual place; the external one follows.
+    external_.moves.clear();
+    driver_->ScrollView(1, 1);
+    ASSERT_TRUE(driver_->GetOverlayPosition(pointer, &x, &y));
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 5);
+    ASSERT_EQ(external_.moves.size(), 1u);
+    EXPECT_EQ(external_.moves[0].second.x, 3);
+    EXPECT_EQ(external_.moves[0].second.y, 5);
 }
 
 // The adapter is never ready here (the system's API sets are down), so every try fails.

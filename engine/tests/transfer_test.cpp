@@ -81,8 +81,10 @@ class TransferTest : public testing::Test {
         LXReleaseVideoDriver(driver_);
     }
 
-    // The configuration of VIEW, its transforms and view, and the frame buffer's masks.
-    void configure(const View& view, bool palette = false) {
+    // The configuration of VIEW, its transforms and view, and the frame buffer's masks as the PDEV
+    // sets them. With PALETTE the device has a palette of ENTRIES colours (0: one for each pixel
+    // value of the view's depth).
+    void configure(const View& view, bool palette = false, ULONG entries = 0) {
         LXConfiguration& c = driver_->Config;
         c.Bpp = view.bpp;
         c.Width = view.width;
@@ -95,8 +97,8 @@ class TransferTest : public testing::Test {
         c.PhysicalMode.Orientation = view.panel_orientation;
         c.PhysicalMode.Bpp = view.bpp;
         driver_->PaletteCopy = palette ? palette_.data() : nullptr;
-        driver_->PaletteSize = palette ? (view.bpp >= 8 ? 256 : 1u << view.bpp) : 0;
-        LXSetColourMasks(*driver_, palette);
+        driver_->PaletteSize = !palette ? 0 : entries ? entries : view.bpp >= 8 ? 256 : 1u << view.bpp;
+        LXSetColourMasks(*driver_, LXScreenUsesDevicePalette(*driver_));
         driver_->InitializeView();
         // A frame buffer that holds the screen, as the PDEV maps it; cases with pixels put their own.
         frame_ = std::make_unique<Pixels>(LONG(view.width), LONG(view.height), view.bpp);
@@ -151,20 +153,24 @@ TEST_F(TransferTest, PixelsArePackedFromTheHighBitsAndWideOnesLittleEndian) {
     EXPECT_EQ(LXPlainPixelsOf(7), nullptr);
 }
 
-TEST_F(TransferTest, ReadPixelGivesPaletteColoursOnlyAtFourAndEightBits) {
+// Only a device palette of the screen's own depth says what its pixels are; under a screen of
+// another depth the values are the screen's own.
+TEST_F(TransferTest, ReadPixelGivesPaletteColoursWherePixelsIndexTheDevicePalette) {
     for (ULONG i = 0; i < 256; ++i)
         palette_[i] = 0x10000 + i;
     struct Case {
         ULONG bpp;
         bool palette;
+        ULONG entries; // 0: one for each pixel value
         ULONG stored, read;
     } cases[] = {
-        {4, true, 3, 0x10003}, {8, true, 200, 0x100C8},     {2, true, 3, 3},
-        {8, false, 200, 200},  {16, false, 0xABCD, 0xABCD}, {24, false, 0xABCDEF, 0xABCDEF},
+        {2, true, 0, 3, 0x10003}, {4, true, 0, 3, 0x10003},       {8, true, 0, 200, 0x100C8},
+        {2, true, 256, 3, 3},     {4, true, 256, 3, 3},           {16, true, 256, 0xABCD, 0xABCD},
+        {8, false, 0, 200, 200},  {16, false, 0, 0xABCD, 0xABCD}, {24, false, 0, 0xABCDEF, 0xABCDEF},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bpp << " bpp, palette " << c.palette);
-        configure({c.bpp, 4, 4, 0, 2, 2, 0, 50, 50}, c.palette);
+        SCOPED_TRACE(testing::Message() << c.bpp << " bpp, palette " << c.palette << " of " << c.entries);
+        configure({c.bpp, 4, 4, 0, 2, 2, 0, 50, 50}, c.palette, c.entries);
         ASSERT_TRUE(driver_->SelectTransferRoutines());
         Pixels row(4, 1, c.bpp);
         row.put(1, 0, c.stored);
@@ -329,6 +335,39 @@ TEST_F(TransferTest, BlocksAverageAndOnlyBlackAndWhiteGreyDarkens) {
         RECTL all{0, 0, 2, 2};
         driver_->ScaleTransfer(&panel.surface, &all);
         EXPECT_EQ(panel.get(0, 0), c.expected);
+    }
+}
+
+// Under an 8-bit palette device a screen of another depth is averaged in its own values, which the
+// device's final blit turns into its colours; at 8 bits the palette colours are averaged and the
+// device's index for the average stored.
+TEST_F(TransferTest, APaletteDeviceAveragesOnlyItsOwnDepthInPaletteColours) {
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = 0x10000 + i;
+    struct Case {
+        ULONG bpp;
+        ULONG pixels[4];
+        ULONG expected;
+        int realized; // lookups of the device's colours
+    } cases[] = {
+        {2, {3, 3, 3, 0}, 2, 0},
+        {4, {15, 15, 0, 0}, 7, 0},
+        {16, {0xF800, 0xF800, 0x0000, 0x0000}, 15u << 11, 0}, // red 31 twice over four
+        {8, {10, 10, 20, 20}, fake_realize(1, 256, nullptr, 0x1000F), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpp << " bpp");
+        configure({c.bpp, 2, 2, 0, 1, 1, 0, 50, 50}, true, 256);
+        Pixels frame(2, 2, c.bpp), panel(1, 1, c.bpp, true);
+        for (LONG i = 0; i < 4; ++i)
+            frame.put(i % 2, i / 2, c.pixels[i]);
+        driver_->VirtualFrameBuffer = &frame.surface;
+        ASSERT_TRUE(driver_->SelectTransferRoutines());
+        g_realize_calls = 0;
+        RECTL all{0, 0, 2, 2};
+        driver_->ScaleTransfer(&panel.surface, &all);
+        EXPECT_EQ(panel.get(0, 0), c.expected);
+        EXPECT_EQ(g_realize_calls, c.realized);
     }
 }
 

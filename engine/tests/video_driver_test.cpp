@@ -264,8 +264,8 @@ TEST_F(VideoDriverTest, EnableDriverLeavesGwesTableAndHooksItsPaletteQuery) {
     EXPECT_EQ(gwes_.palette_queries[0][0], reinterpret_cast<UINT_PTR>(&other));
 }
 
-// Each step of the chain that fails deactivates the drivers and resets the panel, except a
-// configuration DisplayInit cannot read and a device driver that refuses every version.
+// Each step of the chain that fails deactivates the drivers and resets the panel, DisplayInit's
+// included (GWES goes no further), except a device driver that refuses every version.
 TEST_F(VideoDriverTest, EnableChainFailsWhereItShould) {
     struct Case {
         const char* name;
@@ -278,7 +278,8 @@ TEST_F(VideoDriverTest, EnableChainFailsWhereItShould) {
     const Case cases[] = {
         {"whole chain", nullptr, false, 0, Step::Done, false},
         {"load", &FakeDdiState::fail_load, false, 0, Step::DisplayInit, true},
-        {"configuration", nullptr, true, 0, Step::DisplayInit, false},
+        {"configuration", nullptr, true, 0, Step::DisplayInit, true},
+        {"device's DisplayInit", &FakeDdiState::fail_display_init, false, 0, Step::DisplayInit, true},
         {"every version refused", nullptr, false, 0x10001, Step::EnableDriver, false},
         {"modes", &FakeDdiState::fail_get_modes, false, 0, Step::GetModes, true},
         {"PDEV", &FakeDdiState::fail_enable_pdev, false, 0, Step::EnablePDEV, true},

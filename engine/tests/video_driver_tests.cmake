@@ -41,3 +41,5 @@ target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/input_callb
 # Records the engine cannot run, refused at activation; the scaler at the zooms it can.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/activation_limits_test.cpp
   ${CMAKE_SOURCE_DIR}/engine/tests/scale_limits_test.cpp)
+# What a failed activation tells the apply escape's caller, and what drawing does after it.
+target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/activation_failure_test.cpp)

@@ -79,7 +79,7 @@ cases=(
     'boot ; shot panel /nonexistent-folder/panel.png|/nonexistent-folder/panel.png: cannot write the picture (No such file or directory)'
     'boot ; reg set HKLM\Software\Cesim Value REG_FOO 1|REG_FOO: unknown value type'
     'boot ; config save-current 240 320 45 16|config save-current: ORIENTATION must be 0, 90, 180 or 270, not 45'
-    'boot ; config set size 5|config set: FIELD is width, height, orientation, zoom, darken, panel or options, not "size"'
+    'boot ; config set size 5|config set: FIELD is width, height, orientation, bpp, zoom, darken, panel or options, not "size"'
 )
 
 for row in "${cases[@]}"; do

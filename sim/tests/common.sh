@@ -32,3 +32,17 @@ refused() {
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
     grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
 }
+# product_shots NAME: the scenario's steps after a configuration is saved: the product's display
+# driver named for the next start, the reset onto it, the test picture drawn and both shots taken,
+# into $work/NAME-virtual.png and $work/NAME-panel.png.
+product_shots() {
+    cat <<SCENARIO
+reg set $drivers OldDriverName REG_SZ DDI.DLL
+reg set $drivers Display REG_SZ HLXDDI.dll
+reset
+expect display HLXDDI.dll
+draw test-picture
+shot virtual $work/$1-virtual.png
+shot panel $work/$1-panel.png
+SCENARIO
+}

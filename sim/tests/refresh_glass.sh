@@ -29,14 +29,8 @@ config set height $h
 config set orientation $3
 config set zoom ${5:-100}
 config set panel $4
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
-draw test-picture
-shot virtual $work/$1-virtual.png
-shot panel $work/$1-panel.png
 SCENARIO
+    product_shots "$1" >>"$work/$1.txt"
     timeout 100 "$cesim" run --profile "$2" "$work/$1.txt" >"$work/out" 2>"$work/err" </dev/null ||
         fail "the product on $2 ($1)"
 }

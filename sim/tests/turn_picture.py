@@ -57,9 +57,8 @@ def write_png(path, width, height, rows):
                   chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def main():
-    width, height, rows = read_png(sys.argv[1])
-    angle = int(sys.argv[2])
+def turn(width, height, rows, angle):
+    """The rows of the picture turned by ANGLE, with the turned width and height."""
     out_w, out_h = (height, width) if angle in (90, 270) else (width, height)
     out = [[b"\0\0\0"] * out_w for _ in range(out_h)]
     for y in range(height):
@@ -73,7 +72,11 @@ def main():
             else:
                 gx, gy = x, y
             out[gy][gx] = rows[y][x]
-    write_png(sys.argv[3], out_w, out_h, out)
+    return out_w, out_h, out
+
+
+def main():
+    write_png(sys.argv[3], *turn(*read_png(sys.argv[1]), int(sys.argv[2])))
 
 
 if __name__ == "__main__":

@@ -185,7 +185,7 @@ bool accepts(ULONG version) {
 
 CEAPI BOOL DisplayInit(LPCWSTR, DWORD) {
     record(FakeCall::DisplayInit);
-    return TRUE;
+    return !(g_state && g_state->fail_display_init);
 }
 
 CEAPI BOOL DrvEnableDriver(ULONG version, ULONG table_size, DRVENABLEDATA* table, PENGCALLBACKS callbacks) {

@@ -64,6 +64,7 @@ struct FakeCallRecord {
 struct FakeDdiState {
     // Steering, set by the test.
     BOOL fail_load;           // DllMain refuses the load
+    BOOL fail_display_init;   // DisplayInit answers FALSE
     ULONG accepted_version;   // the one engine version DrvEnableDriver takes; 0 takes any
     BOOL fail_get_modes;      // DrvGetModes answers 0
     BOOL fail_enable_pdev;    // DrvEnablePDEV answers null

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr LPCWSTR kTouchKey = u"HARDWARE\\DEVICEMAP\\TOUCH";
+
 class DisplayPath : public lxtest::WholeDevice {
   protected:
     // Rectangles in three colours, a pattern fill, a copy within the screen and a line: drawn
@@ -90,6 +92,33 @@ TEST_F(DisplayPath, InterposerNamedWithoutTheDevicesDriverRunsOverTheDefault) {
     EXPECT_EQ(draw_and_look(), own);
 }
 
+// The product registered without a running configuration: DisplayInit fails, and that start puts
+// the device's own display and touch drivers back and asks for the reset, so the next start has a
+// display.
+TEST_F(DisplayPath, StartWithoutAConfigurationComesBackOnTheDevicesOwnDrivers) {
+    ASSERT_TRUE(device_.boot(profile_, image_.root(), error_)) << error_;
+    std::vector<uint32_t> own = draw_and_look();
+    set_driver_value(u"Display", u"HLXDDI.dll");
+    set_driver_value(u"OldDriverName", u"DDI.DLL");
+    ASSERT_TRUE(device_.reset(error_)) << error_;
+
+    EXPECT_FALSE(cehost::display_info().up);
+    EXPECT_TRUE(cehost::reset_requested());
+    EXPECT_EQ(driver_value(u"Display"), u"DDI.DLL");
+    EXPECT_EQ(driver_value(u"OldDriverName"), u"<none>");
+    EXPECT_EQ(reg_value(kTouchKey, u"DriverName"), u"TOUCH.DLL");
+    EXPECT_EQ(reg_value(kTouchKey, u"OldDriverName"), u"<none>");
+
+    ASSERT_TRUE(device_.reset(error_)) << error_;
+    cehost::DisplayInfo info = cehost::display_info();
+    ASSERT_TRUE(info.up);
+    EXPECT_EQ(info.driver, u"DDI.DLL");
+    EXPECT_FALSE(cehost::reset_requested());
+    EXPECT_EQ(GetModuleHandleW(u"HLXTouch.dll"), nullptr);
+    EXPECT_NE(GetModuleHandleW(u"TOUCH.DLL"), nullptr);
+    EXPECT_EQ(draw_and_look(), own);
+}
+
 // The test driver refuses or fails one step of the chain at a time: every failing step but a
 // refused engine version puts the device's own drivers back and asks for the reset.
 TEST_F(DisplayPath, FailingDeviceDriverStepsDeactivateAndReset) {
@@ -100,9 +129,13 @@ TEST_F(DisplayPath, FailingDeviceDriverStepsDeactivateAndReset) {
         bool deactivates;
     };
     const Case cases[] = {
-        {nullptr, false, true, false},           {u"FailLoad", false, false, true},
-        {nullptr, true, false, false},           {u"FailGetModes", false, false, true},
-        {u"FailEnablePDEV", false, false, true}, {u"FailEnableSurface", false, false, true},
+        {nullptr, false, true, false},
+        {u"FailLoad", false, false, true},
+        {u"FailDisplayInit", false, false, true},
+        {nullptr, true, false, false},
+        {u"FailGetModes", false, false, true},
+        {u"FailEnablePDEV", false, false, true},
+        {u"FailEnableSurface", false, false, true},
     };
     ASSERT_TRUE(device_.boot(profile_, image_.root(), error_)) << error_;
     for (const Case& c : cases) {

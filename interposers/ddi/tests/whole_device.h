@@ -42,11 +42,13 @@ class WholeDevice : public testing::Test {
         RegCloseKey(key);
     }
     // The value under "System\GDI\Drivers", or "<none>".
-    static std::u16string driver_value(LPCWSTR name) {
+    static std::u16string driver_value(LPCWSTR name) { return reg_value(kDriversKey, name); }
+    // The text value NAME under HKLM KEY_NAME, or "<none>".
+    static std::u16string reg_value(LPCWSTR key_name, LPCWSTR name) {
         HKEY key = nullptr;
         WCHAR text[64] = {};
         DWORD bytes = sizeof text - sizeof(WCHAR);
-        LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriversKey, 0, KEY_READ, &key);
+        LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_name, 0, KEY_READ, &key);
         if (result == ERROR_SUCCESS) {
             result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes);
             RegCloseKey(key);

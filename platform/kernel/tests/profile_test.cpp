@@ -22,6 +22,7 @@ struct ProfileFacts {
 
 const ProfileFacts kShippedProfiles[] = {
     {"ppc-420-qvga", "PocketPC", 4, 20, 240, 320, 16, {0}, true, false},
+    {"ppc-420-pal8", "PocketPC", 4, 20, 240, 320, 8, {0}, true, false},
     {"ppc-421-qvga", "PocketPC", 4, 21, 240, 320, 16, {0, 90, 180, 270}, true, true},
     {"ppc-51-vga", "PocketPC", 5, 1, 480, 640, 16, {0, 90, 180, 270}, true, true},
     {"hpc-30-wide", "HPC", 3, 0, 640, 240, 16, {0}, false, false},

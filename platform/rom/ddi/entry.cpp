@@ -75,7 +75,7 @@ CEAPI BOOL DllMain(HANDLE, DWORD reason, LPVOID) {
 
 // Nothing to prepare before DrvEnableDriver: the panel exists from boot.
 CEAPI BOOL DisplayInit(LPCWSTR, DWORD) {
-    return TRUE;
+    return read_traits().fail_display_init ? FALSE : TRUE;
 }
 
 CEAPI BOOL DrvEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA* table,

@@ -25,6 +25,7 @@ struct Switch {
     bool Traits::*flag;
 };
 constexpr Switch kSwitches[] = {
+    {u"FailDisplayInit", &Traits::fail_display_init},
     {u"FailGetModes", &Traits::fail_get_modes},
     {u"FailEnablePDEV", &Traits::fail_enable_pdev},
     {u"FailEnableSurface", &Traits::fail_enable_surface},

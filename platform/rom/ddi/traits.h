@@ -11,6 +11,7 @@ namespace ddi {
 struct Traits {
     std::vector<int> rotations{0};       // angles the panel can be turned to
     std::vector<ULONG> refused_versions; // engine versions DrvEnableDriver turns down
+    bool fail_display_init = false;
     bool fail_get_modes = false;
     bool fail_enable_pdev = false;
     bool fail_enable_surface = false;

@@ -43,6 +43,19 @@ TEST_F(TestDriver, FailLoadRefusesToAttach) {
     EXPECT_EQ(LoadDriver(u"TESTDDI.DLL"), nullptr);
 }
 
+TEST_F(TestDriver, FailDisplayInitAnswersFalse) {
+    using DisplayInitFn = BOOL(LPCWSTR, DWORD);
+    for (const char* value : {"dword:1", "dword:0"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(load_with(std::string("\"FailDisplayInit\"=") + value + "\n"));
+        auto* display_init = reinterpret_cast<DisplayInitFn*>(GetProcAddressW(module_, u"DisplayInit"));
+        ASSERT_NE(display_init, nullptr);
+        EXPECT_EQ(display_init(nullptr, 1), std::string(value) == "dword:0");
+        TearDown();
+        module_ = nullptr;
+    }
+}
+
 TEST_F(TestDriver, RefusedVersionsMakeTheEngineFallBack) {
     ASSERT_TRUE(
         load_with("\"RefuseVersions\"=hex(7):30,00,78,00,35,00,30,00,30,00,30,00,31,00,00,00,00,00\n"));
