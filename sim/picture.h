@@ -9,6 +9,11 @@
 
 namespace cesim {
 
+// The largest picture cesim reads or makes: far above any shot or contact sheet, and a bound on
+// what a file's header can make it allocate.
+inline constexpr uint32_t kMostPictureSide = 65535;
+inline constexpr uint64_t kMostPicturePixels = uint64_t(1) << 26;
+
 struct Picture {
     int width = 0;
     int height = 0;

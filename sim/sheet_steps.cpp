@@ -66,6 +66,12 @@ StepStatus run_sheet(Session& session, const Step& step, std::string& error) {
     }
     Picture sheet;
     lay_out(cells, columns, sheet.width, sheet.height);
+    if (uint64_t(sheet.width) * uint64_t(sheet.height) > kMostPicturePixels) {
+        error = "sheet: " + std::to_string(cells.size()) + " shots make " + std::to_string(sheet.width) +
+                " x " + std::to_string(sheet.height) +
+                " pixels, more than a picture may hold; use more --columns or fewer shots";
+        return StepStatus::BadInput;
+    }
     sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, kBackground);
     for (const Cell& cell : cells) {
         for (int y = 0; y < cell.picture.height; ++y)

@@ -34,7 +34,7 @@ add_lock_test(overlay_stress engine_tests OverlayThreadTest.Stress*)
 # (stream_devices.cpp, a node stored under its lock by the USB mouse reader) against an earlier
 # segment of the thread loading a library, an address recycled inside the loader as far as can be
 # told; not yet explained, so neither suppressed nor counted as a pass.
-add_lock_test(escape_stress engine_tests LockStress.EscapesFromGwes* DRD_DISABLED)
+add_lock_test(escape_stress engine_tests LockStress.EscapesFromGwes*)
 add_lock_test(input_stress engine_tests LockStress.StylusAndKeys*)
 # Keys and stylus samples on a virtual screen.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/input_callbacks_test.cpp)

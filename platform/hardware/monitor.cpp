@@ -108,13 +108,19 @@ bool start_monitors(std::string& reason) {
                      std::to_string(p.height) + " x " + std::to_string(p.bpp);
             return false;
         }
+        uint64_t bytes = cehw::screen_bytes(p.width, p.height, p.bpp);
+        if (bytes > cehw::kMostScreenBytes) {
+            reason =
+                name + "its memory would be " + std::to_string(bytes) + " bytes, more than the hardware has";
+            return false;
+        }
         if (!lay_driver(p.adapter, reason)) {
             reason = name + reason;
             return false;
         }
         Monitor m;
         m.profile = p;
-        m.memory.assign(size_t(cehw::row_bytes(p.width, p.bpp)) * size_t(p.height), 0);
+        m.memory.assign(size_t(bytes), 0);
         made.push_back(std::move(m));
     }
     MonitorState& s = state();

@@ -95,6 +95,14 @@ bool start_panel(std::string& reason) {
         reason = "the panel cannot have " + std::to_string(p.bpp) + " bits per pixel";
         return false;
     }
+    // Room for either orientation: rows are not padded, so the two sizes can differ.
+    uint64_t bytes =
+        std::max(cehw::screen_bytes(p.width, p.height, p.bpp), cehw::screen_bytes(p.height, p.width, p.bpp));
+    if (bytes > cehw::kMostScreenBytes) {
+        reason =
+            "the panel's memory would be " + std::to_string(bytes) + " bytes, more than the hardware has";
+        return false;
+    }
     PanelState& s = state();
     std::lock_guard guard(s.lock);
     s.glass = PanelGlass{};
@@ -102,10 +110,7 @@ bool start_panel(std::string& reason) {
     s.glass.height = p.height;
     s.glass.bpp = p.bpp;
     lay_out(s.glass, 0);
-    // Room for either orientation: rows are not padded, so the two sizes can differ.
-    size_t upright = size_t(cehw::row_bytes(p.width, p.bpp)) * size_t(p.height);
-    size_t turned = size_t(cehw::row_bytes(p.height, p.bpp)) * size_t(p.width);
-    s.memory.assign(std::max(upright, turned), 0);
+    s.memory.assign(size_t(bytes), 0);
     s.glass.pixels = s.memory.data();
     s.palette = cehw::default_palette(p.bpp);
     s.powered = true;

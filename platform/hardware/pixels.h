@@ -88,6 +88,13 @@ inline constexpr LONG row_bytes(LONG width, int bpp) {
     return LONG((int64_t(width) * bpp + 7) / 8);
 }
 
+// Bytes of a whole screen, in 64 bits: a 32-bit size wraps for sizes no hardware has, and the
+// memory behind a screen is refused beyond kMostScreenBytes rather than wrapped.
+inline constexpr uint64_t screen_bytes(LONG width, LONG height, int bpp) {
+    return (uint64_t(width) * uint64_t(bpp) + 7) / 8 * uint64_t(height);
+}
+inline constexpr uint64_t kMostScreenBytes = uint64_t(256) << 20;
+
 // RGB565 to 0xRRGGBB and back, each channel widened by repeating its top bits.
 inline constexpr uint32_t rgb_of_565(uint32_t v) {
     uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;

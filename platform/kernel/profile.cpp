@@ -138,9 +138,25 @@ template <size_t N> std::string list(const int (&values)[N]) {
     return out;
 }
 
-int positive(const Section& s, const char* key) {
+// What a handheld of this kind has, with room to spare; profiles/README.md names them.
+constexpr int kMostPanelSide = 2048;   // pixels a side of the panel
+constexpr int kMostMonitorSide = 4096; // pixels a side of an external monitor
+constexpr size_t kMostMonitors = 4;
+constexpr DWORD kMostMemoryMb = 4096;
+constexpr size_t kMostTextChars = 255; // platform type, OEM text
+
+int positive(const Section& s, const char* key, int most) {
     int value = s.get<int>(key);
     if (value <= 0) invalid(s.place(key), "must be positive, not " + std::to_string(value));
+    if (value > most)
+        invalid(s.place(key), "must be at most " + std::to_string(most) + ", not " + std::to_string(value));
+    return value;
+}
+
+std::string text(const Section& s, const char* key, std::string value) {
+    if (value.size() > kMostTextChars)
+        invalid(s.place(key), "must be at most " + std::to_string(kMostTextChars) + " characters, not " +
+                                  std::to_string(value.size()));
     return value;
 }
 
@@ -165,14 +181,17 @@ void read_version(const Section& s, SystemProfile& system) {
 SystemProfile read_system(const json& value) {
     Section s(value, "system", kSystemFields);
     SystemProfile system;
-    system.platform_type = s.get<std::string>("platform_type");
+    system.platform_type = text(s, "platform_type", s.get<std::string>("platform_type"));
     if (system.platform_type.empty()) invalid(s.place("platform_type"), "must not be empty");
-    system.oem_info = s.get<std::string>("oem_info", "");
+    system.oem_info = text(s, "oem_info", s.get<std::string>("oem_info", ""));
     read_version(s, system);
     system.build = s.get<DWORD>("build", system.build);
     system.language = s.get<LANGID>("language", system.language);
     system.memory_mb = s.get<DWORD>("memory_mb", system.memory_mb);
     if (system.memory_mb == 0) invalid(s.place("memory_mb"), "must be positive, not 0");
+    if (system.memory_mb > kMostMemoryMb)
+        invalid(s.place("memory_mb"), "must be at most " + std::to_string(kMostMemoryMb) + ", not " +
+                                          std::to_string(system.memory_mb));
     system.storage_mb = s.get<DWORD>("storage_mb", system.memory_mb / 2);
     if (system.storage_mb >= system.memory_mb)
         invalid(s.place("storage_mb"), "must leave program memory: less than memory_mb");
@@ -184,8 +203,8 @@ SystemProfile read_system(const json& value) {
 PanelProfile read_panel(const json& value) {
     Section s(value, "panel", kPanelFields);
     PanelProfile panel;
-    panel.width = positive(s, "width");
-    panel.height = positive(s, "height");
+    panel.width = positive(s, "width", kMostPanelSide);
+    panel.height = positive(s, "height", kMostPanelSide);
     panel.bpp = depth(s, "bpp", panel.bpp);
     panel.rotations = s.get<std::vector<int>>("rotations", panel.rotations);
     std::string where = s.place("rotations");
@@ -204,14 +223,17 @@ PanelProfile read_panel(const json& value) {
 
 std::vector<MonitorProfile> read_monitors(const json& value) {
     if (!value.is_array()) invalid("monitors", "expected an array");
+    if (value.size() > kMostMonitors)
+        invalid("monitors",
+                "at most " + std::to_string(kMostMonitors) + ", not " + std::to_string(value.size()));
     std::vector<MonitorProfile> monitors;
     for (size_t i = 0; i < value.size(); ++i) {
         Section s(value[i], "monitors[" + std::to_string(i) + "]", kMonitorFields);
         MonitorProfile m;
         m.adapter = s.get<std::string>("adapter");
         if (m.adapter.empty()) invalid(s.place("adapter"), "must not be empty");
-        m.width = positive(s, "width");
-        m.height = positive(s, "height");
+        m.width = positive(s, "width", kMostMonitorSide);
+        m.height = positive(s, "height", kMostMonitorSide);
         m.bpp = depth(s, "bpp", m.bpp);
         monitors.push_back(std::move(m));
     }

@@ -22,6 +22,10 @@ struct Refusal {
     throw Refusal{std::move(reason)};
 }
 
+std::string too_deep() {
+    return "a key deeper than " + std::to_string(kMaxKeyDepth) + " levels";
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -138,6 +142,7 @@ class Reader {
         std::vector<std::u16string_view> names;
         if ((slash != full.npos && path.empty()) || !split_path(path, names))
             refuse("bad key name \"" + std::string(inner) + "\"");
+        if (names.size() > kMaxKeyDepth) refuse(too_deep());
         HKEY handle = reinterpret_cast<HKEY>(root->handle);
         if (deleting) {
             if (path.empty()) refuse("a predefined key cannot be deleted");

@@ -63,18 +63,36 @@ std::string hex_list(const std::vector<BYTE>& data, size_t column, bool wrap) {
     return out;
 }
 
-// A predefined key always exists: its own header is written only for its values.
-void write_key(std::string& out, const Key& key, const std::string& path, bool root) {
-    if (!root || !key.values().empty()) {
-        out += "[" + path + "]\n";
-        for (const auto& v : key.values()) {
-            std::string name = v.name.empty() ? "@" : quoted(v.name);
-            out += name + "=" + format_data(v, name.size() + 1, true) + "\n";
-        }
-        out += "\n";
+void write_values(std::string& out, const Key& key, const std::string& path) {
+    out += "[" + path + "]\n";
+    for (const auto& v : key.values()) {
+        std::string name = v.name.empty() ? "@" : quoted(v.name);
+        out += name + "=" + format_data(v, name.size() + 1, true) + "\n";
     }
-    for (const auto& child : key.children())
-        write_key(out, *child, path + "\\" + to_utf8(child->name()), false);
+    out += "\n";
+}
+
+// Depth first in creation order, with its own stack: a tree may be hundreds of levels deep. A
+// predefined key always exists: its own header is written only for its values.
+void write_tree(std::string& out, const Key& root, const std::string& root_path) {
+    if (!root.values().empty()) write_values(out, root, root_path);
+    struct Pending {
+        const Key* key;
+        std::string path;
+    };
+    std::vector<Pending> pending;
+    auto push_children = [&](const Key& key, const std::string& path) {
+        const auto& children = key.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({it->get(), path + "\\" + to_utf8((*it)->name())});
+    };
+    push_children(root, root_path);
+    while (!pending.empty()) {
+        Pending next = std::move(pending.back());
+        pending.pop_back();
+        write_values(out, *next.key, next.path);
+        push_children(*next.key, next.path);
+    }
 }
 
 } // namespace
@@ -99,7 +117,7 @@ std::string format_data(const Value& value, size_t column, bool wrap) {
 std::string write_regedit(const Tree& tree) {
     std::string out = "REGEDIT4\n\n";
     for (size_t i = 0; i < kRootCount; ++i)
-        write_key(out, *tree.root(i), kRoots[i].name, true);
+        write_tree(out, *tree.root(i), kRoots[i].name);
     return out;
 }
 

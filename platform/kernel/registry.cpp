@@ -115,6 +115,7 @@ CEAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR sub_key, DWORD, LPWSTR, DWORD, REGS
         if (!target) {
             if (LONG e = refuse_create(r, from, names)) return e;
             target = create_key(from, names, created);
+            if (!target) return ERROR_INVALID_PARAMETER; // deeper than a key may lie
         }
         LONG e = new_handle(r, *target, result);
         if (e == ERROR_SUCCESS && disposition)

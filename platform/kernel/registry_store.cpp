@@ -8,13 +8,16 @@
 #include <cehost/profile.h>
 #include <cehost/registry.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace ce::kernel::reg {
@@ -48,10 +51,12 @@ bool write_all(int fd, const std::string& text) {
 bool write_atomically(const std::string& folder, const std::string& name, const std::string& text,
                       std::string& error) {
     std::string path = folder + "/" + name;
-    std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(error, temporary, errno);
-    bool ok = write_all(fd, text) && ::fsync(fd) == 0;
+    // A name of its own: two writers on one image never share a temporary file, and a link
+    // planted under a fixed name is never followed.
+    std::string temporary = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return fail(error, path + ".tmp-*", errno);
+    bool ok = ::fchmod(fd, 0644) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -78,8 +83,12 @@ bool write_atomically(const std::string& folder, const std::string& name, const 
 // False with ERROR when PATH cannot be read; MISSING when it does not exist.
 bool read_file(const std::string& path, std::string& text, bool& missing, std::string& error) {
     missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
+        if (errno == ELOOP) {
+            error = path + ": is a symbolic link; the image's files must lie inside it";
+            return false;
+        }
         missing = errno == ENOENT;
         return missing || fail(error, path, errno);
     }
@@ -98,6 +107,18 @@ bool read_file(const std::string& path, std::string& text, bool& missing, std::s
     }
     ::close(fd);
     return true;
+}
+
+// Temporary files that writers killed mid-write left in FOLDER; nothing else writes there while
+// the device runs from it.
+void remove_leftovers(const std::string& folder, const std::string& name) {
+    std::string prefix = name + ".tmp";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string_view(entry->d_name).substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    ::closedir(dir);
 }
 
 // Puts FRESH in place of the registry's tree. The old tree's keys are marked deleted and its
@@ -130,6 +151,7 @@ bool load_in(const std::string& folder, std::string& error) {
         return false;
     }
     replace_tree(std::move(tree));
+    remove_leftovers(folder, cehost::kRegistryFile);
     return true;
 }
 
@@ -152,6 +174,10 @@ bool parse_host_path(const std::string& text, HostPath& out, std::string& error)
     out.path = slash == full.npos ? std::u16string() : full.substr(slash + 1);
     if ((slash != full.npos && out.path.empty()) || !split_path(out.path, out.names)) {
         error = text + ": bad key name";
+        return false;
+    }
+    if (out.names.size() > kMaxKeyDepth) {
+        error = "the key lies deeper than " + std::to_string(kMaxKeyDepth) + " levels";
         return false;
     }
     return true;
@@ -351,8 +377,12 @@ bool registry_set(const std::string& path, const std::string& name, const std::s
     auto& r = registry();
     std::lock_guard g(r.lock);
     bool created = false;
-    create_key(*r.tree->root(where.root), where.names, created)
-        ->set_value(value_name, type_number, std::move(bytes));
+    Key* key = create_key(*r.tree->root(where.root), where.names, created);
+    if (!key) {
+        error = path + ": cannot be created";
+        return false;
+    }
+    key->set_value(value_name, type_number, std::move(bytes));
     return true;
 }
 

@@ -58,12 +58,29 @@ Key* Key::child(std::u16string_view name) const {
     return it == child_index_.end() ? nullptr : it->second;
 }
 
+Key::~Key() {
+    // Children only this key holds are taken apart here, level by level; a child a handle still
+    // holds goes when that handle does.
+    std::vector<std::shared_ptr<Key>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::shared_ptr<Key> key = std::move(pending.back());
+        pending.pop_back();
+        if (key.use_count() == 1)
+            for (auto& child : key->children_)
+                pending.push_back(std::move(child));
+    }
+}
+
 Key* Key::add_child(std::u16string_view name, bool& created) {
     auto folded = fold(name);
     auto it = child_index_.find(folded);
     created = it == child_index_.end();
     if (!created) return it->second;
-    children_.push_back(std::make_shared<Key>(std::u16string(name)));
+    if (depth_ >= kMaxKeyDepth) {
+        created = false;
+        return nullptr;
+    }
+    children_.push_back(std::make_shared<Key>(std::u16string(name), depth_ + 1));
     Key* key = children_.back().get();
     child_index_.emplace(std::move(folded), key);
     return key;
@@ -110,9 +127,14 @@ bool Key::remove_value(std::u16string_view name) {
 }
 
 void Key::mark_deleted() {
-    deleted_ = true;
-    for (auto& c : children_)
-        c->mark_deleted();
+    std::vector<Key*> pending{this};
+    while (!pending.empty()) {
+        Key* key = pending.back();
+        pending.pop_back();
+        key->deleted_ = true;
+        for (auto& c : key->children_)
+            pending.push_back(c.get());
+    }
 }
 
 const RootName* find_root(std::u16string_view name) {
@@ -161,6 +183,7 @@ Key* find_key(Key& from, const std::vector<std::u16string_view>& names) {
 Key* create_key(Key& from, const std::vector<std::u16string_view>& names, bool& created) {
     Key* key = &from;
     created = false;
+    if (from.depth() + names.size() > kMaxKeyDepth) return nullptr;
     for (auto name : names)
         key = key->add_child(name, created);
     return key;

@@ -20,19 +20,28 @@ struct Value {
     std::vector<BYTE> data;
 };
 
+// How many levels a key may lie below its predefined key: deep enough for any real tree, and a
+// bound on every walk over one.
+inline constexpr size_t kMaxKeyDepth = 512;
+
 class Key : public std::enable_shared_from_this<Key> {
   public:
-    explicit Key(std::u16string name) : name_(std::move(name)) {}
+    explicit Key(std::u16string name, size_t depth = 0) : name_(std::move(name)), depth_(depth) {}
+    // Iterative: a deep chain of keys would overflow the stack one destructor per level.
+    ~Key();
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
 
     const std::u16string& name() const { return name_; }
+    // Levels below the predefined key; a predefined key is at 0.
+    size_t depth() const { return depth_; }
     // A key removed from the tree (or from a tree that was dropped); its handles report so.
     bool deleted() const { return deleted_; }
 
     const std::vector<std::shared_ptr<Key>>& children() const { return children_; }
     Key* child(std::u16string_view name) const;
-    // The child NAME, appended to the creation order when new (CREATED tells).
+    // The child NAME, appended to the creation order when new (CREATED tells); null when a new
+    // child would lie deeper than kMaxKeyDepth.
     Key* add_child(std::u16string_view name, bool& created);
     // Removes the child NAME and its whole sub-tree; false when there is none.
     bool remove_child(std::u16string_view name);
@@ -48,6 +57,7 @@ class Key : public std::enable_shared_from_this<Key> {
 
   private:
     std::u16string name_;
+    size_t depth_;
     bool deleted_ = false;
     std::vector<std::shared_ptr<Key>> children_;
     std::unordered_map<std::u16string, Key*> child_index_; // by folded name
@@ -99,6 +109,7 @@ bool split_path(std::u16string_view path, std::vector<std::u16string_view>& name
 // The key at NAMES below FROM; null when one is missing.
 Key* find_key(Key& from, const std::vector<std::u16string_view>& names);
 // The key at NAMES below FROM, creating every missing level; CREATED tells whether the last was.
+// Null, with nothing created, when the key would lie deeper than kMaxKeyDepth.
 Key* create_key(Key& from, const std::vector<std::u16string_view>& names, bool& created);
 
 } // namespace ce::kernel::reg

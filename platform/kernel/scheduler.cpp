@@ -331,6 +331,11 @@ void advance_clock(DWORD milliseconds) {
 }
 
 void run_device_for(DWORD milliseconds) {
+    // Sleep's largest count means for ever: the longest run goes in two sleeps.
+    if (milliseconds == INFINITE) {
+        Sleep(INFINITE - 1);
+        milliseconds = 1;
+    }
     if (milliseconds) Sleep(milliseconds);
 }
 

@@ -4,6 +4,7 @@
 
 #include "object.h"
 #include "sched.h"
+#include "valgrind_sync.h"
 
 #include <ce/sync.h>
 
@@ -32,6 +33,15 @@ struct WaitBlock {
 
 class ThreadObject;
 
+// A word read without sched_mutex on the fast path of every kernel call (and written under it):
+// an atomic, whose unordered accesses the thread checkers are told are its own.
+template <class T> class UnlockedAtomic : public std::atomic<T> {
+  public:
+    explicit UnlockedAtomic(T value) : std::atomic<T>(value) { valgrind::atomic_bytes(this, sizeof *this); }
+    ~UnlockedAtomic() { valgrind::bytes_forgotten(this, sizeof *this); }
+    using std::atomic<T>::operator=;
+};
+
 struct ThreadRecord {
     DWORD id = 0;
     DWORD process_id = 0;
@@ -39,9 +49,9 @@ struct ThreadRecord {
     bool participant = false; // the discrete clock waits for it while it runs
     std::condition_variable cv;
     WaitBlock* wait = nullptr;
-    int suspend_count = 0;
+    UnlockedAtomic<int> suspend_count{0};
     bool parked = false; // held in checkpoint() while suspended
-    std::atomic<bool> terminating{false};
+    UnlockedAtomic<bool> terminating{false};
     DWORD terminate_code = 0;
     DWORD last_error = 0;
     int priority = 251; // CE priority 0..255; THREAD_PRIORITY_NORMAL is 251

@@ -73,6 +73,21 @@ TEST_F(Panel, RefusesADepthMemoryCannotHold) {
     EXPECT_EQ(reason, "the panel cannot have 12 bits per pixel");
 }
 
+// Sizes whose memory wraps a 32-bit count (65536 x 32769 x 16 is 4 GiB + 128 KiB, 65536 x 32768
+// exactly 4 GiB) are refused, not allocated short.
+TEST_F(Panel, RefusesMemoryNoHardwareHas) {
+    for (int height : {32768, 32769}) {
+        cehost::Profile p = cehost::current_profile();
+        p.panel.width = 65536;
+        p.panel.height = height;
+        cehost::set_current_profile(p);
+        std::string reason;
+        EXPECT_FALSE(cehost::start_panel(reason)) << height;
+        EXPECT_EQ(reason.rfind("the panel's memory would be ", 0), 0u) << reason;
+        EXPECT_EQ(cehost::panel_glass().pixels, nullptr);
+    }
+}
+
 // Memory pixel (1, 0) of a 3 x 2 glass, and where each rotation shows it.
 struct ScanCase {
     int rotation;

@@ -172,6 +172,14 @@ struct Malformed {
 
 const std::string kKey = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\K]\n"; // lines 1-3; a value goes on line 4
 
+// A text whose one key lies LEVELS below HKEY_LOCAL_MACHINE, on line 3.
+std::string deep_key(size_t levels) {
+    std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE";
+    for (size_t i = 0; i < levels; ++i)
+        text += "\\k";
+    return text + "]\n";
+}
+
 const Malformed kMalformed[] = {
     {"empty", "", 1, "the first line must be REGEDIT4"},
     {"other_header", "Windows Registry Editor Version 5.00\n", 1, "the first line must be REGEDIT4"},
@@ -196,6 +204,9 @@ const Malformed kMalformed[] = {
     {"bad_byte_on_continuation", kKey + "\"a\"=hex:01,\\\n  zz\n", 4, "bad hex byte \"zz\""},
     {"counts_continued_lines", kKey + "\"a\"=hex:01,\\\n  02\njunk\n", 6, "expected [KEY] or a value"},
     {"not_utf8", kKey + "\"a\"=\"\xFF\"\n", 4, "not UTF-8 text"},
+    {"one_level_too_deep", deep_key(513), 3, "a key deeper than 512 levels"},
+    // Took the reader's tree down with a stack overflow, one destructor per level.
+    {"forty_thousand_levels", deep_key(40000), 3, "a key deeper than 512 levels"},
 };
 
 // A case by its label, not by its bytes.
@@ -219,5 +230,29 @@ TEST_P(RegeditMalformed, IsRefusedWithItsLineAndReasonAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, RegeditMalformed, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The deepest key a tree may hold is written and read back; one more level is refused with
+// nothing created, also below a handle already deep in the tree.
+TEST_F(Regedit, KeysGoDownToTheDepthLimitAndNoFurther) {
+    std::string error;
+    ASSERT_TRUE(cehost::load_registry_text(deep_key(512), "deep.reg", error)) << error;
+    std::string written = cehost::export_regedit();
+    EXPECT_NE(written.find(deep_key(512).substr(10)), std::string::npos);
+    EXPECT_EQ(load_and_export(written), written);
+
+    std::u16string path;
+    for (int i = 0; i < 511; ++i)
+        path += i ? u"\\k" : u"k";
+    HKEY deep = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &deep), ERROR_SUCCESS);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(deep, u"k\\new", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(RegCreateKeyExW(deep, u"a\\b\\c", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(cehost::export_regedit(), written);
+    RegCloseKey(deep);
+}
 
 } // namespace

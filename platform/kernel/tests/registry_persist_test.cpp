@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,14 @@ class RegistryPersist : public ::testing::Test {
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // The temporary files of writes in the image's folder.
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path()))
+            if (entry.path().filename().string().rfind(fs::path(file).filename().string() + ".tmp", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
     }
     static void put(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
@@ -85,7 +94,7 @@ TEST_F(RegistryPersist, FlushedValueSurvivesAResetAndAFreshLoadAndUnflushedOnesD
         << text;
     EXPECT_EQ(text, cehost::export_regedit());
     ASSERT_EQ(set_dword(u"Unflushed", 7, false), ERROR_SUCCESS);
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_TRUE(temporaries().empty());
 
     reset();
     EXPECT_EQ(get_dword(u"Flushed"), 42u);
@@ -116,7 +125,7 @@ TEST_F(RegistryPersist, DamagedFileIsRefusedWithItsLineAndLeftByteForByte) {
     EXPECT_EQ(get_dword(u"Live"), 1u) << "the registry in memory is kept";
     EXPECT_EQ(contents(file), damaged);
     EXPECT_EQ(fs::last_write_time(file), stamp);
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(RegistryPersist, ProfileWhoseFactoryTextIsDamagedIsRefused) {
@@ -133,28 +142,57 @@ TEST_F(RegistryPersist, LeftoverTemporaryFileIsNeverTakenForTheRegistry) {
     put(file, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Persist]\n\"Flushed\"=dword:00000005\n");
     put(file + ".tmp", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Persist]\n\"Flushed\"=dword:000"); // cut short
     std::string error;
+    put(file + ".tmp-Ab12Cd", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Persist]\n"); // another killed writer's
     ASSERT_TRUE(cehost::load_registry(error)) << error;
     EXPECT_EQ(get_dword(u"Flushed"), 5u);
+    EXPECT_TRUE(temporaries().empty()) << "a boot clears what killed writers left";
     ASSERT_EQ(set_dword(u"Flushed", 6, true), ERROR_SUCCESS);
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_TRUE(temporaries().empty());
     reset();
     EXPECT_EQ(get_dword(u"Flushed"), 6u);
 }
 
+// A file that cannot grow (a full disk, as far as a write can tell) fails the flush whole.
 TEST_F(RegistryPersist, FailedWriteReportsTheFileAndKeepsTheOldOne) {
     ASSERT_EQ(set_dword(u"Flushed", 1, true), ERROR_SUCCESS);
     const std::string saved = contents(file);
-    fs::create_directory(file + ".tmp"); // the temporary file cannot be made
     ASSERT_EQ(set_dword(u"Flushed", 2, false), ERROR_SUCCESS);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Persist", 0, 0, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegFlushKey(key), ERROR_CANTWRITE);
     RegCloseKey(key);
     std::string error;
     EXPECT_FALSE(cehost::save_registry(error));
-    EXPECT_EQ(error.rfind(file + ".tmp: ", 0), 0u) << error;
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(error.rfind(file + ".tmp-", 0), 0u) << error;
+    EXPECT_NE(error.find(": File too large"), std::string::npos) << error;
     EXPECT_EQ(contents(file), saved);
+    EXPECT_TRUE(temporaries().empty());
+}
+
+// Each write has a temporary file of its own: a file planted under a writer's name, a link to
+// somewhere outside the image above all, is never written through.
+TEST_F(RegistryPersist, WritesNeverFollowAPlantedTemporaryName) {
+    std::string outside = image.host("../outside-" + std::to_string(getpid()));
+    put(outside, "keep");
+    fs::create_symlink(outside, file + ".tmp");
+    ASSERT_EQ(set_dword(u"Flushed", 3, true), ERROR_SUCCESS);
+    EXPECT_EQ(contents(outside), "keep");
+    fs::remove(outside);
     fs::remove(file + ".tmp");
+    fs::remove(file);
+    fs::create_symlink(outside, file);
+    std::string error;
+    EXPECT_FALSE(cehost::load_registry(error));
+    EXPECT_EQ(error, file + ": is a symbolic link; the image's files must lie inside it");
+    fs::remove(file);
 }
 
 struct HostSet {
@@ -226,7 +264,8 @@ TEST_F(RegistryPersist, ProcessKilledRightAfterFlushLeavesAWholeFileWithTheValue
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(temporaries(), std::vector<std::string>{fs::path(file).filename().string() + ".tmp"})
+        << "the flush left nothing of its own";
     std::string error;
     ASSERT_TRUE(cehost::load_registry(error)) << error;
     EXPECT_EQ(get_dword(u"Flushed"), 0xC0FFEEu);

@@ -233,6 +233,14 @@ TEST_F(Sync, DiscreteClockRunsTimersInDeadlineOrderWithoutRealWaiting) {
     EXPECT_EQ(GetTickCount(), 1000u) << "nothing left to wait for, the clock stays";
 }
 
+// The largest count is a wait like any other for the host, though Sleep reads it as for ever.
+TEST_F(Sync, LongestRunOfTheDeviceEnds) {
+    discrete();
+    DWORD before = GetTickCount();
+    cehost::run_device_for(INFINITE);
+    EXPECT_EQ(GetTickCount(), before + INFINITE);
+}
+
 struct Poller {
     std::atomic<bool> ready{false};
     DWORD seen_at = 0;
