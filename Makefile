@@ -7,6 +7,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS ?=
+# Each stress test runs this many times in a row (a race shows in some runs only); CI asks for 20.
+LOCK_REPEAT ?= 1
 # The sanitized build recovers from nothing, so any report fails its test; these only add the
 # stack of a UBSan report and the checks that are off by default. The gui tests' X11, GL and
 # D-Bus libraries (SDL loads them, some are unloaded before exit) leave allocations that
@@ -74,7 +76,7 @@ fuzz: deps
 # The locking lane (valgrind/locks.cmake): each stress test by itself and under drd, which fails
 # on any report valgrind/locks.supp does not explain; ctest prints each one's run time.
 test-locks: build
-	ctest --test-dir $(BUILD) --output-on-failure -L locks -j $(JOBS) --timeout 600
+	ctest --test-dir $(BUILD) --output-on-failure -L locks -j $(JOBS) --timeout 600 --repeat until-fail:$(LOCK_REPEAT)
 
 clean:
 	rm -rf $(BUILD) out

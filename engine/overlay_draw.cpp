@@ -130,7 +130,13 @@ void CLXVideoDriver::HideOverlaysFor(const LXDrawArea& area) {
     const bool target_screen = IsScreen(area.Target), source_screen = IsScreen(area.Source);
     if (!target_screen && !source_screen) return;
     RECTL changed{};
-    const bool changes = target_screen && ChangedArea(area.Clip, area.TargetRect, area.Path, &changed);
+    bool changes = false;
+    if (target_screen) {
+        // The changed area is cut to the view, which scrolls from other threads; no overlay lock
+        // is held yet, so taking TransformLock keeps the order.
+        LXLockGuard guard(TransformLock);
+        changes = ChangedArea(area.Clip, area.TargetRect, area.Path, &changed);
+    }
     for (ULONG i = 0; i < OverlayCount; ++i) {
         LXOverlay& o = Overlays[i];
         if (!o.Initialized) continue;

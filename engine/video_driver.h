@@ -409,7 +409,7 @@ class CLXVideoDriver {
 
     // Refresh: each changed virtual rectangle goes to the panel at once, in the caller's thread.
     // The one rectangle inside ViewRect a drawing call changed, from its target rectangle, clip
-    // bounds and path bounds; FALSE when there is none.
+    // bounds and path bounds; FALSE when there is none. Reads the view: under TransformLock.
     BOOL ChangedArea(CLIPOBJ* clip, const RECTL* target_rect, PATHOBJ* path, RECTL* area);
     // Brings the changed area of a successful drawing on TARGET to the panel, unless the screen
     // renders direct, is frozen or inactive, or the options turn refresh off.
