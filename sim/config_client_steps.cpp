@@ -238,14 +238,13 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
         std::cout << "the device resets";
     std::cout << ", " << asked << " message box" << (asked == 1 ? "" : "es") << std::endl;
     cehost::clear_message_box_answers(); // answers meant for this step end with it
-    if (!returned) return StepStatus::Done;
-    if (!applied) {
+    if (returned && !applied) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
         return StepStatus::Failed;
     }
     // The monitor stays black meanwhile; the product's retries, every 3000 ms, connect it at the
     // first one after the adapter is ready.
-    if (waits_for_adapter(video, reset))
+    if (waits_for_adapter(video, reset || !returned))
         std::cout << "external display: waiting for the adapter, up to 20 s" << std::endl;
     return StepStatus::Done;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A configuration the running product cannot activate: a client's apply escape is told so (result
-# 0 with the activation's error), and after a client's rotation on a 4.20 device, whose GWES
+# 0 with the activation's error where the device cannot reset), and after a client's rotation on a 4.20 device, whose GWES
 # enables no new screen for it, a whole picture of drawing asks for the reset once and shows no
 # message box from inside GWES's drawing calls; on a device whose maker ignores software resets
 # ("NEC") none is asked for. Each time the device's own drivers are registered for the next start.
@@ -41,7 +41,14 @@ escape 425001
 expect display DDI.DLL
 SCENARIO
 } >"$work/apply.txt"
+# A granted reset does not return into the escape; a device that cannot reset answers it.
 check ppc-421-qvga "$work/apply.txt"
+says "escape 425001: the device resets"
+sed 's/"oem_info": "[^"]*"/"oem_info": "NEC"/' "$profiles/ppc-421-qvga.json" >"$work/nec-421.json"
+grep -q '"oem_info": "NEC"' "$work/nec-421.json" || fail "no NEC profile made"
+# It stays on the product until reset by hand, with the device's own drivers registered.
+{ sed '$d' "$work/apply.txt"; echo "expect reg $drivers Display DDI.DLL"; } >"$work/apply-nec.txt"
+check "$work/nec-421.json" "$work/apply-nec.txt"
 says "escape 425001: result 0, last error 87"
 
 {

@@ -18,10 +18,10 @@ same() {
 # shoot NAME PROFILE ORIENTATION PANEL_ORIENTATION [ZOOM]: the product with that configuration,
 # the panel's own driver starting at PANEL_ORIENTATION, the test picture drawn, both shots taken.
 shoot() {
-    local w=240 h=320 virtual="shot virtual $work/$1-virtual.png"
+    local w=240 h=320 direct=
     if (($3 % 180)); then w=320 h=240; fi
     # Direct mode (equal orientations at 1:1) has no virtual frame buffer to shoot.
-    if [ "$3" -eq "$4" ] && [ "${5:-100}" -eq 100 ]; then virtual=; fi
+    if [ "$3" -eq "$4" ] && [ "${5:-100}" -eq 100 ]; then direct=direct; fi
     cat >"$work/$1.txt" <<SCENARIO
 boot
 reg set HKLM\\System\\GDI\\Rotation Angle REG_DWORD $4
