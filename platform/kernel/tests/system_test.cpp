@@ -148,7 +148,7 @@ const ResetCall kResetCalls[] = {
 // A device thread that makes a reset call while it holds a critical section.
 struct Requester {
     bool (*call)();
-    CRITICAL_SECTION section;
+    CRITICAL_SECTION section{};
     bool returned = false;
     bool answer = false;
     DWORD error = 0;
