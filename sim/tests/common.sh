@@ -33,6 +33,16 @@ refused() {
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: stderr is not one line"
     grep -qF -- "$text" "$work/err" || fail "$*: stderr lacks: $text"
 }
+# to_product: scenario steps naming the product's display driver for the next start (the device's
+# own kept as the old one) and resetting onto it.
+to_product() {
+    cat <<SCENARIO
+reg set $drivers OldDriverName REG_SZ DDI.DLL
+reg set $drivers Display REG_SZ HLXDDI.dll
+reset
+expect display HLXDDI.dll
+SCENARIO
+}
 # product_shots NAME [direct]: the scenario's steps after a configuration is saved: the product's
 # display driver named for the next start, the reset onto it, the test picture drawn and both shots
 # taken, into $work/NAME-virtual.png and $work/NAME-panel.png. In direct mode (a second argument)
@@ -41,10 +51,7 @@ product_shots() {
     local virtual="shot virtual $work/$1-virtual.png"
     [ -n "${2:-}" ] && virtual=
     cat <<SCENARIO
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
+$(to_product)
 draw test-picture
 $virtual
 shot panel $work/$1-panel.png

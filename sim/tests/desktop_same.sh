@@ -17,10 +17,7 @@ cat >"$work/product.txt" <<SCENARIO
 boot
 config save-current 240 320 0 16
 config set options 64
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
+$(to_product)
 expect window DesktopExplorerWindow Desktop
 shot panel $work/product.png
 SCENARIO

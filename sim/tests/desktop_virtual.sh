@@ -15,10 +15,7 @@ config set width 640
 config set height 480
 config set orientation 90
 config set options 64
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
+$(to_product)
 expect window DesktopExplorerWindow Desktop
 shot virtual $work/virtual.png
 shot panel $work/panel.png

@@ -36,10 +36,7 @@ cat >"$work/product.txt" <<EOF
 boot
 config save-current $width $height 0 $bpp
 config set options 64
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
+$(to_product)
 expect reg $drivers Display HLXDDI.dll
 expect module DDI.DLL
 draw test-picture

@@ -15,10 +15,7 @@ boot
 config save-current 240 320 0 16
 $1
 config set options 64
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
+$(to_product)
 SCENARIO
 }
 # check PROFILE SCENARIO: runs it, which must end well.

@@ -37,10 +37,7 @@ product() {
     cat >"$work/$1.txt" <<EOF
 boot
 reg set HKLM\\Drivers\\Display\\Lumaxis CurrentConfiguration REG_BINARY $3
-reg set $drivers OldDriverName REG_SZ DDI.DLL
-reg set $drivers Display REG_SZ HLXDDI.dll
-reset
-expect display HLXDDI.dll
+$(to_product)
 draw test-picture
 shot virtual $work/$1.png
 EOF
