@@ -1,4 +1,5 @@
 // Windows: creation and destruction, the tree, texts and the values of GetWindowLong.
+#include "../kernel/faults.h"
 #include "class_registry.h"
 #include "message_queue.h"
 #include "window_layout.h"
@@ -63,6 +64,10 @@ CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DW
         if (parent && !(p = window_of(*wm, parent))) return nullptr;
         if ((style & WS_CHILD) && !p) {
             SetLastError(ERROR_TLW_WITH_WSCHILD);
+            return nullptr;
+        }
+        if (ce::kernel::fault_fires(cehost::FaultPoint::Window)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
         auto w = std::make_unique<Window>();
