@@ -49,8 +49,10 @@ std::vector<HWND> owned_by(WindowManager& wm, HWND owner) {
 
 } // namespace
 
-CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
-                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+namespace {
+
+HWND create_window(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y, int width,
+                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param, bool counted) {
     RECT screen = screen_rect();
     HWND handle;
     {
@@ -66,7 +68,7 @@ CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DW
             SetLastError(ERROR_TLW_WITH_WSCHILD);
             return nullptr;
         }
-        if (ce::kernel::fault_fires(cehost::FaultPoint::Window)) {
+        if (counted && ce::kernel::fault_fires(cehost::FaultPoint::Window)) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
@@ -117,6 +119,23 @@ CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DW
     if (!IsWindow(handle)) return nullptr; // it destroyed itself
     call_procedure(handle, WM_SIZE, kSizeRestored, MAKELONG(width, height));
     return handle;
+}
+
+} // namespace
+
+namespace gwes {
+
+HWND create_own_window(DWORD ex_style, LPCWSTR class_name, DWORD style, const RECT& rect) {
+    return create_window(ex_style, class_name, u"", style, rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr, false);
+}
+
+} // namespace gwes
+
+CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
+                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    return create_window(ex_style, class_name, title, style, x, y, width, height, parent, menu, instance,
+                         param, true);
 }
 
 CEAPI BOOL DestroyWindow(HWND window) {
