@@ -11,6 +11,7 @@
 #include <cehost/answers.h>
 #include <cehost/clock.h>
 #include <cehost/input.h>
+#include <cehost/panel.h>
 
 namespace gwestest {
 namespace {
@@ -450,6 +451,92 @@ TEST_F(MenuOnScreen, TheModalLoopDispatchesAndQuitDismisses) {
     EXPECT_EQ(result(), 0);
     EXPECT_TRUE(quit_after_);
     EXPECT_EQ(last().ended, cehost::MenuEnd::Quit);
+}
+
+// A tiny menu on the panel's own driver, pixel by pixel: A checked, a separator, B grey and C a
+// pop-up, in colours of its own; then A highlighted.
+class MenuOnGlass : public MenuOnScreen {
+  protected:
+    std::string registry() const override {
+        return "[HKEY_LOCAL_MACHINE\\System\\GDI\\Drivers]\n\"Display\"=\"DDI.DLL\"\n\n"
+               "[HKEY_LOCAL_MACHINE\\System\\GDI\\Rotation]\n\"Angle\"=dword:00000000\n";
+    }
+};
+
+TEST_F(MenuOnGlass, RowsCheckMarkSeparatorGreyItemAndArrow) {
+    constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kBlue = 0x0000FF, kGreen = 0x00FF00,
+                       kMagenta = 0xFF00FF, kRed = 0xFF0000, kYellow = 0xFFFF00;
+    // COLORREFs are 0x00BBGGRR; the glass answers 0xRRGGBB.
+    auto ref = [](uint32_t rgb) { return COLORREF((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16)); };
+    const int indices[] = {COLOR_MENU,     COLOR_MENUTEXT,  COLOR_WINDOWFRAME,  COLOR_BTNSHADOW,
+                           COLOR_GRAYTEXT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT};
+    const COLORREF colours[] = {ref(kWhite),   ref(kBlack), ref(kBlue),  ref(kGreen),
+                                ref(kMagenta), ref(kRed),   ref(kYellow)};
+    ASSERT_TRUE(SetSysColors(7, indices, colours));
+    DestroyMenu(menu_);
+    menu_ = CreatePopupMenu();
+    AppendMenuW(menu_, MF_STRING | MF_CHECKED, 1, u"A");
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu_, MF_STRING | MF_GRAYED, 2, u"B");
+    AppendMenuW(menu_, MF_POPUP, UINT_PTR(CreatePopupMenu()), u"C");
+    track(0, 10, 10);
+    const cehost::OpenMenuLevel level = levels()[0];
+    const RECT& r = level.rect;
+    ASSERT_EQ(level.items.size(), 4u);
+    const RECT a = level.items[0], line = level.items[1], b = level.items[2], c = level.items[3];
+    const LONG text = a.bottom - a.top - 4; // the font's cell, between 2 pixels above and below
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(a.top, 11);
+    EXPECT_EQ(line.top, a.bottom);
+    EXPECT_EQ(line.bottom - line.top, 5);
+    EXPECT_EQ(c.bottom, r.bottom - 1);
+    const LONG cx = r.left + 1 + text / 2, ay = (a.top + a.bottom) / 2, cy = (c.top + c.bottom) / 2;
+    const LONG tip = r.right - 1 - text / 2 + 2;
+    struct Probe {
+        const char* what;
+        LONG x, y;
+        uint32_t colour;
+    };
+    auto expect = [](const std::vector<Probe>& probes) {
+        for (const Probe& p : probes)
+            EXPECT_EQ(cehost::panel_pixel(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+    };
+    expect({
+        {"frame, top left", r.left, r.top, kBlue},
+        {"frame, bottom right", r.right - 1, r.bottom - 1, kBlue},
+        {"row A's corner", a.left, a.top, kWhite},
+        {"tick's first step", cx - 3, ay - 1, kBlack},
+        {"tick's first step", cx - 3, ay, kBlack},
+        {"below the first step", cx - 3, ay + 1, kWhite},
+        {"tick's low point", cx - 1, ay + 2, kBlack},
+        {"above the low point", cx - 1, ay, kWhite},
+        {"tick's last step", cx + 3, ay - 3, kBlack},
+        {"separator line", line.left, line.top + 2, kGreen},
+        {"separator line's end", line.right - 1, line.top + 2, kGreen},
+        {"above the line", line.left, line.top + 1, kWhite},
+        {"arrow's base, top", tip - 4, cy - 3, kBlack},
+        {"arrow's base, bottom", tip - 4, cy + 3, kBlack},
+        {"below the base", tip - 4, cy + 4, kWhite},
+        {"arrow's tip", tip - 1, cy, kBlack},
+        {"below the tip", tip - 1, cy + 1, kWhite},
+    });
+    int grey = 0, black = 0;
+    for (LONG y = b.top; y < b.bottom; ++y)
+        for (LONG x = b.left; x < b.right; ++x) {
+            grey += cehost::panel_pixel(int(x), int(y)) == kMagenta;
+            black += cehost::panel_pixel(int(x), int(y)) == kBlack;
+        }
+    EXPECT_GT(grey, 0);
+    EXPECT_EQ(black, 0) << "B is drawn in the grey text colour only";
+
+    key(VK_DOWN);
+    expect({
+        {"highlighted row", a.left, a.top, kRed},
+        {"tick in the highlight text colour", cx - 3, ay, kYellow},
+        {"the separator stays", line.left, line.top + 2, kGreen},
+    });
+    key(VK_ESCAPE);
+    EXPECT_EQ(result(), 0);
 }
 
 } // namespace
