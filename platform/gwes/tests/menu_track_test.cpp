@@ -248,11 +248,12 @@ class MenuOnScreen : public MenuTrack {
             WaitForSingleObject(thread_, INFINITE);
             CloseHandle(thread_);
         }
+        cehost::keep_unanswered_menus_open(false);
         MenuTrack::TearDown();
     }
     // Starts tracking on a device thread and waits until the menu is on the screen.
-    void track(UINT flags, int x, int y) {
-        cehost::push_menu_open();
+    void track(UINT flags, int x, int y, bool queue_open = true) {
+        if (queue_open) cehost::push_menu_open();
         flags_ = flags;
         x_ = x;
         y_ = y;
@@ -390,6 +391,19 @@ TEST_F(MenuOnScreen, TapsChooseOpenSubMenusAndDismissOutside) {
     EXPECT_EQ(result(), 0);
     EXPECT_EQ(last().chosen, 0u);
     EXPECT_EQ(last().ended, cehost::MenuEnd::Stylus);
+}
+
+// With nothing queued the menu waits for the person when the host keeps unanswered menus open
+// (cesim view); a queued path still chooses at once.
+TEST_F(MenuOnScreen, UnansweredMenusStayOpenWhenTheHostKeepsThem) {
+    cehost::keep_unanswered_menus_open(true);
+    track(0, 20, 20, false);
+    EXPECT_TRUE(running());
+    key(VK_ESCAPE);
+    EXPECT_EQ(result(), 0);
+    cehost::push_menu_answer(u"About");
+    EXPECT_EQ(TrackPopupMenuEx(menu_, TPM_RETURNCMD, 0, 0, owner_, nullptr), BOOL(kAbout));
+    EXPECT_TRUE(levels().empty());
 }
 
 // The release of a stroke that began before the menu showed goes where its press went; the menu
