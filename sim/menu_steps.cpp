@@ -193,7 +193,9 @@ StepStatus run_pick_menu(Session&, const Step& step, std::string& error) {
     const std::string& path = step.args[0].text;
     std::vector<cehost::OpenMenuLevel> open = cehost::open_menu();
     auto shown = cehost::menus_shown();
-    if (open.empty() || shown.empty()) {
+    auto record = std::find_if(shown.rbegin(), shown.rend(),
+                               [](const cehost::MenuRecord& r) { return r.ended == cehost::MenuEnd::Open; });
+    if (open.empty() || record == shown.rend()) {
         error = "pick menu: no pop-up menu is open (answer menu --open keeps the next one on the glass)";
         return StepStatus::BadInput;
     }
@@ -201,7 +203,7 @@ StepStatus run_pick_menu(Session&, const Step& step, std::string& error) {
         error = "pick menu: the captions from the menu to the item, as File/Open, not \"" + path + "\"";
         return StepStatus::BadInput;
     }
-    const Items& top = shown.back().items;
+    const Items& top = record->items;
     std::vector<size_t> positions;
     if (!walk(top, path, positions, error)) {
         error = "pick menu: " + error;
@@ -220,7 +222,10 @@ StepStatus run_pick_menu(Session&, const Step& step, std::string& error) {
         bool is_open = open.size() > depth + 1 && open[depth + 1].opened_by == int(positions[depth]);
         if (!is_open || depth + 1 == positions.size()) tap(open[depth].items[positions[depth]]);
     }
-    std::cout << "pick menu: " << ending(cehost::menus_shown().back()) << std::endl;
+    // The same record, at its place in the list (later menus come after it).
+    size_t index = shown.size() - 1 - size_t(record - shown.rbegin());
+    if (auto after = cehost::menus_shown(); index < after.size())
+        std::cout << "pick menu: " << ending(after[index]) << std::endl;
     return StepStatus::Done;
 }
 
