@@ -1,4 +1,5 @@
 // Programs of the image started as a person taps them, and the menu items a person picks in them.
+#include "menu_steps.h"
 #include "steps.h"
 #include "text.h"
 
@@ -48,13 +49,6 @@ bool settle() {
     while (!cehost::wait_device_idle(1))
         if (std::chrono::steady_clock::now() >= limit) return false;
     return true;
-}
-
-std::string menu_text(const cehost::MenuRecord& menu) {
-    std::string out = "run: pop-up menu at (" + std::to_string(menu.x) + ", " + std::to_string(menu.y) + ")";
-    if (menu.chosen) return out + ": \"" + narrow(menu.path) + "\" chose " + std::to_string(menu.chosen);
-    return out + (menu.path.empty() ? ": dismissed, nothing answered"
-                                    : ": \"" + narrow(menu.path) + "\" dismissed it");
 }
 
 } // namespace

@@ -38,5 +38,7 @@ StepRun run_tap, run_press, run_move, run_release, run_drag, run_key, run_mouse,
 StepRun run_draw_test_picture;
 // Programs of the image and the menu items picked in them: program_steps.cpp.
 StepRun run_program, run_answer_menu;
+// Menus held open, picked with the stylus and checked: menu_steps.cpp.
+StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
 
 } // namespace cesim

@@ -13,6 +13,7 @@
 #include "view_status.h"
 #include "view_window.h"
 
+#include <cehost/answers.h>
 #include <cehost/clock.h>
 #include <cehost/device.h>
 #include <cehost/input.h>
@@ -299,6 +300,7 @@ int view_command(const Options& options) {
         cehost::participate_in_clock(false);
         device.set_clock(cehost::ClockMode::Wall);
         cehost::set_clock_mode(cehost::ClockMode::Wall);
+        cehost::keep_unanswered_menus_open(true); // a menu waits for the person's stylus and keys
         const auto& panel = session.profile.panel;
         int scale = flags->scale ? flags->scale : default_view_scale(panel.width, panel.height);
         ViewLayout layout{panel.width, panel.height, scale};

@@ -32,9 +32,16 @@ template <typename Answer, typename Record> class AnswerQueue {
         std::lock_guard g(lock_);
         queue_.clear();
     }
-    void record(Record record) {
+    // Returns the record's number, by which change() finds it while it is kept.
+    size_t record(Record record) {
         std::lock_guard g(lock_);
         shown_.push_back(std::move(record));
+        return forgotten_ + shown_.size() - 1;
+    }
+    // Runs CHANGE on record NUMBER, unless the host forgot it meanwhile.
+    template <typename Change> void change(size_t number, Change change) {
+        std::lock_guard g(lock_);
+        if (number >= forgotten_ && number - forgotten_ < shown_.size()) change(shown_[number - forgotten_]);
     }
     std::vector<Record> shown() {
         std::lock_guard g(lock_);
@@ -42,6 +49,7 @@ template <typename Answer, typename Record> class AnswerQueue {
     }
     void forget_shown() {
         std::lock_guard g(lock_);
+        forgotten_ += shown_.size();
         shown_.clear();
     }
 
@@ -49,6 +57,7 @@ template <typename Answer, typename Record> class AnswerQueue {
     std::mutex lock_;
     std::deque<Answer> queue_;
     std::vector<Record> shown_;
+    size_t forgotten_ = 0; // records before the kept ones
 };
 
 } // namespace gwes

@@ -37,7 +37,9 @@ struct InputHost {
     TouchEntries entries;
     HMODULE keyboard = nullptr;
     PFN_KeybdDriverMapVirtualKey map_key = nullptr;
-    HWND capture = nullptr; // the window of the pen-down while the pen stays down
+    HWND capture = nullptr;   // the window of the pen-down while the pen stays down
+    HWND held = nullptr;      // where strokes go whatever the pen is on (hold_stylus)
+    bool screen_down = false; // touch_screen's pen
 };
 
 InputHost& host() {
@@ -92,7 +94,7 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     UINT message;
     {
         std::lock_guard guard(h.lock);
-        if (down && !was_down) h.capture = WindowFromPoint(screen);
+        if (down && !was_down) h.capture = h.held ? h.held : WindowFromPoint(screen);
         target = h.capture ? h.capture : WindowFromPoint(screen);
         message = !down ? WM_LBUTTONUP : was_down ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
         if (!down) h.capture = nullptr;
@@ -211,7 +213,8 @@ void stop_input() {
         h.touch = h.keyboard = nullptr;
         h.entries = {};
         h.map_key = nullptr;
-        h.capture = nullptr;
+        h.capture = h.held = nullptr;
+        h.screen_down = false;
     }
     if (touch) {
         if (e.disable) e.disable();
@@ -223,6 +226,24 @@ void stop_input() {
 }
 
 } // namespace
+
+void touch_screen(int x, int y, bool down) {
+    bool was_down;
+    {
+        std::lock_guard guard(host().lock);
+        was_down = host().screen_down;
+        host().screen_down = down;
+    }
+    TOUCH_PANEL_SAMPLE_FLAGS flags = TouchSampleValidFlag | TouchSampleIsCalibratedFlag;
+    if (down) flags |= TouchSampleDownFlag;
+    if (was_down) flags |= TouchSamplePreviousDownFlag;
+    on_touch_sample(flags, LONG(x) * 4, LONG(y) * 4);
+}
+
+void hold_stylus(HWND window) {
+    std::lock_guard guard(host().lock);
+    host().held = window;
+}
 
 TouchEntries touch_entries() {
     InputHost& h = host();

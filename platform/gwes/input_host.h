@@ -16,4 +16,8 @@ struct TouchEntries {
 };
 TouchEntries touch_entries();
 
+// While WINDOW is set, every stroke that begins goes to it wherever the pen is (a tracked menu
+// sees the taps outside it); a stroke begun before keeps its window. Null lets go.
+void hold_stylus(HWND window);
+
 } // namespace cehost

@@ -1,4 +1,5 @@
 // The menu calls: loading, building, inspecting and changing menus.
+#include "../kernel/faults.h"
 #include "menu_object.h"
 #include "menu_template.h"
 
@@ -18,8 +19,14 @@ constexpr UINT kNoItem = 0xFFFFFFFFu;
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 // Flags AppendMenuW takes.
 constexpr UINT kAppendFlags = kStateFlags | MF_POPUP | MF_MENUBARBREAK | MF_MENUBREAK | MF_SEPARATOR;
+// What SetMenuItemInfoW changes.
+constexpr UINT kSetMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
 
 HMENU create(bool popup) {
+    if (ce::kernel::fault_fires(cehost::FaultPoint::Menu)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     auto menu = std::make_unique<Menu>();
     menu->popup = popup;
     return menus().add(std::move(menu));
@@ -32,6 +39,28 @@ MenuItem* item_of(HMENU handle, UINT item, UINT flags) {
     MenuItem* found = find_item(*menu, item, (flags & MF_BYPOSITION) != 0);
     if (!found) SetLastError(ERROR_INVALID_PARAMETER);
     return found;
+}
+
+// Under the menu lock: the item AppendMenuW or InsertMenuW adds to the menu HANDLE, or false with
+// the last error set.
+bool new_item(HMENU handle, UINT flags, UINT_PTR id, LPCWSTR text, MenuItem& item) {
+    if (flags & ~(kAppendFlags | MF_BYPOSITION)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    item.flags = flags & (kAppendFlags & ~MF_POPUP);
+    if (flags & MF_POPUP) {
+        HMENU popup = reinterpret_cast<HMENU>(id);
+        if (popup == handle || !menus().find(popup)) {
+            SetLastError(ERROR_INVALID_MENU_HANDLE);
+            return false;
+        }
+        item.popup = popup;
+    } else {
+        item.id = UINT(id);
+    }
+    if (text && !(flags & MF_SEPARATOR)) item.text = text;
+    return true;
 }
 
 UINT state_of(const MenuItem& item) {
@@ -76,25 +105,30 @@ CEAPI BOOL DestroyMenu(HMENU menu) {
 CEAPI BOOL AppendMenuW(HMENU handle, UINT flags, UINT_PTR id, LPCWSTR text) {
     std::lock_guard g(menus().lock());
     Menu* menu = menus().find(handle);
-    if (!menu) return FALSE;
-    if (flags & ~(kAppendFlags | MF_BYPOSITION)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     MenuItem item;
-    item.flags = flags & (kAppendFlags & ~MF_POPUP);
-    if (flags & MF_POPUP) {
-        HMENU popup = reinterpret_cast<HMENU>(id);
-        if (popup == handle || !menus().find(popup)) {
-            SetLastError(ERROR_INVALID_MENU_HANDLE);
+    if (!menu || !new_item(handle, flags, id, text, item)) return FALSE;
+    menu->items.push_back(std::move(item));
+    return TRUE;
+}
+
+CEAPI BOOL InsertMenuW(HMENU handle, UINT position, UINT flags, UINT_PTR id, LPCWSTR text) {
+    std::lock_guard g(menus().lock());
+    Menu* menu = menus().find(handle);
+    MenuItem item;
+    if (!menu || !new_item(handle, flags, id, text, item)) return FALSE;
+    Menu* owner = menu;
+    size_t at = menu->items.size(); // a position past the last item appends
+    if (flags & MF_BYPOSITION) {
+        at = std::min<size_t>(position, at);
+    } else {
+        MenuItem* before = find_item(*menu, position, false, &owner);
+        if (!before) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        item.popup = popup;
-    } else {
-        item.id = UINT(id);
+        at = size_t(before - owner->items.data());
     }
-    if (text && !(flags & MF_SEPARATOR)) item.text = text;
-    menu->items.push_back(std::move(item));
+    owner->items.insert(owner->items.begin() + std::ptrdiff_t(at), std::move(item));
     return TRUE;
 }
 
@@ -161,6 +195,25 @@ CEAPI BOOL GetMenuItemInfoW(HMENU handle, UINT item, BOOL by_position, MENUITEMI
             info->cch = length;
         }
     }
+    return TRUE;
+}
+
+CEAPI BOOL SetMenuItemInfoW(HMENU handle, UINT item, BOOL by_position, const MENUITEMINFOW* info) {
+    if (!info || info->cbSize != sizeof(MENUITEMINFOW) || (info->fMask & ~kSetMask) ||
+        (info->fType & ~(MFT_SEPARATOR | MFT_MENUBARBREAK | MFT_MENUBREAK))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard g(menus().lock());
+    MenuItem* found = item_of(handle, item, by_position ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!found) return FALSE;
+    if (info->fMask & MIIM_TYPE) {
+        constexpr UINT kTypes = MF_SEPARATOR | MF_MENUBARBREAK | MF_MENUBREAK;
+        found->flags = (found->flags & ~kTypes) | info->fType;
+        found->text = (info->fType & MFT_SEPARATOR) || !info->dwTypeData ? u"" : info->dwTypeData;
+    }
+    if (info->fMask & MIIM_STATE) found->flags = (found->flags & ~kStateFlags) | (info->fState & kStateFlags);
+    if ((info->fMask & MIIM_ID) && !found->popup) found->id = info->wID;
     return TRUE;
 }
 

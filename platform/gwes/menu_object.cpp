@@ -35,6 +35,9 @@ bool MenuTable::destroy(HMENU handle) {
     if (it == menus_.end()) return false;
     std::unique_ptr<Menu> menu = std::move(it->second);
     menus_.erase(it);
+    // A pop-up still attached leaves its parent first, so that the parent never names it again.
+    for (auto& [h, parent] : menus_)
+        std::erase_if(parent->items, [&](const MenuItem& item) { return item.popup == handle; });
     for (const MenuItem& item : menu->items)
         if (item.popup) destroy(item.popup);
     return true;

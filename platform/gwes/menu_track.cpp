@@ -1,8 +1,11 @@
-// TrackPopupMenuEx: the menu is not drawn; what a person picks comes from the host's answer queue
-// as a path of captions. Every menu shown is recorded, and a dismissed one says why in the log.
+// TrackPopupMenuEx: what a person picks comes from the host's answer queue as a path of captions
+// (chosen at once, the menu not drawn), or from the stylus and keys on the menu drawn on the
+// screen (queued "open", or cesim view); with nothing queued a scenario's menu is dismissed.
+// Every menu shown is recorded with its whole tree, and a dismissed one says why in the log.
 #include "log_text.h"
 #include "menu_answers.h"
 #include "menu_object.h"
+#include "menu_tracker.h"
 
 #include <ce/errors.h>
 #include <ce/menus.h>
@@ -25,6 +28,7 @@ constexpr UINT kTrackFlags = TPM_LEFTALIGN | TPM_CENTERALIGN | TPM_RIGHTALIGN | 
                              TPM_VCENTERALIGN | TPM_BOTTOMALIGN | TPM_HORIZONTAL | TPM_VERTICAL |
                              TPM_NONOTIFY | TPM_RETURNCMD;
 constexpr UINT kDisabled = MF_GRAYED | MF_DISABLED;
+constexpr int kMaxDepth = 16; // a menu nested deeper holds itself somewhere
 
 // A caption as a person reads it, for the log: without its '&' marks ("&&" is one '&') and
 // without the accelerator text after a tab.
@@ -89,10 +93,28 @@ std::optional<UINT> chosen_id(const Menu& top, const std::u16string& path) {
     return std::nullopt;
 }
 
+// Under the menu lock: the tree of MENU's items as the record keeps it.
+std::vector<cehost::MenuRecordItem> tree_of(const Menu& menu, int depth = 0) {
+    std::vector<cehost::MenuRecordItem> out;
+    for (const MenuItem& item : menu.items) {
+        cehost::MenuRecordItem r;
+        r.separator = (item.flags & MF_SEPARATOR) != 0;
+        if (!r.separator) r.caption = item.text;
+        r.checked = (item.flags & MF_CHECKED) != 0;
+        r.grey = (item.flags & kDisabled) != 0;
+        r.popup = item.popup != nullptr;
+        r.id = r.popup || r.separator ? 0 : item.id;
+        if (r.popup && depth < kMaxDepth)
+            if (const Menu* sub = menus().find(item.popup)) r.items = tree_of(*sub, depth + 1);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 std::string describe(const cehost::MenuRecord& menu) {
     std::string items;
-    for (const std::u16string& item : menu.items)
-        items += (items.empty() ? "" : ", ") + utf8(readable(item));
+    for (const cehost::MenuRecordItem& item : menu.items)
+        items += (items.empty() ? "" : ", ") + utf8(readable(item.caption));
     char where[48];
     std::snprintf(where, sizeof where, " at (%d, %d)", menu.x, menu.y);
     return "gwes: pop-up menu [" + items + "]" + where;
@@ -116,25 +138,36 @@ CEAPI BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND owner, 
     record.y = y;
     std::optional<UINT> chosen;
     std::string why;
+    bool drawn = false;
     {
         std::lock_guard g(menus().lock());
         Menu* menu = menus().find(handle);
         if (!menu) return FALSE;
-        for (const MenuItem& item : menu->items)
-            record.items.push_back(item.text);
+        record.items = tree_of(*menu);
+        std::optional<MenuAnswer> answer;
         if (cehost::reset_requested()) {
             why = "the device is resetting"; // nobody sees a menu any more
-        } else if (std::optional<std::u16string> path = take_menu_answer()) {
-            record.path = *path;
-            chosen = chosen_id(*menu, *path);
-            if (!chosen) why = "the queued answer \"" + utf8(*path) + "\" names no enabled item of it";
+            record.ended = cehost::MenuEnd::Reset;
+        } else if ((answer = take_menu_answer()) && !answer->open) {
+            record.path = answer->path;
+            record.ended = cehost::MenuEnd::Answer;
+            chosen = chosen_id(*menu, answer->path);
+            if (!chosen) why = "the queued answer \"" + utf8(answer->path) + "\" names no enabled item of it";
+        } else if (answer || unanswered_menus_stay_open()) {
+            drawn = true;
         } else {
             why = "no queued answer";
+            record.ended = cehost::MenuEnd::NoAnswer;
         }
     }
-    record.chosen = chosen.value_or(0);
-    if (!chosen) cehost::device().log(describe(record) + " dismissed: " + why);
-    record_menu(std::move(record));
+    if (drawn) {
+        TrackResult result = track_menu(std::move(record));
+        if (result.chosen) chosen = result.chosen;
+    } else {
+        record.chosen = chosen.value_or(0);
+        if (!chosen) cehost::device().log(describe(record) + " dismissed: " + why);
+        record_menu(std::move(record));
+    }
     if (!chosen) return 0;
     if (flags & TPM_RETURNCMD) return BOOL(*chosen);
     return PostMessageW(owner, WM_COMMAND, WPARAM(LOWORD(*chosen)), 0);

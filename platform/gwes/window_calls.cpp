@@ -1,4 +1,5 @@
 // Windows: creation and destruction, the tree, texts and the values of GetWindowLong.
+#include "../kernel/faults.h"
 #include "class_registry.h"
 #include "message_queue.h"
 #include "window_layout.h"
@@ -48,8 +49,10 @@ std::vector<HWND> owned_by(WindowManager& wm, HWND owner) {
 
 } // namespace
 
-CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
-                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+namespace {
+
+HWND create_window(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y, int width,
+                   int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param, bool counted) {
     RECT screen = screen_rect();
     HWND handle;
     {
@@ -63,6 +66,10 @@ CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DW
         if (parent && !(p = window_of(*wm, parent))) return nullptr;
         if ((style & WS_CHILD) && !p) {
             SetLastError(ERROR_TLW_WITH_WSCHILD);
+            return nullptr;
+        }
+        if (counted && ce::kernel::fault_fires(cehost::FaultPoint::Window)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
         auto w = std::make_unique<Window>();
@@ -112,6 +119,23 @@ CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DW
     if (!IsWindow(handle)) return nullptr; // it destroyed itself
     call_procedure(handle, WM_SIZE, kSizeRestored, MAKELONG(width, height));
     return handle;
+}
+
+} // namespace
+
+namespace gwes {
+
+HWND create_own_window(DWORD ex_style, LPCWSTR class_name, DWORD style, const RECT& rect) {
+    return create_window(ex_style, class_name, u"", style, rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr, false);
+}
+
+} // namespace gwes
+
+CEAPI HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
+                           int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    return create_window(ex_style, class_name, title, style, x, y, width, height, parent, menu, instance,
+                         param, true);
 }
 
 CEAPI BOOL DestroyWindow(HWND window) {

@@ -139,6 +139,10 @@ std::shared_ptr<ThreadQueue> queue_of(WindowManager& wm, DWORD thread_id);
 // The screen size (the display's, or 0 x 0 without one).
 RECT screen_rect();
 
+// CreateWindowExW for GWES's own top-level windows (a tracked menu's levels): no fault point
+// counts it.
+HWND create_own_window(DWORD ex_style, LPCWSTR class_name, DWORD style, const RECT& rect);
+
 // Runs the window's procedure in the calling thread (which must be the owner).
 LRESULT call_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

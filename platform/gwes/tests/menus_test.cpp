@@ -121,6 +121,138 @@ TEST_F(Menus, MenusBuiltByHandNestTheirPopups) {
     EXPECT_FALSE(DestroyMenu(popup));
 }
 
+// The items of MENU's level as "caption:id" words (a separator "-", a pop-up "caption>",
+// checked "+", grayed "~").
+std::string level(HMENU menu) {
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        WCHAR buffer[32] = {};
+        GetMenuStringW(menu, UINT(i), buffer, 32, MF_BYPOSITION);
+        UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        std::string word;
+        for (const WCHAR* c = buffer; *c; ++c)
+            word += char(*c);
+        if (state & MF_SEPARATOR)
+            word = "-";
+        else if (state & MF_POPUP)
+            word += ">";
+        else
+            word += ":" + std::to_string(GetMenuItemID(menu, i));
+        if (state & MF_CHECKED) word += "+";
+        if (state & MF_GRAYED) word += "~";
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+// Each change on the menu A:1 B:2 sub> { C:3 D:4 }, and the levels it leaves.
+TEST_F(Menus, InsertingAndChangingItemsKeepsTheRestInPlace) {
+    struct Case {
+        const char* what;
+        bool (*change)(HMENU top, HMENU sub);
+        const char* top;
+        const char* sub;
+        bool works = true;
+    };
+    static auto info = [](UINT mask) {
+        MENUITEMINFOW i{};
+        i.cbSize = sizeof i;
+        i.fMask = mask;
+        return i;
+    };
+    const Case cases[] = {
+        {"insert by position",
+         [](HMENU top, HMENU) { return InsertMenuW(top, 1, MF_BYPOSITION, 9, u"N") != 0; },
+         "A:1 N:9 B:2 sub>", "C:3 D:4"},
+        {"insert at 0", [](HMENU top, HMENU) { return InsertMenuW(top, 0, MF_BYPOSITION, 9, u"N") != 0; },
+         "N:9 A:1 B:2 sub>", "C:3 D:4"},
+        {"insert past the end appends",
+         [](HMENU top, HMENU) {
+             return InsertMenuW(top, 0xFFFFFFFFu, MF_BYPOSITION | MF_CHECKED, 9, u"N") != 0;
+         },
+         "A:1 B:2 sub> N:9+", "C:3 D:4"},
+        {"insert by command goes into the pop-up holding it",
+         [](HMENU top, HMENU) { return InsertMenuW(top, 4, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr) != 0; },
+         "A:1 B:2 sub>", "C:3 - D:4"},
+        {"insert before an unknown command fails",
+         [](HMENU top, HMENU) { return InsertMenuW(top, 77, MF_BYCOMMAND, 9, u"N") != 0; }, "A:1 B:2 sub>",
+         "C:3 D:4", false},
+        {"insert a pop-up",
+         [](HMENU top, HMENU) {
+             return InsertMenuW(top, 0, MF_BYPOSITION | MF_POPUP, UINT_PTR(CreatePopupMenu()), u"P") != 0;
+         },
+         "P> A:1 B:2 sub>", "C:3 D:4"},
+        {"set the text",
+         [](HMENU top, HMENU) {
+             MENUITEMINFOW i = info(MIIM_TYPE);
+             i.fType = MFT_STRING;
+             i.dwTypeData = const_cast<LPWSTR>(u"Bee");
+             return SetMenuItemInfoW(top, 2, FALSE, &i) != 0;
+         },
+         "A:1 Bee:2 sub>", "C:3 D:4"},
+        {"set the text by position, of a pop-up",
+         [](HMENU top, HMENU) {
+             MENUITEMINFOW i = info(MIIM_TYPE);
+             i.dwTypeData = const_cast<LPWSTR>(u"Subs");
+             return SetMenuItemInfoW(top, 2, TRUE, &i) != 0;
+         },
+         "A:1 B:2 Subs>", "C:3 D:4"},
+        {"make a separator",
+         [](HMENU top, HMENU) {
+             MENUITEMINFOW i = info(MIIM_TYPE);
+             i.fType = MFT_SEPARATOR;
+             return SetMenuItemInfoW(top, 0, TRUE, &i) != 0;
+         },
+         "- B:2 sub>", "C:3 D:4"},
+        {"set the state and the id, found in the pop-up",
+         [](HMENU top, HMENU) {
+             MENUITEMINFOW i = info(MIIM_STATE | MIIM_ID);
+             i.fState = MFS_CHECKED | MFS_GRAYED;
+             i.wID = 30;
+             return SetMenuItemInfoW(top, 3, FALSE, &i) != 0;
+         },
+         "A:1 B:2 sub>", "C:30+~ D:4"},
+        {"an unknown mask bit changes nothing",
+         [](HMENU top, HMENU) {
+             MENUITEMINFOW i = info(MIIM_STATE | MIIM_DATA);
+             i.fState = MFS_CHECKED;
+             return SetMenuItemInfoW(top, 1, FALSE, &i) != 0;
+         },
+         "A:1 B:2 sub>", "C:3 D:4", false},
+        {"destroying the attached pop-up takes it out of its parent",
+         [](HMENU, HMENU sub) { return DestroyMenu(sub) != 0; }, "A:1 B:2", ""},
+    };
+    for (const Case& c : cases) {
+        HMENU top = CreatePopupMenu(), sub = CreatePopupMenu();
+        AppendMenuW(sub, MF_STRING, 3, u"C");
+        AppendMenuW(sub, MF_STRING, 4, u"D");
+        AppendMenuW(top, MF_STRING, 1, u"A");
+        AppendMenuW(top, MF_STRING, 2, u"B");
+        AppendMenuW(top, MF_POPUP, UINT_PTR(sub), u"sub");
+        EXPECT_EQ(c.change(top, sub), c.works) << c.what;
+        EXPECT_EQ(level(top), c.top) << c.what;
+        EXPECT_EQ(level(sub), c.sub) << c.what;
+        // The pop-ups go with the top menu, and a destroyed one is not destroyed twice.
+        EXPECT_TRUE(DestroyMenu(top)) << c.what;
+        EXPECT_EQ(GetMenuItemCount(sub), -1) << c.what;
+    }
+}
+
+// The order of destruction that builds a menu's pop-ups first and frees them first.
+TEST_F(Menus, PopupsDestroyedFirstLeaveTheTopMenuWhole) {
+    HMENU top = CreatePopupMenu(), one = CreatePopupMenu(), two = CreatePopupMenu();
+    AppendMenuW(one, MF_STRING, 11, u"x");
+    AppendMenuW(top, MF_POPUP, UINT_PTR(one), u"One");
+    AppendMenuW(top, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(top, MF_POPUP, UINT_PTR(two), u"Two");
+    AppendMenuW(top, MF_STRING, 12, u"End");
+    EXPECT_TRUE(DestroyMenu(two));
+    EXPECT_TRUE(DestroyMenu(one));
+    EXPECT_EQ(level(top), "- End:12");
+    EXPECT_TRUE(DestroyMenu(top));
+    EXPECT_FALSE(DestroyMenu(one));
+}
+
 TEST_F(Menus, FailuresSayWhy) {
     struct Case {
         const char* name;
@@ -144,6 +276,16 @@ TEST_F(Menus, FailuresSayWhy) {
     MENUITEMINFOW info{};
     info.cbSize = 12; // not the record's size
     EXPECT_FALSE(GetMenuItemInfoW(menu, 0, TRUE, &info));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(SetMenuItemInfoW(menu, 0, TRUE, &info));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID;
+    EXPECT_FALSE(SetMenuItemInfoW(menu, 999, FALSE, &info));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(InsertMenuW(stray, 0, MF_BYPOSITION, 1, u"x"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_MENU_HANDLE));
+    EXPECT_FALSE(InsertMenuW(menu, 0, MF_BYPOSITION | MF_END, 1, u"x"));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     DestroyMenu(menu);
 }

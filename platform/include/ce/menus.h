@@ -60,10 +60,14 @@ struct MENUITEMINFOW {
 CEAPI HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 CEAPI HMENU CreateMenu();
 CEAPI HMENU CreatePopupMenu();
-// Destroys the menu and its pop-ups.
+// Destroys the menu and its pop-ups. A pop-up still attached to a menu leaves it first.
 CEAPI BOOL DestroyMenu(HMENU menu);
 // FLAGS MF_POPUP: ID is the pop-up's HMENU, which the menu then owns.
 CEAPI BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+// Inserts before the item POSITION names: by position (MF_BYPOSITION; past the last item, or -1,
+// appends) or by command (MF_BYCOMMAND, in whichever pop-up holds that item). FLAGS, ID and TEXT
+// as for AppendMenuW.
+CEAPI BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
 // -1 on failure.
 CEAPI int GetMenuItemCount(HMENU menu);
 CEAPI HMENU GetSubMenu(HMENU menu, int position);
@@ -73,6 +77,9 @@ CEAPI UINT GetMenuItemID(HMENU menu, int position);
 // text (truncated, terminated) and returns its length; with a null buffer, its length.
 CEAPI int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int size, UINT flags);
 CEAPI BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, MENUITEMINFOW* info);
+// Changes what INFO's mask names: MIIM_TYPE (fType, and the text in dwTypeData for a string),
+// MIIM_STATE (fState) and MIIM_ID (wID; a pop-up keeps none).
+CEAPI BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, const MENUITEMINFOW* info);
 // The item's MF_* flags (for a pop-up, its item count in the high byte); -1 for none.
 CEAPI UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 // Both return the previous state, or -1 for no item.
@@ -109,6 +116,8 @@ CEAPI BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HW
 #define AppendMenu AppendMenuW
 #define GetMenuString GetMenuStringW
 #define GetMenuItemInfo GetMenuItemInfoW
+#define InsertMenu InsertMenuW
+#define SetMenuItemInfo SetMenuItemInfoW
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(MENUITEMINFOW) == 44);

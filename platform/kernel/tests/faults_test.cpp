@@ -2,7 +2,9 @@
 // registry key and a registry without room.
 #include <ce/errors.h>
 #include <ce/kernel.h>
+#include <ce/menus.h>
 #include <ce/registry.h>
+#include <ce/window.h>
 #include <cehost/faults.h>
 #include <cehost/registry.h>
 
@@ -50,6 +52,24 @@ TEST_F(Faults, EachPointFailsItsNthCallOnce) {
                  CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
              if (mapping) CloseHandle(mapping);
              return mapping != nullptr;
+         }},
+        {cehost::FaultPoint::Window,
+         [] {
+             WNDCLASSW wc{};
+             wc.lpfnWndProc = DefWindowProcW;
+             wc.lpszClassName = u"FaultWindow";
+             RegisterClassW(&wc);
+             HWND window =
+                 CreateWindowExW(0, u"FaultWindow", u"", 0, 0, 0, 4, 4, nullptr, nullptr, nullptr, nullptr);
+             if (window) DestroyWindow(window);
+             return window != nullptr;
+         }},
+        {cehost::FaultPoint::Menu,
+         [] {
+             HMENU menu =
+                 (cehost::fault_count(cehost::FaultPoint::Menu) % 2) ? CreateMenu() : CreatePopupMenu();
+             if (menu) DestroyMenu(menu);
+             return menu != nullptr;
          }},
         {cehost::FaultPoint::Thread,
          [] {

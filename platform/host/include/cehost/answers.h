@@ -32,22 +32,64 @@ CEHOST_API void clear_message_boxes();
 
 // The item a person picks in the next pop-up menu (TrackPopupMenuEx) that has no answer yet: the
 // captions from the menu down to the item, "File/Open"; '&' marks are left out and the case does
-// not matter. A menu with an empty queue, or whose queued path names no enabled item of it, is
-// dismissed.
+// not matter. It is chosen at once, without the menu being drawn; a path that names no enabled
+// item dismisses the menu.
 CEHOST_API void push_menu_answer(const std::u16string& path);
+// The next pop-up menu that has no answer yet is drawn and stays open for the stylus and keys, as
+// for a person (answers are taken in the order given, paths and these alike).
+CEHOST_API void push_menu_open();
 CEHOST_API size_t pending_menu_answers();
 CEHOST_API void clear_menu_answers();
+// With nothing queued a pop-up menu is dismissed at once (scenarios, tests); with this on it stays
+// open for the person instead (cesim view). Off at start.
+CEHOST_API void keep_unanswered_menus_open(bool on);
 
-// A pop-up menu the device showed, in the order shown; kept like the message boxes' records.
+// One item of a menu as it was shown.
+struct MenuRecordItem {
+    std::u16string caption; // as the menu holds it, '&' marks and all ("" for a separator)
+    UINT id = 0;            // 0 for a separator and a pop-up
+    bool checked = false;
+    bool grey = false; // MF_GRAYED or MF_DISABLED: it cannot be chosen
+    bool separator = false;
+    bool popup = false;                // it opens the items below
+    std::vector<MenuRecordItem> items; // a pop-up's items
+};
+
+// How a shown menu ended.
+enum class MenuEnd {
+    Open,     // still on the screen
+    Answer,   // the queued path chose its item (or named nothing, and the menu was dismissed)
+    NoAnswer, // nothing was queued: dismissed at once
+    Stylus,   // a tap chose an item or, outside every level, dismissed it
+    Keys,     // Return chose an item, or Escape dismissed it
+    Quit,     // WM_QUIT reached the tracking thread's loop: dismissed
+    Reset,    // the device was resetting: dismissed
+};
+
+// A pop-up menu the device showed, in the order shown; kept like the message boxes' records. It
+// is recorded as it shows, and its end is filled in when it ends.
 struct MenuRecord {
     HWND owner = nullptr;
     UINT flags = 0; // TPM_*
     int x = 0, y = 0;
-    std::vector<std::u16string> items; // the captions of its top level ("" for a separator)
+    std::vector<MenuRecordItem> items; // the whole tree, from the top level
+    RECT shown{};                      // where its top level stood on the screen; empty when not drawn
     std::u16string path;               // the queued answer it took ("" when there was none)
     UINT chosen = 0;                   // the id chosen, 0 when dismissed
+    MenuEnd ended = MenuEnd::Open;
 };
 CEHOST_API std::vector<MenuRecord> menus_shown();
 CEHOST_API void clear_menus_shown();
+
+// The levels of the pop-up menu open on the screen now, from the top level down (none when no
+// menu is open): where each level and each of its items stand on the screen, and which item of
+// the level above opened it.
+struct OpenMenuLevel {
+    RECT rect{};
+    std::vector<RECT> items;
+    int opened_by = -1; // the item's position in the level above (-1 for the top level)
+    int selected = -1;  // the highlighted item, -1 for none
+};
+CEHOST_API std::vector<OpenMenuLevel> open_menu();
 
 } // namespace cehost

@@ -1,6 +1,6 @@
-// Fault points of the device's kernel as the host (tests, cesim) sets them: failed allocations,
-// mappings and thread creations on the Nth call from now, registry keys that refuse writes, a
-// registry with no room left, and modules missing from the image.
+// Fault points of the device as the host (tests, cesim) sets them: failed allocations, mappings,
+// windows, menus and thread creations on the Nth call from now, registry keys that refuse writes,
+// a registry with no room left, and modules missing from the image.
 #pragma once
 
 #include <ce/types.h>
@@ -15,6 +15,8 @@ namespace cehost {
 enum class FaultPoint {
     Allocation, // LocalAlloc, LocalReAlloc, the creation of a mapping object (cehost/heap.h)
     Mapping,    // CreateFileMapping and MapViewOfFile; fails with ERROR_NOT_ENOUGH_MEMORY
+    Window,     // CreateWindowEx; fails with ERROR_NOT_ENOUGH_MEMORY
+    Menu,       // CreateMenu and CreatePopupMenu; fail with ERROR_NOT_ENOUGH_MEMORY
     Thread,     // CreateThread; fails with ERROR_NOT_ENOUGH_MEMORY (kept last)
 };
 

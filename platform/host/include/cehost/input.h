@@ -23,6 +23,11 @@ CEHOST_API void key_press(UINT virtual_key, bool down);
 // Motion of the USB mouse, in counts.
 CEHOST_API void mouse_motion(int dx, int dy);
 
+// GWES's touch input at screen point (X, Y), as a calibrated touch driver reports it: pressed
+// while DOWN, then lifted. It reaches the window under that point past every driver (cesim's
+// `pick menu` taps a drawn menu's items this way).
+CEHOST_API void touch_screen(int x, int y, bool down);
+
 // What the touch controller reports for glass pixel (X, Y): raw values that only a calibration
 // turns into screen positions.
 struct RawPoint {
