@@ -29,10 +29,15 @@ class LXLock {
     void Enter();
     void Leave();
     BOOL TryEnter();
+    // Waits for the lock up to LIMIT ms of device time and returns at once when it is left;
+    // FALSE when the time ran out (the caller then holds nothing).
+    BOOL TimedEnter(DWORD limit);
     bool Exists() const { return exists_; }
 
   private:
     CRITICAL_SECTION section_{};
+    HANDLE left_ = nullptr;     // auto-reset; set by Leave while a timed waiter is there
+    LONG volatile waiters_ = 0; // timed waiters
     bool exists_ = false;
 };
 
@@ -299,8 +304,8 @@ class CLXVideoDriver {
     ULONG RealizedIndex = 0;
     LXScaleTables ScaleTables; // the scaler's blocks per activation and its rows in flight
 
-    // View and transforms, all under TransformLock. The transforms take it by trying every 50 ms
-    // for up to 6000 ms of device time and then run without it; InitializeView waits for it.
+    // View and transforms, all under TransformLock. The transforms wait for it up to 6000 ms of
+    // device time and then run without it; InitializeView waits for it.
     // Computes the coefficients from Config; always TRUE.
     BOOL InitializeCoordinateTransformations();
     // Maps POINT (RESULT may be POINT) by MODE: 0 panel to virtual, 1 virtual to panel, 2, 4, 5

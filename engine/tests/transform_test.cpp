@@ -527,24 +527,31 @@ TEST_F(TransformTest, AHeldLockIsWaitedForUpTo6000MsThenTheTransformRunsWithoutI
     d->TransformLock.Leave();
 }
 
-TEST_F(TransformTest, ALockFreedBetweenTriesIsTakenAtTheNextTry) {
+// The waiter wakes as the holder leaves, with no device time passing: a stylus sample during a
+// refresh waits for the refresh alone. Two waiters, so one wake-up must not be all there is.
+TEST_F(TransformTest, ALockLeftIsTakenAtOnceByEveryWaiter) {
     CLXVideoDriver* d = make({320, 240, 90, 100, 100});
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->InitializeView());
     d->TransformLock.Enter();
-    Waiter w{d};
+    Waiter w{d}, second{d};
     HANDLE thread = CreateThread(nullptr, 0, transform_on_thread, &w, 0, nullptr);
+    HANDLE other = CreateThread(nullptr, 0, transform_on_thread, &second, 0, nullptr);
     ASSERT_NE(thread, nullptr);
+    ASSERT_NE(other, nullptr);
     ASSERT_TRUE(cehost::wait_device_idle());
     cehost::advance_clock(149);
     ASSERT_TRUE(cehost::wait_device_idle());
     EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_TIMEOUT));
-    d->TransformLock.Leave(); // before the try at 150 ms
-    cehost::advance_clock(1);
+    d->TransformLock.Leave();
     ASSERT_TRUE(cehost::wait_device_idle());
     EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(other, 0), DWORD(WAIT_OBJECT_0));
     CloseHandle(thread);
-    EXPECT_EQ(w.done_at, 150u);
+    CloseHandle(other);
+    EXPECT_EQ(w.done_at, 149u);
+    EXPECT_EQ(second.done_at, 149u);
+    EXPECT_EQ(pair_of(second.result), std::pair(LONG{0}, LONG{319}));
     EXPECT_EQ(pair_of(w.result), std::pair(LONG{0}, LONG{319}));
     EXPECT_EQ(run_thread(try_lock, d), DWORD(TRUE)) << "the transform released what it took";
 }
