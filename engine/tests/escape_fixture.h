@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace escapetest {
@@ -33,6 +34,7 @@ struct DeviceCall {
     ULONG out_size;
     PVOID out;
     std::vector<BYTE> out_bytes; // the output as it was at the call
+    bool transform_lock_free;    // another thread could take the probed driver's TransformLock
 };
 
 // How the device driver answers.
@@ -49,11 +51,24 @@ inline constexpr ULONG kDeviceGxStride = 0x11223344; // its GETGXINFO answer: on
 struct DeviceEscapes {
     DeviceAnswers answers;
     std::vector<DeviceCall> calls;
+    CLXVideoDriver* probe = nullptr; // whose TransformLock each call looks at
 };
 inline DeviceEscapes* g_device = nullptr;
 
+// Whether a thread other than the caller could take DRIVER's TransformLock now.
+inline bool transform_lock_free(CLXVideoDriver& driver) {
+    bool free = false;
+    std::thread other([&] {
+        free = driver.TransformLock.TryEnter();
+        if (free) driver.TransformLock.Leave();
+    });
+    other.join();
+    return free;
+}
+
 inline ULONG device_escape(DHPDEV, SURFOBJ*, ULONG code, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
-    DeviceCall call{code, in_size, in, {}, out_size, out, {}};
+    DeviceCall call{code, in_size, in, {}, out_size, out, {}, false};
+    if (g_device->probe) call.transform_lock_free = transform_lock_free(*g_device->probe);
     if (in && in_size < 4096) call.in_bytes.assign(static_cast<BYTE*>(in), static_cast<BYTE*>(in) + in_size);
     if (out && out_size < 4096)
         call.out_bytes.assign(static_cast<BYTE*>(out), static_cast<BYTE*>(out) + out_size);
