@@ -70,8 +70,9 @@ CLXVideoDriver::CLXVideoDriver(HINSTANCE instance) : Instance(instance) {
 }
 
 // Cleanup belongs to DrvDisableSurface and DrvDisablePDEV; only the overlay thread, which draws
-// for this object, must never outlive it.
+// for this object, must never outlive it, nor a callback inside it.
 CLXVideoDriver::~CLXVideoDriver() {
+    InputGate.Close();
     DestroyOverlays();
 }
 

@@ -5,6 +5,7 @@
 
 #include <config/configuration.h>
 #include <config/options.h>
+#include "engine/input_gate.h"
 #include "engine/input_types.h"
 #include "engine/transfer_tables.h"
 
@@ -405,6 +406,8 @@ class CLXVideoDriver {
     // Locks: TransformLock before DeviceLock.
     LXLock DeviceLock;
     LXLock TransformLock;
+    // The input callbacks' way in: closed from DrvDisableSurface to the next activation.
+    LXInputGate InputGate;
 
     // The first drawing on the screen activates the virtual screen.
     void ActivateOnFirstDraw(SURFOBJ* target);

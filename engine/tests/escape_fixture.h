@@ -189,6 +189,15 @@ class RunningScreen : public testing::Test {
         ASSERT_TRUE(host_.save_configuration(virtual_configuration()));
         driver_ = static_cast<CLXInternalDisplay*>(LXGetVideoDriver(LX_DEVICE_INTERNAL));
         ASSERT_NE(driver_, nullptr);
+        enable_screen();
+        if (HasFatalFailure()) return;
+        // The power announcement of the enable chain is not these tests' business.
+        driver_->PowerIoctls = FALSE;
+        host_.clear_calls();
+        device_.calls.clear();
+    }
+    // The chain GWES runs from DisplayInit to the first drawing, which activates the screen.
+    void enable_screen() {
         ASSERT_TRUE(LXDisplayInit(driver_, nullptr, 1));
         ASSERT_TRUE(LXDrvEnableDriver(driver_, DDI_ENGINE_VERSION_5, DRVENABLEDATA_SIZE_5, &gwes_table_,
                                       &callbacks_));
@@ -205,16 +214,16 @@ class RunningScreen : public testing::Test {
         driver_->DeviceTable.Table.DrvEscape = device_escape;
         ASSERT_TRUE(driver_->ActivateVirtualScreen(FALSE, screen_));
         ASSERT_EQ(driver_->RenderTarget, driver_->VirtualFrameBuffer);
-        // The power announcement of the enable chain is not these tests' business.
-        driver_->PowerIoctls = FALSE;
-        host_.clear_calls();
-        device_.calls.clear();
+    }
+    // What GWES does as it turns the screen or stops.
+    void disable_screen() {
+        LXDrvDisableSurface(driver_, pdev_);
+        LXDrvDisablePDEV(driver_, pdev_);
+        screen_ = nullptr;
+        pdev_ = nullptr;
     }
     void TearDown() override {
-        if (driver_ && pdev_) {
-            LXDrvDisableSurface(driver_, pdev_);
-            LXDrvDisablePDEV(driver_, pdev_);
-        }
+        if (driver_ && pdev_) disable_screen();
         LXReleaseVideoDriver(driver_);
         g_device = nullptr;
     }
