@@ -556,6 +556,55 @@ TEST_F(TransformTest, ALockLeftIsTakenAtOnceByEveryWaiter) {
     EXPECT_EQ(run_thread(try_lock, d), DWORD(TRUE)) << "the transform released what it took";
 }
 
+// A writer that took the lock and is stuck: it lets go when RELEASE is set.
+struct StuckWriter {
+    CLXVideoDriver* driver;
+    HANDLE holding;
+    HANDLE release;
+};
+
+DWORD hold_until_released(void* arg) {
+    auto* w = static_cast<StuckWriter*>(arg);
+    w->driver->TransformLock.Enter();
+    SetEvent(w->holding);
+    WaitForSingleObject(w->release, INFINITE);
+    w->driver->TransformLock.Leave();
+    return 0;
+}
+
+// With every thread waiting, the device's discrete clock jumps to the waiter's limit.
+TEST_F(TransformTest, OnTheDiscreteClockAWaiterBehindAStuckWriterGoesOnAt6000Ms) {
+    CLXVideoDriver* d = make({320, 240, 90, 100, 100});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->InitializeView());
+    struct Discrete {
+        Discrete() {
+            cehost::participate_in_clock(true);
+            cehost::set_clock_mode(cehost::ClockMode::Discrete);
+        }
+        ~Discrete() {
+            cehost::participate_in_clock(false);
+            cehost::set_clock_mode(cehost::ClockMode::Manual);
+        }
+    } discrete;
+    StuckWriter writer{d, CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                       CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE holder = CreateThread(nullptr, 0, hold_until_released, &writer, 0, nullptr);
+    ASSERT_NE(holder, nullptr);
+    WaitForSingleObject(writer.holding, INFINITE);
+    const DWORD start = GetTickCount();
+    Waiter w{d};
+    HANDLE thread = CreateThread(nullptr, 0, transform_on_thread, &w, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(w.done_at - start, 6000u);
+    EXPECT_EQ(pair_of(w.result), std::pair(LONG{0}, LONG{319}));
+    SetEvent(writer.release);
+    WaitForSingleObject(holder, INFINITE);
+    for (HANDLE h : {thread, holder, writer.holding, writer.release})
+        CloseHandle(h);
+}
+
 DWORD initialize_view_on_thread(void* arg) {
     auto* w = static_cast<Waiter*>(arg);
     w->driver->InitializeView();
