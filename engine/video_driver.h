@@ -369,8 +369,9 @@ class CLXVideoDriver {
     SURFOBJ* PendingMask = nullptr;
     BOOL CaptureXlate = FALSE;
 
-    // Lock order: overlay Locks by ascending index, then TransformLock, then DeviceLock;
-    // PositionLock guards X and Y only and is never held across drawing.
+    // Lock order: an input callback's pass (InputGate), overlay Locks by ascending index, then
+    // TransformLock, then DeviceLock; PositionLock guards X and Y only and is never held across
+    // drawing.
     // Sets OverlayCount (at most LX_OVERLAY_SLOTS), initialises the records not yet initialised,
     // reloads the icon table and starts the overlay thread.
     void InitOverlays(ULONG count);
