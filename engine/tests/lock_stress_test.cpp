@@ -9,6 +9,7 @@
 #include "escape_fixture.h"
 #include "stress_threads.h"
 
+#include <ce/files.h>
 #include <ce/keybd.h>
 #include <ce/system.h>
 #include <ce/touch.h>
@@ -203,6 +204,10 @@ TEST_F(LockStress, StylusAndKeysFromTheirDriversWhileGwesDraws) {
 // the callbacks were stopped first, they scrolled and moved overlays through freed surfaces and
 // deleted locks and crashed.
 TEST_F(LockStress, StylusAndKeysWhileGwesDisablesAndEnablesTheScreen) {
+    // Without the USB mouse reader, which each enable would start again: it is no part of this,
+    // and its stream device carries drd's unexplained report (see escape_stress).
+    LXStopUsbMouseReader();
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\usbhid.dll"));
     // Each enable reads the stored configuration.
     LXConfiguration config = escapetest::virtual_configuration();
     config.Options |= LX_OPTION_ARROWKEYSPAN;
