@@ -4,6 +4,7 @@
 
 #include "object.h"
 #include "sched.h"
+#include "valgrind_sync.h"
 
 #include <ce/sync.h>
 
@@ -39,7 +40,8 @@ struct ThreadRecord {
     bool participant = false; // the discrete clock waits for it while it runs
     std::condition_variable cv;
     WaitBlock* wait = nullptr;
-    int suspend_count = 0;
+    // Written under sched_mutex(); the thread's own checkpoint() reads it first without the lock.
+    std::atomic<int> suspend_count{0};
     bool parked = false; // held in checkpoint() while suspended
     std::atomic<bool> terminating{false};
     DWORD terminate_code = 0;
@@ -50,6 +52,10 @@ struct ThreadRecord {
 
 class ThreadObject : public Waitable {
   public:
+    ThreadObject() { valgrind::atomic_bytes(&record.suspend_count, sizeof record.suspend_count); }
+    ~ThreadObject() override {
+        valgrind::bytes_forgotten(&record.suspend_count, sizeof record.suspend_count);
+    }
     ObjectKind kind() const override { return ObjectKind::Thread; }
     bool signaled() const override { return finished; }
     ThreadRecord record;
