@@ -24,20 +24,21 @@ bool turns_across(DWORD from, DWORD to) {
     return (from + 360 - to) % 180 != 0;
 }
 
-// The panel follows the virtual screen's orientation if it can take it, else it goes upright.
-void rotate_device(CLXVideoDriver& driver, SURFOBJ* surface) {
+// The panel follows ORIENTATION if it can take it, else it goes upright; PANEL is the physical
+// mode to update. False when the panel was not turned.
+bool rotate_device(CLXVideoDriver& driver, SURFOBJ* surface, DWORD orientation, LXVideoMode& panel) {
     ULONG word = 0;
     driver.DeviceEscape(surface, DRVESC_GETSCREENROTATION, 0, nullptr, sizeof word, &word);
-    if (word < (1u << kSupportedShift)) return;
-    ULONG code = LXRotationCodeOf(driver.Config.Orientation);
+    if (word < (1u << kSupportedShift)) return false;
+    ULONG code = LXRotationCodeOf(orientation);
     if (!(code & (word >> kSupportedShift))) code = DMDO_0;
     if (driver.DeviceEscape(surface, DRVESC_SETSCREENROTATION, code, nullptr, 0, nullptr) !=
         ULONG(DISP_CHANGE_SUCCESSFUL))
-        return;
-    LXVideoMode& panel = driver.Config.PhysicalMode;
+        return false;
     DWORD degrees = DWORD(LXDegreesOfRotationCode(code));
     if (turns_across(panel.Orientation, degrees)) std::swap(panel.Width, panel.Height);
     panel.Orientation = degrees;
+    return true;
 }
 
 } // namespace
@@ -54,25 +55,35 @@ LONG LXDegreesOfRotationCode(ULONG code) {
     return -1;
 }
 
-// The next drawing activates the turned screen again.
+// GWES's next drawing activates the turned screen again. The input callbacks wait for
+// TransformLock, so the registry save and the panel's turn happen outside it: once Activated is 0
+// nothing refreshes, and the physical mode joins the rest before that drawing comes.
 ULONG LXEscapeSetRotation(CLXVideoDriver& driver, const LXEscapeCall& call) {
     if (driver.ModeFrozen) return 0;
     LONG degrees = LXDegreesOfRotationCode(call.InSize);
     if (degrees < 0) return LXEscapeInvalid(ULONG(DISP_CHANGE_BADPARAM));
     driver.SwitchOverlaysOff();
-    LXLockGuard guard(driver.TransformLock);
-    driver.Activated = FALSE;
-    driver.ActivationFailed = FALSE; // the turned screen is a new configuration to try
-    LXConfiguration& config = driver.Config;
-    if (driver.ReloadOnRotate) {
-        // The client has stored the turned configuration already.
-        LXRereadConfiguration(driver);
-    } else {
-        if (turns_across(config.Orientation, DWORD(degrees))) std::swap(config.Width, config.Height);
-        config.Orientation = DWORD(degrees);
-        LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &config);
+    LXConfiguration turned;
+    {
+        LXLockGuard guard(driver.TransformLock);
+        driver.Activated = FALSE;
+        driver.ActivationFailed = FALSE; // the turned screen is a new configuration to try
+        LXConfiguration& config = driver.Config;
+        if (driver.ReloadOnRotate) {
+            // The client has stored the turned configuration already.
+            LXRereadConfiguration(driver);
+        } else {
+            if (turns_across(config.Orientation, DWORD(degrees))) std::swap(config.Width, config.Height);
+            config.Orientation = DWORD(degrees);
+        }
+        turned = config;
     }
-    rotate_device(driver, call.Surface);
+    if (!driver.ReloadOnRotate) LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &turned);
+    LXVideoMode panel = turned.PhysicalMode;
+    if (rotate_device(driver, call.Surface, turned.Orientation, panel)) {
+        LXLockGuard guard(driver.TransformLock);
+        driver.Config.PhysicalMode = panel;
+    }
     return ULONG(DISP_CHANGE_SUCCESSFUL);
 }
 

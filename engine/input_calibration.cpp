@@ -34,7 +34,11 @@ BOOL LXMapCalibrationPoints(CLXVideoDriver& driver, int count, const LONG* scree
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    driver.RecalibrationAllowed = LXOKToRecalibrateTouch();
+    BOOL allowed = FALSE;
+    if (!LXOutsideInputGate([&] { allowed = LXOKToRecalibrateTouch(); })) return FALSE;
+    LXInputPass pass(driver.InputGate);
+    if (!pass) return FALSE;
+    driver.RecalibrationAllowed = allowed;
     if (!driver.RecalibrationAllowed) {
         driver.CalibrationRotated = FALSE;
         for (int i = 0; i < count; ++i) {

@@ -26,7 +26,8 @@ BOOL LXMapCalibrationPoints(CLXVideoDriver& driver, int count, const LONG* scree
                             LONG* out_x, LONG* out_y);
 
 // The touch interposer re-applies the calibration it saved, for the view as it now is; it
-// follows every scroll and activation of the internal display. FALSE without a registration.
+// follows every scroll and activation of the internal display. FALSE without a registration or
+// when the screen went meanwhile.
 BOOL LXReapplyTouchCalibration(CLXVideoDriver& driver);
 // The edge-scroll step of one posted sample (virtual X, Y).
 void LXEdgeScroll(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y);

@@ -50,7 +50,8 @@ bool touch_pad_mode(const LXViewSnapshot& view) {
 } // namespace
 
 BOOL LXKeyEvent(CLXVideoDriver& driver, UINT* virtual_key, UINT* key_state) {
-    if (driver.KeysDisabled || !virtual_key || !key_state) return FALSE;
+    LXInputPass pass(driver.InputGate);
+    if (!pass || driver.KeysDisabled || !virtual_key || !key_state) return FALSE;
     int index = arrow_index(*virtual_key & kKeyMask);
     if (index < 0) return FALSE;
 

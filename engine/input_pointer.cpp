@@ -27,19 +27,27 @@ HCURSOR class_cursor(HWND window) {
     return info.hCursor;
 }
 
-void show_cursor_of(CLXVideoDriver& driver, POINT p) {
+// False when the screen went while the window manager answered.
+bool show_cursor_of(CLXVideoDriver& driver, POINT p) {
     if (!IsAPIReady(SH_WMGR)) {
         driver.SetOverlayImage(driver.PointerOverlay, kNoCursorImage);
-        return;
+        return true;
     }
-    HWND window = WindowFromPoint(p);
-    if (window == driver.PointerWindow) return;
+    HWND window = nullptr;
+    HCURSOR cursor = nullptr;
+    const HWND before = driver.PointerWindow; // only the touch callback writes it
+    if (!LXOutsideInputGate([&] {
+            window = WindowFromPoint(p);
+            if (window && window != before) cursor = class_cursor(window);
+        }))
+        return false;
+    if (window == before) return true;
     driver.PointerWindow = window;
-    HCURSOR cursor = window ? class_cursor(window) : nullptr;
     if (cursor)
         driver.SetOverlayCursor(driver.PointerOverlay, DWORD(reinterpret_cast<UINT_PTR>(cursor)));
     else
         driver.SetOverlayImage(driver.PointerOverlay, kNoCursorImage);
+    return true;
 }
 
 } // namespace
@@ -48,9 +56,11 @@ void LXMoveStylusPointer(CLXVideoDriver& driver, LONG x, LONG y) {
     const LXViewSnapshot view = LXSnapshotView(driver);
     const LONG width = view.Width, height = view.Height;
     POINT p{std::clamp<LONG>(x, 0, width), std::clamp<LONG>(y, 0, height)};
-    if ((p.x != x || p.y != y) && width > 0 && height > 0)
-        mouse_event(kAbsoluteMove, DWORD(p.x * kAbsoluteRange / width), DWORD(p.y * kAbsoluteRange / height),
-                    0, 0);
-    show_cursor_of(driver, p);
+    if ((p.x != x || p.y != y) && width > 0 && height > 0 && !LXOutsideInputGate([&] {
+            mouse_event(kAbsoluteMove, DWORD(p.x * kAbsoluteRange / width),
+                        DWORD(p.y * kAbsoluteRange / height), 0, 0);
+        }))
+        return;
+    if (!show_cursor_of(driver, p)) return;
     driver.MoveOverlay(driver.PointerOverlay, p.x, p.y);
 }

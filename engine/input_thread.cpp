@@ -45,13 +45,15 @@ struct Start {
     HANDLE stop;
 };
 
+// A sample posted before the screen went is dropped with it.
 void serve(CLXVideoDriver& driver, const MSG& msg) {
     POINT p = position_of(msg.lParam);
     DWORD flags = DWORD(msg.wParam);
     if (!msg.hwnd && msg.message == LXM_EDGETOUCH) {
-        LXEdgeScroll(driver, flags, p.x, p.y);
+        if (LXInputPass pass(driver.InputGate); pass) LXEdgeScroll(driver, flags, p.x, p.y);
     } else if (!msg.hwnd && msg.message == LXM_CONTROLTOUCH) {
-        if (LXControlSample) LXControlSample(driver, flags, p.x, p.y);
+        if (LXInputPass pass(driver.InputGate); pass && LXControlSample)
+            LXControlSample(driver, flags, p.x, p.y);
     } else {
         DispatchMessageW(&msg);
     }

@@ -35,8 +35,9 @@ LPARAM position_of(POINT p) {
 }
 
 void post(const CLXVideoDriver& driver, UINT message, DWORD flags, POINT p) {
-    if (driver.InputThreadId)
-        PostThreadMessageW(driver.InputThreadId, message, flags & kFlagsMask, position_of(p));
+    DWORD thread = driver.InputThreadId;
+    if (thread)
+        LXOutsideInputGate([&] { PostThreadMessageW(thread, message, flags & kFlagsMask, position_of(p)); });
 }
 
 // The zoom at the next touch is the internal display's.
@@ -46,7 +47,12 @@ CLXInternalDisplay* internal(CLXVideoDriver& driver) {
 
 BOOL zoom_at(CLXVideoDriver& driver, CLXInternalDisplay& panel, DWORD flags, POINT p) {
     if (!pen_up_transition(flags)) return TRUE;
-    if (LXApplyZoom(driver.DeviceType, panel.PendingZoomX, panel.PendingZoomY, 0)) {
+    const DWORD display = driver.DeviceType;
+    const LONG zoom_x = panel.PendingZoomX, zoom_y = panel.PendingZoomY;
+    BOOL zoomed = FALSE;
+    // The zoom is applied through GWES's escape.
+    if (!LXOutsideInputGate([&] { zoomed = LXApplyZoom(display, zoom_x, zoom_y, 0); })) return FALSE;
+    if (zoomed) {
         const RECT view = LXSnapshotView(driver).View;
         LONG half_width = (view.right - view.left) / 2;
         LONG half_height = (view.bottom - view.top) / 2;
@@ -108,11 +114,13 @@ BOOL LXRegisterTouchDriver(CLXVideoDriver& driver, const LXTouchRegistration* re
 BOOL LXReapplyTouchCalibration(CLXVideoDriver& driver) {
     const LXTouchRegistration& r = driver.TouchRegistration;
     if (!r.Module || !r.Recalibrate) return FALSE;
-    r.Recalibrate(0, nullptr, nullptr, nullptr, nullptr);
-    return TRUE;
+    // The touch interposer and the device's driver are on their own; they call back in here.
+    return LXOutsideInputGate([&] { r.Recalibrate(0, nullptr, nullptr, nullptr, nullptr); });
 }
 
 BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
+    LXInputPass pass(driver.InputGate);
+    if (!pass) return FALSE;
     const LXViewSnapshot view = LXSnapshotView(driver);
     if ((view.Options & LX_OPTION_TOUCHPAD) && view.ExtDisplayDevice != 0)
         return LXTouchPadSample ? LXTouchPadSample(driver, flags, x, y) : TRUE;
@@ -139,7 +147,9 @@ BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
     if (!deliver) return FALSE;
     POINT q{};
     driver.TransformPoint(&q, &p, 8);
-    return deliver(flags, 4 * q.x, 4 * q.y);
+    BOOL delivered = FALSE;
+    LXOutsideInputGate([&] { delivered = deliver(flags, 4 * q.x, 4 * q.y); });
+    return delivered;
 }
 
 void LXEdgeScroll(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {

@@ -88,18 +88,24 @@ BOOL CLXVideoDriver::SetOverlayHandle(ULONG index, HANDLE handle) {
         if (handle == o.ImageHandle) return TRUE;
     }
     // The external display's context belongs to its device class.
-    HDC context = DeviceType == LX_DEVICE_INTERNAL ? GetDC(nullptr) : nullptr;
+    HDC context = nullptr;
+    bool drawn = LXOutsideInputGate([&] {
+        context = DeviceType == LX_DEVICE_INTERNAL ? GetDC(nullptr) : nullptr;
+        if (!context) return;
+        PendingOverlay = LONG(index);
+        PendingThread = GetCurrentThreadId();
+        DrawIconEx(context, 0, 0, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
+        PendingOverlay = -1;
+        PendingThread = 0;
+        LXFreeSurface(PendingMask);
+        ReleaseDC(nullptr, context);
+    });
+    // A stylus sample's overlay went with the screen while GWES drew the icon.
+    if (!drawn) return FALSE;
     if (!context) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    PendingOverlay = LONG(index);
-    PendingThread = GetCurrentThreadId();
-    DrawIconEx(context, 0, 0, static_cast<HICON>(handle), 0, 0, 0, nullptr, DI_NORMAL);
-    PendingOverlay = -1;
-    PendingThread = 0;
-    LXFreeSurface(PendingMask);
-    ReleaseDC(nullptr, context);
     LXSectionGuard hold(o.Lock);
     o.ImageHandle = handle;
     return TRUE;

@@ -180,9 +180,13 @@ BOOL CLXVideoDriver::ActivateVirtualScreen(BOOL full, SURFOBJ*) {
     RestoreSystemSettings();
     if (full) ShowOverlaysAfter(overlays);
     InitOverlays(LX_OVERLAY_SLOTS);
-    LXLockGuard guard(TransformLock); // scrolls and refreshes from other threads look at it
-    Activated = TRUE;
-    ActivationFailed = FALSE;
+    {
+        LXLockGuard guard(TransformLock); // scrolls and refreshes from other threads look at it
+        Activated = TRUE;
+        ActivationFailed = FALSE;
+    }
+    // Overlays, icons and locks are whole again: the input callbacks may come back.
+    InputGate.Open();
     return TRUE;
 }
 

@@ -7,21 +7,13 @@ BOOL CLXVideoDriver::DynamicModeChanges = FALSE;
 
 namespace {
 
-constexpr DWORD kLockRetryMs = 50;
 constexpr DWORD kLockLimitMs = 6000;
 
-// TransformLock, taken by trying every 50 ms for up to 6000 ms of device time: a reader stuck
-// behind a lost writer goes on without the lock rather than hang GWES, and then must not release
-// a lock it never took.
+// TransformLock, waited for up to 6000 ms of device time: a reader stuck behind a lost writer
+// goes on without the lock rather than hang GWES, and then must not release a lock it never took.
 class TimedTransformLock {
   public:
-    explicit TimedTransformLock(LXLock& lock) : lock_(lock) {
-        DWORD start = GetTickCount();
-        while (!(held_ = lock_.TryEnter())) {
-            if (GetTickCount() - start >= kLockLimitMs) return;
-            Sleep(kLockRetryMs);
-        }
-    }
+    explicit TimedTransformLock(LXLock& lock) : lock_(lock), held_(lock.TimedEnter(kLockLimitMs)) {}
     ~TimedTransformLock() {
         if (held_) lock_.Leave();
     }

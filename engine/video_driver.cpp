@@ -12,12 +12,15 @@ CLXVideoDriver* CLXVideoDriver::Registered = nullptr;
 void LXLock::Init() {
     if (exists_) return;
     InitializeCriticalSection(&section_);
+    left_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     exists_ = true;
 }
 
 void LXLock::Delete() {
     if (!exists_) return;
     DeleteCriticalSection(&section_);
+    if (left_) CloseHandle(left_);
+    left_ = nullptr;
     exists_ = false;
 }
 
@@ -25,12 +28,32 @@ void LXLock::Enter() {
     if (exists_) EnterCriticalSection(&section_);
 }
 
+// A timed waiter counts itself before its try, and Leave reads the count after the release, so
+// one of the two always sees the other: no wake-up is lost.
 void LXLock::Leave() {
-    if (exists_) LeaveCriticalSection(&section_);
+    if (!exists_) return;
+    LeaveCriticalSection(&section_);
+    if (InterlockedCompareExchange(&waiters_, 0, 0) > 0) SetEvent(left_);
 }
 
 BOOL LXLock::TryEnter() {
     return exists_ ? TryEnterCriticalSection(&section_) : TRUE;
+}
+
+BOOL LXLock::TimedEnter(DWORD limit) {
+    if (!exists_) return TRUE;
+    if (TryEnterCriticalSection(&section_)) return TRUE;
+    InterlockedIncrement(&waiters_);
+    const DWORD start = GetTickCount();
+    BOOL held = FALSE;
+    // A wake-up another waiter won, or a stale one, only means one more try.
+    while (!(held = TryEnterCriticalSection(&section_))) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= limit || !left_) break;
+        WaitForSingleObject(left_, limit - spent);
+    }
+    InterlockedDecrement(&waiters_);
+    return held;
 }
 
 void* CLXVideoDriver::operator new(size_t bytes) noexcept {
@@ -48,8 +71,9 @@ CLXVideoDriver::CLXVideoDriver(HINSTANCE instance) : Instance(instance) {
 }
 
 // Cleanup belongs to DrvDisableSurface and DrvDisablePDEV; only the overlay thread, which draws
-// for this object, must never outlive it.
+// for this object, must never outlive it, nor a callback inside it.
 CLXVideoDriver::~CLXVideoDriver() {
+    InputGate.Close();
     DestroyOverlays();
 }
 

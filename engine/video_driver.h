@@ -5,6 +5,7 @@
 
 #include <config/configuration.h>
 #include <config/options.h>
+#include "engine/input_gate.h"
 #include "engine/input_types.h"
 #include "engine/transfer_tables.h"
 
@@ -29,10 +30,15 @@ class LXLock {
     void Enter();
     void Leave();
     BOOL TryEnter();
+    // Waits for the lock up to LIMIT ms of device time and returns at once when it is left;
+    // FALSE when the time ran out (the caller then holds nothing).
+    BOOL TimedEnter(DWORD limit);
     bool Exists() const { return exists_; }
 
   private:
     CRITICAL_SECTION section_{};
+    HANDLE left_ = nullptr;     // auto-reset; set by Leave while a timed waiter is there
+    LONG volatile waiters_ = 0; // timed waiters
     bool exists_ = false;
 };
 
@@ -302,8 +308,8 @@ class CLXVideoDriver {
     ULONG RealizedIndex = 0;
     LXScaleTables ScaleTables; // the scaler's blocks per activation and its rows in flight
 
-    // View and transforms, all under TransformLock. The transforms take it by trying every 50 ms
-    // for up to 6000 ms of device time and then run without it; InitializeView waits for it.
+    // View and transforms, all under TransformLock. The transforms wait for it up to 6000 ms of
+    // device time and then run without it; InitializeView waits for it.
     // Computes the coefficients from Config; always TRUE.
     BOOL InitializeCoordinateTransformations();
     // Maps POINT (RESULT may be POINT) by MODE: 0 panel to virtual, 1 virtual to panel, 2, 4, 5
@@ -366,8 +372,9 @@ class CLXVideoDriver {
     SURFOBJ* PendingMask = nullptr;
     BOOL CaptureXlate = FALSE;
 
-    // Lock order: overlay Locks by ascending index, then TransformLock, then DeviceLock;
-    // PositionLock guards X and Y only and is never held across drawing.
+    // Lock order: an input callback's pass (InputGate), overlay Locks by ascending index, then
+    // TransformLock, then DeviceLock; PositionLock guards X and Y only and is never held across
+    // drawing.
     // Sets OverlayCount (at most LX_OVERLAY_SLOTS), initialises the records not yet initialised,
     // reloads the icon table and starts the overlay thread.
     void InitOverlays(ULONG count);
@@ -403,6 +410,8 @@ class CLXVideoDriver {
     // Locks: TransformLock before DeviceLock.
     LXLock DeviceLock;
     LXLock TransformLock;
+    // The input callbacks' way in: closed from DrvDisableSurface to the next activation.
+    LXInputGate InputGate;
 
     // The first drawing on the screen activates the virtual screen.
     void ActivateOnFirstDraw(SURFOBJ* target);

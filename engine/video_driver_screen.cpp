@@ -167,7 +167,14 @@ DHPDEV CLXVideoDriver::DrvEnablePDEV(DEVMODEW* mode, LPWSTR log_address, ULONG p
     return static_cast<DHPDEV>(this);
 }
 
+// No callback or overlay thread may be inside the locks as they go.
 void CLXVideoDriver::DrvDisablePDEV(DHPDEV) {
+    InputGate.Close();
+    StopOverlayThread();
+    {
+        LXLockGuard guard(TransformLock);
+        Activated = FALSE;
+    }
     DeviceLock.Delete();
     TransformLock.Delete();
     FreeDeviceModes();
@@ -180,7 +187,6 @@ void CLXVideoDriver::DrvDisablePDEV(DHPDEV) {
     LXFreeCapturedTranslation();
     RenderTarget = nullptr;
     DeviceSurface = nullptr;
-    Activated = FALSE;
     DeviceDisablePDEV();
 }
 
@@ -202,8 +208,10 @@ HSURF CLXVideoDriver::DrvEnableSurface(DHPDEV) {
     return static_cast<HSURF>(PrimarySurface);
 }
 
-// The overlays draw on the device's surface, so they go before it.
+// The overlays draw on the device's surface, so they go before it; the input callbacks use
+// both, so they stop first.
 void CLXVideoDriver::DrvDisableSurface(DHPDEV) {
+    InputGate.Close();
     DestroyOverlays();
     DeviceDisableSurface();
 }

@@ -308,6 +308,22 @@ TEST_F(Escapes, RotateTurnsTheVirtualScreenSavesItAndTurnsThePanelAsFarAsItCan) 
     }
 }
 
+// A stylus sample waits for TransformLock: the panel turns without it held.
+TEST_F(Escapes, RotateAsksThePanelWithTransformLockFree) {
+    device_.answers.rotation_word = 0x700;
+    device_.probe = driver_;
+    EXPECT_EQ(escape(DRVESC_SETSCREENROTATION, DMDO_90, nullptr, 0, nullptr), 0u);
+    device_.probe = nullptr;
+    ASSERT_EQ(device_.calls.size(), 2u);
+    for (const escapetest::DeviceCall& call : device_.calls) {
+        SCOPED_TRACE(call.code);
+        EXPECT_TRUE(call.transform_lock_free);
+    }
+    EXPECT_EQ(driver_->Config.PhysicalMode.Orientation, 90u);
+    EXPECT_EQ(driver_->Config.Orientation, 90u);
+    EXPECT_FALSE(driver_->Activated);
+}
+
 TEST_F(Escapes, RotateWithReloadOnRotateTakesTheStoredConfiguration) {
     LXConfiguration turned = escapetest::virtual_configuration();
     turned.Width = 6;

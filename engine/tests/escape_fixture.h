@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace escapetest {
@@ -34,6 +35,7 @@ struct DeviceCall {
     ULONG out_size;
     PVOID out;
     std::vector<BYTE> out_bytes; // the output as it was at the call
+    bool transform_lock_free;    // another thread could take the probed driver's TransformLock
 };
 
 // How the device driver answers.
@@ -50,11 +52,24 @@ inline constexpr ULONG kDeviceGxStride = 0x11223344; // its GETGXINFO answer: on
 struct DeviceEscapes {
     DeviceAnswers answers;
     std::vector<DeviceCall> calls;
+    CLXVideoDriver* probe = nullptr; // whose TransformLock each call looks at
 };
 inline DeviceEscapes* g_device = nullptr;
 
+// Whether a thread other than the caller could take DRIVER's TransformLock now.
+inline bool transform_lock_free(CLXVideoDriver& driver) {
+    bool free = false;
+    std::thread other([&] {
+        free = driver.TransformLock.TryEnter();
+        if (free) driver.TransformLock.Leave();
+    });
+    other.join();
+    return free;
+}
+
 inline ULONG device_escape(DHPDEV, SURFOBJ*, ULONG code, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
-    DeviceCall call{code, in_size, in, {}, out_size, out, {}};
+    DeviceCall call{code, in_size, in, {}, out_size, out, {}, false};
+    if (g_device->probe) call.transform_lock_free = transform_lock_free(*g_device->probe);
     if (in && in_size < 4096) call.in_bytes.assign(static_cast<BYTE*>(in), static_cast<BYTE*>(in) + in_size);
     if (out && out_size < 4096)
         call.out_bytes.assign(static_cast<BYTE*>(out), static_cast<BYTE*>(out) + out_size);
@@ -175,6 +190,15 @@ class RunningScreen : public testing::Test {
         ASSERT_TRUE(host_.save_configuration(virtual_configuration()));
         driver_ = static_cast<CLXInternalDisplay*>(LXGetVideoDriver(LX_DEVICE_INTERNAL));
         ASSERT_NE(driver_, nullptr);
+        enable_screen();
+        if (HasFatalFailure()) return;
+        // The power announcement of the enable chain is not these tests' business.
+        driver_->PowerIoctls = FALSE;
+        host_.clear_calls();
+        device_.calls.clear();
+    }
+    // The chain GWES runs from DisplayInit to the first drawing, which activates the screen.
+    void enable_screen() {
         ASSERT_TRUE(LXDisplayInit(driver_, nullptr, 1));
         ASSERT_TRUE(LXDrvEnableDriver(driver_, DDI_ENGINE_VERSION_5, DRVENABLEDATA_SIZE_5, &gwes_table_,
                                       &callbacks_));
@@ -191,16 +215,16 @@ class RunningScreen : public testing::Test {
         driver_->DeviceTable.Table.DrvEscape = device_escape;
         ASSERT_TRUE(driver_->ActivateVirtualScreen(FALSE, screen_));
         ASSERT_EQ(driver_->RenderTarget, driver_->VirtualFrameBuffer);
-        // The power announcement of the enable chain is not these tests' business.
-        driver_->PowerIoctls = FALSE;
-        host_.clear_calls();
-        device_.calls.clear();
+    }
+    // What GWES does as it turns the screen or stops.
+    void disable_screen() {
+        LXDrvDisableSurface(driver_, pdev_);
+        LXDrvDisablePDEV(driver_, pdev_);
+        screen_ = nullptr;
+        pdev_ = nullptr;
     }
     void TearDown() override {
-        if (driver_ && pdev_) {
-            LXDrvDisableSurface(driver_, pdev_);
-            LXDrvDisablePDEV(driver_, pdev_);
-        }
+        if (driver_ && pdev_) disable_screen();
         LXReleaseVideoDriver(driver_);
         g_device = nullptr;
     }

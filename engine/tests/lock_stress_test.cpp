@@ -1,13 +1,15 @@
 // The locking lane's stress cases (CTest label "locks", each also under drd): escapes from GWES's
-// thread while the stylus scrolls the view through the input thread and the keys pan it, and the
-// stylus and keys from their drivers' threads while GWES draws. Each fails on a deadlock, a write
-// outside a caller's buffer, or a view that has left the screen.
+// thread while the stylus scrolls the view through the input thread and the keys pan it, the
+// stylus and keys from their drivers' threads while GWES draws, and while GWES disables and enables
+// the screen. Each fails on a deadlock, a crash, a write outside a caller's buffer, or a view that
+// has left the screen.
 #include "engine/escape_codes.h"
 #include "engine/input_callbacks.h"
 
 #include "escape_fixture.h"
 #include "stress_threads.h"
 
+#include <ce/files.h>
 #include <ce/keybd.h>
 #include <ce/system.h>
 #include <ce/touch.h>
@@ -195,6 +197,39 @@ TEST_F(LockStress, StylusAndKeysFromTheirDriversWhileGwesDraws) {
     EXPECT_EQ(std::tuple(band.left, band.top, band.right, band.bottom),
               std::tuple(driver_->ScrollRect.left, driver_->ScrollRect.top, driver_->ScrollRect.right,
                          driver_->ScrollRect.bottom));
+}
+
+// GWES turns the screen by disabling and enabling it again while the keys pan on the keyboard
+// driver's thread and the stylus moves the pointer and scrolls through the input thread. Before
+// the callbacks were stopped first, they scrolled and moved overlays through freed surfaces and
+// deleted locks and crashed.
+TEST_F(LockStress, StylusAndKeysWhileGwesDisablesAndEnablesTheScreen) {
+    // Without the USB mouse reader, which each enable would start again: it is no part of this,
+    // and its stream device carries drd's unexplained report (see escape_stress).
+    LXStopUsbMouseReader();
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\usbhid.dll"));
+    // Each enable reads the stored configuration.
+    LXConfiguration config = escapetest::virtual_configuration();
+    config.Options |= LX_OPTION_ARROWKEYSPAN;
+    ASSERT_TRUE(host_.save_configuration(config));
+    driver_->Config.Options |= LX_OPTION_ARROWKEYSPAN;
+    bool enabled = true;
+    with_stylus_and_keys("disable stress", 100us, [&] {
+        for (int i = 0; i < scaled(150) && enabled; ++i) {
+            disable_screen();
+            std::this_thread::sleep_for(200us);
+            enable_screen();
+            enabled = !HasFatalFailure() && driver_->Activated;
+        }
+    });
+    ASSERT_TRUE(enabled);
+    EXPECT_TRUE(view_on_screen());
+    // The callbacks come back with the screen: a key pans the view again.
+    driver_->ScrollViewTo(0, 0);
+    driver_->LastScrollTick = GetTickCount() - driver_->GlobalOptions.ControlRepeatDelay - 1;
+    UINT key = VK_RIGHT, state = KeyStateDownFlag;
+    EXPECT_TRUE(LXKeyEvent(*driver_, &key, &state));
+    EXPECT_GT(driver_->ViewRect.left, 0);
 }
 
 } // namespace

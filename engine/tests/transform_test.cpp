@@ -527,26 +527,82 @@ TEST_F(TransformTest, AHeldLockIsWaitedForUpTo6000MsThenTheTransformRunsWithoutI
     d->TransformLock.Leave();
 }
 
-TEST_F(TransformTest, ALockFreedBetweenTriesIsTakenAtTheNextTry) {
+// The waiter wakes as the holder leaves, with no device time passing: a stylus sample during a
+// refresh waits for the refresh alone. Two waiters, so one wake-up must not be all there is.
+TEST_F(TransformTest, ALockLeftIsTakenAtOnceByEveryWaiter) {
     CLXVideoDriver* d = make({320, 240, 90, 100, 100});
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->InitializeView());
     d->TransformLock.Enter();
-    Waiter w{d};
+    Waiter w{d}, second{d};
     HANDLE thread = CreateThread(nullptr, 0, transform_on_thread, &w, 0, nullptr);
+    HANDLE other = CreateThread(nullptr, 0, transform_on_thread, &second, 0, nullptr);
     ASSERT_NE(thread, nullptr);
+    ASSERT_NE(other, nullptr);
     ASSERT_TRUE(cehost::wait_device_idle());
     cehost::advance_clock(149);
     ASSERT_TRUE(cehost::wait_device_idle());
     EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_TIMEOUT));
-    d->TransformLock.Leave(); // before the try at 150 ms
-    cehost::advance_clock(1);
+    d->TransformLock.Leave();
     ASSERT_TRUE(cehost::wait_device_idle());
     EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(other, 0), DWORD(WAIT_OBJECT_0));
     CloseHandle(thread);
-    EXPECT_EQ(w.done_at, 150u);
+    CloseHandle(other);
+    EXPECT_EQ(w.done_at, 149u);
+    EXPECT_EQ(second.done_at, 149u);
+    EXPECT_EQ(pair_of(second.result), std::pair(LONG{0}, LONG{319}));
     EXPECT_EQ(pair_of(w.result), std::pair(LONG{0}, LONG{319}));
     EXPECT_EQ(run_thread(try_lock, d), DWORD(TRUE)) << "the transform released what it took";
+}
+
+// A writer that took the lock and is stuck: it lets go when RELEASE is set.
+struct StuckWriter {
+    CLXVideoDriver* driver;
+    HANDLE holding;
+    HANDLE release;
+};
+
+DWORD hold_until_released(void* arg) {
+    auto* w = static_cast<StuckWriter*>(arg);
+    w->driver->TransformLock.Enter();
+    SetEvent(w->holding);
+    WaitForSingleObject(w->release, INFINITE);
+    w->driver->TransformLock.Leave();
+    return 0;
+}
+
+// With every thread waiting, the device's discrete clock jumps to the waiter's limit.
+TEST_F(TransformTest, OnTheDiscreteClockAWaiterBehindAStuckWriterGoesOnAt6000Ms) {
+    CLXVideoDriver* d = make({320, 240, 90, 100, 100});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->InitializeView());
+    struct Discrete {
+        Discrete() {
+            cehost::participate_in_clock(true);
+            cehost::set_clock_mode(cehost::ClockMode::Discrete);
+        }
+        ~Discrete() {
+            cehost::participate_in_clock(false);
+            cehost::set_clock_mode(cehost::ClockMode::Manual);
+        }
+    } discrete;
+    StuckWriter writer{d, CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                       CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE holder = CreateThread(nullptr, 0, hold_until_released, &writer, 0, nullptr);
+    ASSERT_NE(holder, nullptr);
+    WaitForSingleObject(writer.holding, INFINITE);
+    const DWORD start = GetTickCount();
+    Waiter w{d};
+    HANDLE thread = CreateThread(nullptr, 0, transform_on_thread, &w, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(w.done_at - start, 6000u);
+    EXPECT_EQ(pair_of(w.result), std::pair(LONG{0}, LONG{319}));
+    SetEvent(writer.release);
+    WaitForSingleObject(holder, INFINITE);
+    for (HANDLE h : {thread, holder, writer.holding, writer.release})
+        CloseHandle(h);
 }
 
 DWORD initialize_view_on_thread(void* arg) {

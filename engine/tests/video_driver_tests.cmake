@@ -25,17 +25,20 @@ add_dependencies(engine_tests lx_fake_ddi)
 # The engine's process-wide state, each case in a process of its own.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/engine_callbacks_test.cpp)
 # The locking lane (ctest -L locks, valgrind/locks.cmake): the overlay stress test, escapes while
-# the stylus and keys move the view, and the stylus and keys while GWES draws; each fails on a
-# deadlock or a wrong result, its drd run also on any unexplained report.
-target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/lock_stress_test.cpp)
+# the stylus and keys move the view, and the stylus and keys while GWES draws and while it disables
+# and enables the screen; each fails on a deadlock or a wrong result, its drd run also on any
+# unexplained report.
+target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/lock_stress_test.cpp
+  ${CMAKE_SOURCE_DIR}/engine/tests/input_gate_test.cpp)
 include(${CMAKE_SOURCE_DIR}/valgrind/locks.cmake)
 add_lock_test(overlay_stress engine_tests OverlayThreadTest.Stress*)
-# Its drd run is off: about one run in ten drd reports the kernel's stream-device table
-# (stream_devices.cpp, a node stored under its lock by the USB mouse reader) against an earlier
-# segment of the thread loading a library, an address recycled inside the loader as far as can be
-# told; not yet explained, so neither suppressed nor counted as a pass.
+# The escape storm's drd run used to report, about one run in ten, a fresh allocation against an
+# earlier segment of the test thread loading the language library (a failed activation showed the
+# reset message then); it has not come back since activation asks for the reset without one, nor
+# has the unlocked read of the view it also found. The loader report itself is not understood.
 add_lock_test(escape_stress engine_tests LockStress.EscapesFromGwes*)
-add_lock_test(input_stress engine_tests LockStress.StylusAndKeys*)
+add_lock_test(input_stress engine_tests LockStress.StylusAndKeysFromTheirDrivers*)
+add_lock_test(disable_stress engine_tests LockStress.StylusAndKeysWhileGwesDisables*)
 # Keys and stylus samples on a virtual screen.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/input_callbacks_test.cpp)
 # Records the engine cannot run, refused at activation; the scaler at the zooms it can.

@@ -1,12 +1,15 @@
 // The stylus and keys end to end over the handheld's own drivers: a tap on the glass reaches the
 // window shown under it at the right client position on a turned, stretched virtual screen, the
 // pen-down's window keeps the gesture, a drag along the glass's edge scrolls a screen larger than
-// the panel without GWES seeing it, and arrow keys reach the focus window turned or pan the view.
+// the panel without GWES seeing it, arrow keys reach the focus window turned or pan the view, and
+// the stylus goes on while GWES turns the screen.
+#include "stress_threads.h"
 #include "touch_device.h"
 
 #include <config/client.h>
 
 #include <ce/keybd.h>
+#include <ce/metrics.h>
 #include <ce/system.h>
 #include <ce/window.h>
 #include <cehost/clock.h>
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -235,6 +240,46 @@ TEST_F(StylusDevice, DraggingAlongTheEdgeScrollsAScreenLargerThanThePanel) {
     ASSERT_EQ(delivered().size(), 2u);
     EXPECT_EQ(delivered()[0].y, 175);
     cehost::participate_in_clock(false);
+}
+
+// GWES turns the screen under its own lock, disabling and enabling the driver, while the stylus
+// moves over the glass and past its edge (which moves the system cursor through GWES): the turn
+// must not wait for a sample that waits for GWES (a deadlock ends the process), and the stylus
+// works on the screen afterwards.
+TEST_F(StylusDevice, TheStylusGoesOnWhileGwesTurnsTheScreen) {
+    LXConfiguration config = configuration(240, 320, 0, 16);
+    config.Options |= LX_OPTION_HIDECONTROL;
+    start(config);
+    stresstest::Watchdog watchdog("turn stress", 60);
+    std::atomic<bool> stop{false};
+    std::thread stylus([&] {
+        for (int i = 0; !stop; ++i) {
+            cehost::stylus_press(20 + i % 200, 40 + i % 240);
+            cehost::stylus_move(250, 330); // past the glass
+            cehost::stylus_move(120, 160);
+            cehost::stylus_release();
+        }
+    });
+    DEVMODEW turn{};
+    turn.dmSize = DEVMODEW_SIZE_4;
+    turn.dmFields = DM_DISPLAYORIENTATION;
+    for (int i = 0; i < 40; ++i) {
+        turn.dmDisplayOrientation = i % 2 ? DMDO_0 : DMDO_90;
+        EXPECT_EQ(ChangeDisplaySettingsEx(nullptr, &turn, nullptr, CDS_RESET, nullptr),
+                  DISP_CHANGE_SUCCESSFUL)
+            << log_;
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), i % 2 ? 240 : 320);
+        draw_desktop();
+    }
+    stop = true;
+    stylus.join();
+    register_probe();
+    HWND desktop = window(nullptr, 0, 0, 240, 320);
+    cehost::clear_deliveries();
+    tap(120, 160);
+    EXPECT_EQ(delivered(), (std::vector<Delivered>{{desktop, WM_LBUTTONDOWN, kLeftButton, 120, 160},
+                                                   {desktop, WM_LBUTTONUP, 0, 120, 160}}))
+        << log_;
 }
 
 } // namespace
