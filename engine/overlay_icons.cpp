@@ -29,9 +29,11 @@ constexpr CursorIcon kCursorIcons[] = {
 } // namespace
 
 // Every activation asks again; the icons stay while the density does, as the input threads may be
-// picking one of them up for the pointer right then.
+// picking one of them up for the pointer right then. A new table is made with the input callbacks
+// kept out; the activation lets them in again when it is done.
 void CLXVideoDriver::LoadOverlayIcons() {
     if (IconCount && IconPixelsX == Config.LogicalPixelsX && IconPixelsY == Config.LogicalPixelsY) return;
+    InputGate.Close();
     DestroyOverlayIcons();
     if (!Instance) return;
     IconPixelsX = Config.LogicalPixelsX;
