@@ -231,8 +231,7 @@ TouchEntries touch_entries() {
 }
 
 void register_input() {
-    static bool registered = false;
-    if (!registered) registered = device().add_subsystem(kInputOrder, "input", start_input, stop_input);
+    device().add_subsystem(kInputOrder, "input", start_input, stop_input);
 }
 
 } // namespace cehost
