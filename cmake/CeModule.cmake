@@ -138,6 +138,14 @@ extern "C" __attribute__((visibility("default"))) const unsigned char* const ce_
   target_sources(${target} PRIVATE ${src} ${res})
 endfunction()
 
+# Every case of a test program in one process, twice and shuffled, so that what a case leaves
+# behind (registry, clock, faults, host records) cannot reach the next unseen: CTest otherwise
+# runs each case in a process of its own.
+function(add_ce_whole_run target)
+  add_test(NAME ${target}_whole COMMAND ${target} --gtest_repeat=2 --gtest_shuffle --gtest_random_seed=19)
+  set_tests_properties(${target}_whole PROPERTIES ENVIRONMENT "CE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
 # A GoogleTest program of one component, registered with CTest.
 function(add_ce_test target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -149,4 +157,5 @@ function(add_ce_test target)
   target_link_options(${target} PRIVATE -Wl,--enable-new-dtags)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  add_ce_whole_run(${target})
 endfunction()

@@ -197,10 +197,9 @@ CEAPI BOOL FindProcessByName(LPCWSTR exe_name, LPPROCESSENTRY32 entry) {
     return TRUE;
 }
 
-CEAPI BOOL KillProcessByName(LPCWSTR exe_name, LPPROCESSENTRY32 entry) {
+CEAPI BOOL KillProcessByName(LPCWSTR exe_name) {
     PROCESSENTRY32 process{};
     if (!FindProcessByName(exe_name, &process)) return TRUE;
-    if (entry) *entry = process;
     return KillProcess(process.th32ProcessID);
 }
 

@@ -21,9 +21,8 @@ CEAPI DWORD GetModulePath(HMODULE module, LPWSTR buffer, DWORD length);
 // Processes, found through toolhelp by executable name (without regard to case).
 // TRUE when such a process runs; ENTRY (may be null) gets its 564-byte record.
 CEAPI BOOL FindProcessByName(LPCWSTR exe_name, LPPROCESSENTRY32 entry);
-// TRUE when no such process runs; else the result of KillProcess on it. ENTRY (may be null) gets
-// the record of the process that was ended.
-CEAPI BOOL KillProcessByName(LPCWSTR exe_name, LPPROCESSENTRY32 entry = nullptr);
+// TRUE when no such process runs; else the result of KillProcess on it.
+CEAPI BOOL KillProcessByName(LPCWSTR exe_name);
 // Terminates the process with exit code -1 and waits until it has ended; the termination's result
 // (FALSE when the process cannot be opened).
 CEAPI BOOL KillProcess(DWORD process_id);

@@ -42,13 +42,20 @@ std::u16string join(LPCWSTR path, LPCWSTR name) {
     return joined + name;
 }
 
-// True when DEST lies inside SOURCE under the same root: copying would feed on its own output.
-bool inside(HKEY dest_root, LPCWSTR dest, HKEY source_root, LPCWSTR source) {
-    if (dest_root != source_root || !dest || !source) return false;
-    std::u16string d = dest, s = source;
-    if (d.size() < s.size()) return false;
-    if (lstrcmpiW(d.substr(0, s.size()).c_str(), s.c_str()) != 0) return false;
-    return d.size() == s.size() || d[s.size()] == u'\\' || s.empty();
+// Where a copy's destination lies against its source.
+enum class Placement {
+    Apart,
+    Same,   // nothing to copy
+    Inside, // copying would feed on its own output
+};
+
+Placement placement(HKEY dest_root, LPCWSTR dest, HKEY source_root, LPCWSTR source) {
+    if (dest_root != source_root) return Placement::Apart;
+    std::u16string d = dest ? dest : u"", s = source ? source : u"";
+    if (d.size() < s.size() || lstrcmpiW(d.substr(0, s.size()).c_str(), s.c_str()) != 0)
+        return Placement::Apart;
+    if (d.size() == s.size()) return Placement::Same;
+    return s.empty() || d[s.size()] == u'\\' ? Placement::Inside : Placement::Apart;
 }
 
 // Enumerates value INDEX of KEY; a name or data beyond the copy buffers is read into buffers of the
@@ -114,9 +121,15 @@ CEAPI BOOL RegCopyValue(HKEY dest_root, LPCWSTR dest_key, LPCWSTR dest_name, HKE
 }
 
 CEAPI BOOL RegCopyKey(HKEY dest_root, LPCWSTR dest_key, HKEY source_root, LPCWSTR source_key) {
-    // Copying a key into its own sub-tree would never end.
-    if (inside(dest_root, dest_key, source_root, source_key)) return FALSE;
     Key source, dest;
+    switch (placement(dest_root, dest_key, source_root, source_key)) {
+    case Placement::Inside:
+        return FALSE;
+    case Placement::Same:
+        return source.open(source_root, source_key);
+    case Placement::Apart:
+        break;
+    }
     if (!source.open(source_root, source_key)) return FALSE;
     if (!dest.create(dest_root, dest_key)) return FALSE;
 

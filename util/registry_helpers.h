@@ -15,5 +15,6 @@ CEAPI BOOL RegDeleteVal(HKEY root, LPCWSTR sub_key, LPCWSTR name);
 // Copies one value, type included; never creates the destination when the source key is missing.
 CEAPI BOOL RegCopyValue(HKEY dest_root, LPCWSTR dest_key, LPCWSTR dest_name, HKEY source_root,
                         LPCWSTR source_key, LPCWSTR source_name);
-// Copies a key with its values and sub-keys; nothing in the destination is deleted.
+// Copies a key with its values and sub-keys; nothing in the destination is deleted. A key copied
+// onto itself is left as it is (TRUE when it exists); a destination inside the source is refused.
 CEAPI BOOL RegCopyKey(HKEY dest_root, LPCWSTR dest_key, HKEY source_root, LPCWSTR source_key);

@@ -101,13 +101,14 @@ BOOL on_key(UINT virtual_key, KEY_STATE_FLAGS flags) {
     return on_key_ex(virtual_key, kNoScanCode, flags);
 }
 
-// Starts the device driver through the entry of EX's kind, or the other when it lacks that one.
+// Starts the device driver through the entry of EX's kind, or the other when it lacks that one;
+// FALSE when it has neither.
 BOOL initialize(bool ex) {
     if (!load()) return FALSE;
     auto old_entry = device<PFN_KeybdDriverInitialize>(kInitialize);
     auto ex_entry = device<PFN_KeybdDriverInitializeEx>(kInitializeEx);
     if (ex ? ex_entry != nullptr : old_entry == nullptr) return ex_entry ? ex_entry(on_key_ex) : FALSE;
-    return old_entry(on_key);
+    return old_entry ? old_entry(on_key) : FALSE;
 }
 
 } // namespace

@@ -126,8 +126,7 @@ void stop_gwes() {
 } // namespace
 
 void register_gwes() {
-    static bool registered = false;
-    if (!registered) registered = device().add_subsystem(kGwesOrder, "gwes", start_gwes, stop_gwes);
+    device().add_subsystem(kGwesOrder, "gwes", start_gwes, stop_gwes);
 }
 
 DisplayInfo display_info() {

@@ -173,9 +173,13 @@ void start_touch(InputHost& h) {
 
 void start_keyboard(InputHost& h) {
     std::u16string name = driver_name(KEYBD_REGISTRY_KEY, kDefaultKeyboard);
+    auto without_keyboard = [&](const char* why) {
+        device().log("input: keyboard driver " + narrow(name) + " " + why +
+                     "; the device runs without a keyboard");
+    };
     HMODULE module = LoadDriver(name.c_str());
     if (!module) {
-        device().log("input: keyboard driver " + narrow(name) + " cannot be loaded");
+        without_keyboard("cannot be loaded");
         return;
     }
     h.map_key = entry<PFN_KeybdDriverMapVirtualKey>(module, "KeybdDriverMapVirtualKey");
@@ -183,7 +187,7 @@ void start_keyboard(InputHost& h) {
     auto initialize = entry<PFN_KeybdDriverInitialize>(module, "KeybdDriverInitialize");
     bool started = initialize_ex ? initialize_ex(on_key) : initialize && initialize(on_key_without_scan_code);
     if (!started) {
-        device().log("input: keyboard driver " + narrow(name) + " does not initialise");
+        without_keyboard("does not initialise");
         h.map_key = nullptr;
         FreeLibrary(module);
         return;
@@ -252,8 +256,7 @@ TouchEntries touch_entries() {
 }
 
 void register_input() {
-    static bool registered = false;
-    if (!registered) registered = device().add_subsystem(kInputOrder, "input", start_input, stop_input);
+    device().add_subsystem(kInputOrder, "input", start_input, stop_input);
 }
 
 } // namespace cehost

@@ -136,9 +136,7 @@ void stop_monitors() {
 }
 
 void register_monitors() {
-    static bool registered = false;
-    if (registered) return;
-    registered = device().add_subsystem(kMonitorOrder, "monitors", start_monitors, stop_monitors);
+    device().add_subsystem(kMonitorOrder, "monitors", start_monitors, stop_monitors);
 }
 
 int monitor_count() {

@@ -128,9 +128,7 @@ void stop_panel() {
 }
 
 void register_panel() {
-    static bool registered = false;
-    if (registered) return;
-    registered = device().add_subsystem(kPanelOrder, "panel", start_panel, stop_panel);
+    device().add_subsystem(kPanelOrder, "panel", start_panel, stop_panel);
 }
 
 bool set_panel_rotation(int degrees) {

@@ -125,10 +125,10 @@ bool shell_at_boot() {
     return g_shell_at_boot;
 }
 
+// The device refuses a second subsystem of a name, so each call puts back only what is missing
+// (one a test removed).
 void install_device_subsystems() {
-    static bool installed = false;
-    if (installed) return;
-    installed = device().add_subsystem(kRegistryOrder, "registry", start_registry, stop_registry);
+    device().add_subsystem(kRegistryOrder, "registry", start_registry, stop_registry);
     register_panel();
     register_monitors();
     register_gwes();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -95,12 +96,43 @@ TEST_F(ProcessHelpers, KillProcessByNameEndsTheNamedProgramAndIsContentWithNone)
     EXPECT_TRUE(KillProcessByName(u"TAPADM.EXE"));
 
     auto info = start_waiting_app(u"NeverSet");
-    PROCESSENTRY32 entry{};
-    ASSERT_TRUE(KillProcessByName(u"TESTAPP.EXE", &entry));
-    EXPECT_EQ(entry.th32ProcessID, info.dwProcessId);
+    ASSERT_TRUE(KillProcessByName(u"TESTAPP.EXE"));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0);
     EXPECT_EQ(exit_code(info.hProcess), 0xFFFFFFFFu);
 }
+
+#if defined(__i386__)
+// Calls the one-argument FUNCTION(NAME) by address, as a caller that looked it up by name does,
+// with WORD as the stack word just past the argument.
+BOOL call_with_word_past_argument(FARPROC function, LPCWSTR name, void* word) {
+    BOOL result;
+    asm volatile("mov %%esp, %%esi\n\t"
+                 "and $-16, %%esp\n\t"
+                 "sub $8, %%esp\n\t"
+                 "push %%ecx\n\t"
+                 "push %%edx\n\t"
+                 "call *%%eax\n\t"
+                 "mov %%esi, %%esp"
+                 : "=a"(result), "+c"(word), "+d"(name)
+                 : "0"(function)
+                 : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+    return result;
+}
+
+TEST_F(ProcessHelpers, KillProcessByNameByAddressUsesNothingPastItsOneArgument) {
+    HMODULE video = LoadLibraryW(u"HLXVideo.dll");
+    ASSERT_NE(video, nullptr);
+    FARPROC kill = GetProcAddress(video, "KillProcessByName");
+    ASSERT_NE(kill, nullptr);
+    auto info = start_waiting_app(u"NeverSet");
+    std::vector<BYTE> guard(2 * sizeof(PROCESSENTRY32), 0xA5);
+    EXPECT_TRUE(call_with_word_past_argument(kill, u"TestApp.exe", guard.data()));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0) << "the program was ended";
+    EXPECT_EQ(std::count(guard.begin(), guard.end(), BYTE(0xA5)), std::ssize(guard))
+        << "nothing written where a caller's frame goes on";
+    FreeLibrary(video);
+}
+#endif
 
 TEST_F(ProcessHelpers, SystemProgramsStartWithTheirCommandLines) {
     struct Case {

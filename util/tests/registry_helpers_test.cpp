@@ -22,6 +22,15 @@ class RegistryHelpers : public ::testing::Test {
         RegCloseKey(key);
         return true;
     }
+    static DWORD sub_keys(HKEY root, LPCWSTR path) {
+        HKEY key;
+        DWORD count = 0xFFFFFFFF;
+        if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return count;
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr);
+        RegCloseKey(key);
+        return count;
+    }
     static DWORD dword(HKEY root, LPCWSTR path, LPCWSTR name) {
         DWORD value = 0xFFFFFFFF;
         EXPECT_TRUE(RegGetValue(root, path, name, nullptr, &value, sizeof value)) << "reading a dword";
@@ -128,12 +137,28 @@ TEST_F(RegistryHelpers, CopyKeyReadsValuesBeyondItsBuffersWhole) {
     EXPECT_EQ(read, big);
 }
 
-TEST_F(RegistryHelpers, CopyKeyIntoItsOwnSubTreeIsRefused) {
+TEST_F(RegistryHelpers, CopyKeyOntoItselfCopiesNothingAndIntoItsOwnSubTreeIsRefused) {
     set_dword(HKEY_CURRENT_USER, u"Loop\\Inner", u"V", 1);
-    EXPECT_FALSE(RegCopyKey(HKEY_CURRENT_USER, u"Loop\\Inner\\Copy", HKEY_CURRENT_USER, u"Loop"));
-    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, u"Loop\\Inner\\Copy"));
-    EXPECT_TRUE(RegCopyKey(HKEY_CURRENT_USER, u"LoopCopy", HKEY_CURRENT_USER, u"Loop"))
-        << "a sibling prefix is fine";
+    const struct {
+        LPCWSTR dest, source;
+        BOOL result;
+    } cases[] = {
+        {u"Loop", u"Loop", TRUE},
+        {u"LOOP\\inner", u"Loop\\Inner", TRUE}, // the same key named in another case
+        {u"Gone", u"Gone", FALSE},              // no such key, and none is made
+        {u"Loop\\Inner\\Copy", u"Loop", FALSE},
+        {u"Loop\\Inner", u"Loop", FALSE},
+        {u"LoopCopy", u"Loop", TRUE}, // a sibling sharing the prefix
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(RegCopyKey(HKEY_CURRENT_USER, cases[i].dest, HKEY_CURRENT_USER, cases[i].source),
+                  cases[i].result)
+            << "case " << i;
+    EXPECT_EQ(sub_keys(HKEY_CURRENT_USER, u"Loop"), 1u);
+    EXPECT_EQ(sub_keys(HKEY_CURRENT_USER, u"Loop\\Inner"), 0u) << "nothing was copied into the source";
+    EXPECT_EQ(dword(HKEY_CURRENT_USER, u"Loop\\Inner", u"V"), 1u);
+    EXPECT_FALSE(key_exists(HKEY_CURRENT_USER, u"Gone"));
+    EXPECT_EQ(dword(HKEY_CURRENT_USER, u"LoopCopy\\Inner", u"V"), 1u);
 }
 
 } // namespace

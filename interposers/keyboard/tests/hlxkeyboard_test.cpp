@@ -1,5 +1,6 @@
 // HLXKeyboard.dll over device drivers that have only one of the two initialise entries: GWES's
-// callback of either kind gets every key, with scan codes mapped when the device gives none.
+// callback of either kind gets every key, with scan codes mapped when the device gives none. A
+// driver with neither entry is not started.
 #include "fake_keyboard.h"
 
 #include "support/test_device.h"
@@ -116,6 +117,13 @@ TEST_F(HlxKeyboardTest, MissingEntriesAnswerTheirDefaults) {
     WCHAR out = 0;
     EXPECT_EQ(entry<PFN_KeybdDriverVKeyToUnicode>("KeybdDriverVKeyToUnicode")('A', nullptr, nullptr, &out),
               0u);
+}
+
+TEST_F(HlxKeyboardTest, ADriverWithNeitherInitialiseEntryIsNotStarted) {
+    load(u"toolhelp.dll");
+    EXPECT_FALSE(entry<PFN_KeybdDriverInitializeEx>("KeybdDriverInitializeEx")(record_ex));
+    EXPECT_FALSE(entry<PFN_KeybdDriverInitialize>("KeybdDriverInitialize")(record_old));
+    EXPECT_FALSE(cehost::reset_requested()) << "the driver was found: the system stays on";
 }
 
 TEST_F(HlxKeyboardTest, WithoutTheDeviceDriversNameTheSystemIsSwitchedOff) {

@@ -30,6 +30,10 @@ BOOL record_gwes(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
 
 class HlxTouchTest : public lxtest::TouchDevice {
   protected:
+    void SetUp() override {
+        TouchDevice::SetUp();
+        g_gwes.clear();
+    }
     // The panel's own screen with the control hidden: every sample goes to GWES as it came.
     void boot_identity() {
         LXConfiguration config = configuration(240, 320, 0, 16);

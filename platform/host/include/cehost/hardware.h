@@ -13,7 +13,7 @@
 
 namespace cehost {
 
-// Adds the panel to device() as the subsystem "panel" at order 20 (once; later calls do nothing).
+// Adds the panel to device() as the subsystem "panel" at order 20, unless the device has it.
 CEHOST_API void register_panel();
 
 // Makes the panel of current_profile(): black memory at rotation 0, powered, the default palette

@@ -25,7 +25,7 @@ struct MonitorScreen {
 };
 
 // Adds the monitors to device() as the subsystem "monitors" (order 25, after the panel); coredll
-// does it once when it is loaded, later calls do nothing.
+// does it when it is loaded; later calls add it only when it was removed since.
 CEHOST_API void register_monitors();
 
 // Makes the monitors of current_profile(), dark, and lays each one's vendor driver (from the

@@ -6,8 +6,8 @@
 
 namespace cehost {
 
-// Adds every standard subsystem to device() (once; later calls do nothing). A host that boots a
-// whole device calls it before the first boot; tests of the lifecycle itself do not.
+// Adds every standard subsystem that device() lacks (a later call puts back one removed since). A
+// host that boots a whole device calls it before the first boot; tests of the lifecycle do not.
 CEHOST_API void install_device_subsystems();
 
 // Whether a boot starts the shell ("shell32.exe" in \Windows, order 50, after GWES, when there is

@@ -1,5 +1,6 @@
 // A throw-away device image for kernel tests: a temporary folder holding the build's
-// \Windows and the test modules, the image root pointed at it, a profile and a manual clock.
+// \Windows and the test modules, the image root pointed at it, a profile, a manual clock at 0,
+// an empty registry, no fault set and no reset request, message box or menu answer left over.
 #pragma once
 
 #include <string>
@@ -17,6 +18,8 @@ class TestImage {
     std::string host(const std::string& relative) const { return root_ + "/" + relative; }
 
   private:
+    static void forget_earlier_devices();
+
     std::string root_;
 };
 
