@@ -24,8 +24,11 @@ declare -A options=(
   [validation]="-max_len=144"
   [escape]="-max_len=8264"
 )
-# The reports must end the run with a failure; leaks are findings too.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
+# The reports must end the run with a failure; leaks are findings too. The i386 allocator never
+# gives memory back, and its default quarantine (256 MB of freed blocks, about 2.5 times that
+# with their redzones when they are small) kept the regedit fuzzer's memory rising past 700 MB;
+# 64 MB still keeps the blocks of the last thousand or so inputs poisoned.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:quarantine_size_mb=64}
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$(command -v llvm-symbolizer || true)}
 # The device fuzzers make their images from the build's modules and profiles.
 export CE_BUILD_DIR=$(cd "$build" && pwd)
