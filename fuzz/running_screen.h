@@ -36,16 +36,29 @@ class Screen : public escapetest::RunningScreen {
         return *screen;
     }
 
-    // Back to the fixture's own configuration, applied, as at the start.
+    // Back to the fixture's own configuration, applied, as at the start. What the device driver
+    // and the fake were asked goes too: kept over a run, the records would grow by every call.
+    // A screen still as the last restore left it stays: each activation starts a new overlay thread,
+    // and ASan keeps a record of every thread the process ever had (about 0.2 KB each).
     void restore() {
+        device_.calls.clear();
+        host_.clear_calls();
+        if (as_restored()) return;
         if (!host_.save_configuration(escapetest::virtual_configuration()) ||
             escape(LX_ESC_APPLY_CONFIGURATION, 0, nullptr, 0, nullptr) != 1) {
             std::fprintf(stderr, "the running screen does not take its own configuration back\n");
             std::abort();
         }
+        restored_ = escapetest::state_of(*driver_); // a new activation may have a new frame buffer
     }
 
   private:
+    bool as_restored() {
+        for (const LXOverlay& o : driver_->Overlays)
+            if (o.Enabled || o.Visible) return false;
+        return escapetest::state_of(*driver_) == restored_;
+    }
+
     static Screen* start() {
         static Screen* screen = new Screen;
         screen->SetUp();
@@ -53,11 +66,14 @@ class Screen : public escapetest::RunningScreen {
             std::fprintf(stderr, "the running screen did not start\n");
             std::abort();
         }
+        screen->restored_ = escapetest::state_of(*screen->driver_);
         // The screen stays up to the end (exit has already dropped the thread's kernel record
         // when atexit handlers run, so they make no kernel calls); only its image folder goes.
         std::atexit([] { std::filesystem::remove_all(screen->image_.root()); });
         return screen;
     }
+
+    escapetest::ObjectState restored_{};
 };
 
 } // namespace lxfuzz
