@@ -173,6 +173,7 @@ TEST_F(PopupMenu, EachCommandKindActsThroughTheClientApi) {
 
 TEST_F(PopupMenu, DismissedItChangesNothing) {
     const std::string before = registry();
+    ASSERT_NE(before.find("CurrentConfiguration"), std::string::npos);
     EXPECT_EQ(pick(u""), 1u);
     EXPECT_EQ(last().ended, cehost::MenuEnd::NoAnswer);
     EXPECT_EQ(registry(), before);
