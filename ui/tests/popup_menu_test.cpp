@@ -49,12 +49,12 @@ class PopupMenu : public lxtest::WholeDevice {
         WholeDevice::TearDown();
         cehost::set_shell_at_boot(false);
     }
-    // The product's driver on a 480 x 640 screen shown at half size, so that the view holds all of
-    // it; the on-screen control hidden unless SHOW_CONTROL, so that a touch goes past it.
-    void start(bool show_control = false) {
+    // The product's driver on a 480 x 640 screen shown at ZOOM percent (at half size the view holds
+    // all of it); the on-screen control hidden, so that a touch goes past it.
+    void start(LONG zoom = 50) {
         LXConfiguration record = configuration(480, 640, 0, 16);
-        record.ZoomX = record.ZoomY = 50;
-        record.Options = LX_OPTION_PRESERVEONSOFTRESET | (show_control ? 0 : LX_OPTION_HIDECONTROL);
+        record.ZoomX = record.ZoomY = zoom;
+        record.Options = LX_OPTION_PRESERVEONSOFTRESET | LX_OPTION_HIDECONTROL;
         activate(record);
         ASSERT_TRUE(device_.reset(error_)) << error_;
         HDC screen = GetDC(nullptr); // the screen is activated by the first drawing on it
@@ -181,11 +181,19 @@ TEST_F(PopupMenu, DismissedItChangesNothing) {
 }
 
 TEST_F(PopupMenu, ItStandsWhereItsModeSays) {
+    // At 75 % the glass shows 320 x 427 of the screen; moved by (1, 1) its edges sum to 322 and 429.
+    start(75);
+    const POINT moved{1, 1};
+    ASSERT_TRUE(LXSetViewWindowPos(LX_DISPLAY_INTERNAL, &moved));
     RECT view{};
     ASSERT_TRUE(LXGetViewWindowRect(LX_DISPLAY_INTERNAL, &view));
+    ASSERT_EQ(view.left, 1);
+    ASSERT_EQ(view.top, 1);
+    ASSERT_EQ(view.right, 321);
+    ASSERT_EQ(view.bottom, 428);
     LXShowPopupMenu(5, 6, LX_MENU_AT_VIEW_CENTRE, 1);
-    EXPECT_EQ(last().x, (view.left + view.right) / 2);
-    EXPECT_EQ(last().y, (view.top + view.bottom) / 2);
+    EXPECT_EQ(last().x, 161);
+    EXPECT_EQ(last().y, 214) << "the half rounded toward zero";
     EXPECT_EQ(last().flags, TPM_CENTERALIGN | TPM_VCENTERALIGN | TPM_RETURNCMD);
 
     HWND bar = FindWindowW(SHELL_MENUBAR_CLASS, nullptr);
