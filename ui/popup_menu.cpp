@@ -18,7 +18,6 @@
 #include <ce/window.h>
 
 #include <atomic>
-#include <iterator>
 #include <vector>
 
 namespace {
