@@ -67,21 +67,6 @@ class Video {
     Module module_;
 };
 
-// The special names a scenario may give.
-LPCWSTR special_name(const std::string& text) {
-    struct Special {
-        std::string_view word;
-        UINT_PTR name;
-    };
-    static constexpr Special kSpecial[] = {{"current", LX_NAME_CURRENT},
-                                           {"disable", LX_NAME_DISABLE},
-                                           {"default", LX_NAME_DEFAULT},
-                                           {"previous", LX_NAME_PREVIOUS}};
-    for (const Special& s : kSpecial)
-        if (s.word == text) return LXSpecialName(s.name);
-    return nullptr;
-}
-
 // The output types by name, as the settings show them.
 struct OutputName {
     DWORD type;
@@ -136,6 +121,32 @@ bool waits_for_adapter(const Video& video, bool reset) {
 
 } // namespace
 
+namespace {
+
+// The special names a scenario may give.
+LPCWSTR special_name(const std::string& text) {
+    struct Special {
+        std::string_view word;
+        UINT_PTR name;
+    };
+    static constexpr Special kSpecial[] = {{"current", LX_NAME_CURRENT},
+                                           {"disable", LX_NAME_DISABLE},
+                                           {"default", LX_NAME_DEFAULT},
+                                           {"previous", LX_NAME_PREVIOUS}};
+    for (const Special& s : kSpecial)
+        if (s.word == text) return LXSpecialName(s.name);
+    return nullptr;
+}
+
+} // namespace
+
+LPCWSTR configuration_name(const std::string& text, std::u16string& storage) {
+    if (text == "current") return LXSpecialName(LX_NAME_CURRENT);
+    if (LPCWSTR special = special_name(text)) return special;
+    storage = wide(text);
+    return storage.c_str();
+}
+
 StepStatus run_answer_msgbox(Session&, const Step& step, std::string& error) {
     const Answer* answer = find_answer(step.args[0].text);
     if (!answer) {
@@ -165,8 +176,7 @@ StepStatus run_config_list(Session&, const Step&, std::string& error) {
 
 StepStatus run_config_show(Session&, const Step& step, std::string& error) {
     const std::string name = step.args.empty() ? "current" : step.args[0].text;
-    std::u16string text = wide(name);
-    LPCWSTR special = special_name(name);
+    std::u16string text;
     Video video;
     auto read = video.get<decltype(LXReadConfiguration)>(u"LXReadConfiguration");
     if (!read) {
@@ -174,7 +184,7 @@ StepStatus run_config_show(Session&, const Step& step, std::string& error) {
         return StepStatus::Failed;
     }
     LXConfiguration record{};
-    if (!read(LX_DISPLAY_INTERNAL, special || name == "current" ? special : text.c_str(), &record)) {
+    if (!read(LX_DISPLAY_INTERNAL, configuration_name(name, text), &record)) {
         // Asking for what is not there is a bad step, as a monitor the device lacks is.
         error = name == "current" ? "config show: no configuration stored"
                                   : "config show: there is no configuration \"" + name + "\"";
@@ -220,15 +230,13 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
         error = "config apply: cannot reach HLXVideo.dll's LXSetConfigurationByName";
         return StepStatus::Failed;
     }
-    std::u16string text = wide(name);
-    LPCWSTR special = special_name(name);
+    std::u16string text;
+    LPCWSTR configuration = configuration_name(name, text);
     BOOL reset = FALSE, applied = FALSE;
     size_t boxes = cehost::message_boxes().size();
     // A granted reset does not return into the client API: the step ends with it.
-    bool returned = cehost::run_until_reset([&] {
-        applied = apply(LX_DISPLAY_INTERNAL, special || name == "current" ? special : text.c_str(),
-                        LX_WARN_ALL, TRUE, &reset);
-    });
+    bool returned = cehost::run_until_reset(
+        [&] { applied = apply(LX_DISPLAY_INTERNAL, configuration, LX_WARN_ALL, TRUE, &reset); });
     size_t asked = cehost::message_boxes().size() - boxes;
     std::cout << "config apply " << name << ": ";
     if (returned)

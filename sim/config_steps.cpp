@@ -8,7 +8,10 @@
 
 #include <ce/kernel.h>
 
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -46,37 +49,74 @@ LXConfiguration panel_configuration(DWORD width, DWORD height, DWORD orientation
     return record;
 }
 
-// A field of the current configuration a scenario may change: the virtual screen's width, height,
-// orientation and depth (any number of bits: the product decides what it runs), zoom (both axes,
-// percent), darken (percent) and panel (the orientation of the panel's own mode, its sides turned
-// with it).
+// A field of the current configuration a scenario may change and expect: the virtual screen's
+// width, height, orientation and depth (any number of bits: the product decides what it runs),
+// zoom (both axes, percent; read, it is the one value both axes have), each axis alone, darken
+// (percent), panel (the orientation of the panel's own mode, its sides turned with it) and the
+// option bits.
 struct ConfigField {
     std::string_view name;
     bool (*valid)(DWORD value);
     void (*set)(LXConfiguration& record, DWORD value);
+    std::string (*get)(const LXConfiguration& record);
 };
 
 bool valid_side(DWORD pixels) {
     return pixels >= 1 && pixels <= 4096;
 }
+// A percentage, or the codes 1 (stretch to the panel), 2 (fit its width) and 3 (its height).
+bool valid_zoom(DWORD v) {
+    return (v >= 1 && v <= 3) || (v >= 10 && v <= 400);
+}
+std::string number(DWORD value) {
+    return std::to_string(value);
+}
+std::string hex(DWORD value) {
+    std::ostringstream text;
+    text << "0x" << std::hex << value;
+    return text.str();
+}
 
 constexpr ConfigField kConfigFields[] = {
-    {"width", valid_side, [](LXConfiguration& r, DWORD v) { r.Width = v; }},
-    {"height", valid_side, [](LXConfiguration& r, DWORD v) { r.Height = v; }},
-    {"orientation", valid_orientation, [](LXConfiguration& r, DWORD v) { r.Orientation = v; }},
-    {"bpp", [](DWORD v) { return v >= 1 && v <= 32; }, [](LXConfiguration& r, DWORD v) { r.Bpp = v; }},
-    // A percentage, or the codes 1 (stretch to the panel), 2 (fit its width) and 3 (its height).
-    {"zoom", [](DWORD v) { return (v >= 1 && v <= 3) || (v >= 10 && v <= 400); },
-     [](LXConfiguration& r, DWORD v) { r.ZoomX = r.ZoomY = LONG(v); }},
-    {"darken", [](DWORD v) { return v <= 100; }, [](LXConfiguration& r, DWORD v) { r.Darken = v; }},
+    {"width", valid_side, [](LXConfiguration& r, DWORD v) { r.Width = v; },
+     [](const LXConfiguration& r) { return number(r.Width); }},
+    {"height", valid_side, [](LXConfiguration& r, DWORD v) { r.Height = v; },
+     [](const LXConfiguration& r) { return number(r.Height); }},
+    {"orientation", valid_orientation, [](LXConfiguration& r, DWORD v) { r.Orientation = v; },
+     [](const LXConfiguration& r) { return number(r.Orientation); }},
+    {"bpp", [](DWORD v) { return v >= 1 && v <= 32; }, [](LXConfiguration& r, DWORD v) { r.Bpp = v; },
+     [](const LXConfiguration& r) { return number(r.Bpp); }},
+    {"zoom", valid_zoom, [](LXConfiguration& r, DWORD v) { r.ZoomX = r.ZoomY = LONG(v); },
+     [](const LXConfiguration& r) {
+         return r.ZoomX == r.ZoomY ? number(DWORD(r.ZoomX))
+                                   : number(DWORD(r.ZoomX)) + "/" + number(DWORD(r.ZoomY));
+     }},
+    {"zoom-x", valid_zoom, [](LXConfiguration& r, DWORD v) { r.ZoomX = LONG(v); },
+     [](const LXConfiguration& r) { return number(DWORD(r.ZoomX)); }},
+    {"zoom-y", valid_zoom, [](LXConfiguration& r, DWORD v) { r.ZoomY = LONG(v); },
+     [](const LXConfiguration& r) { return number(DWORD(r.ZoomY)); }},
+    {"darken", [](DWORD v) { return v <= 100; }, [](LXConfiguration& r, DWORD v) { r.Darken = v; },
+     [](const LXConfiguration& r) { return number(r.Darken); }},
     {"panel", valid_orientation,
      [](LXConfiguration& r, DWORD v) {
          DWORD from = r.PhysicalMode.Orientation, to = v;
          if ((from % 180) != (to % 180)) std::swap(r.PhysicalMode.Width, r.PhysicalMode.Height);
          r.PhysicalMode.Orientation = to;
-     }},
-    {"options", [](DWORD) { return true; }, [](LXConfiguration& r, DWORD v) { r.Options = v; }},
+     },
+     [](const LXConfiguration& r) { return number(r.PhysicalMode.Orientation); }},
+    {"options", [](DWORD) { return true; }, [](LXConfiguration& r, DWORD v) { r.Options = v; },
+     [](const LXConfiguration& r) { return hex(r.Options); }},
 };
+
+std::string field_names() {
+    std::string out;
+    for (size_t i = 0; i < std::size(kConfigFields); ++i)
+        out += (i == 0                              ? ""
+                : i + 1 == std::size(kConfigFields) ? " or "
+                                                    : ", ") +
+               std::string(kConfigFields[i].name);
+    return out;
+}
 
 const ConfigField* find_field(std::string_view name) {
     for (const ConfigField& f : kConfigFields)
@@ -94,9 +134,7 @@ StepStatus run_config_set(Session&, const Step& step, std::string& error) {
     const auto& a = step.args;
     const ConfigField* field = find_field(a[0].text);
     if (!field) {
-        error =
-            "config set: FIELD is width, height, orientation, bpp, zoom, darken, panel or options, not \"" +
-            a[0].text + "\"";
+        error = "config set: FIELD is " + field_names() + ", not \"" + a[0].text + "\"";
         return StepStatus::BadInput;
     }
     if (!field->valid(a[1].number)) {
@@ -121,6 +159,34 @@ StepStatus run_config_set(Session&, const Step& step, std::string& error) {
         return StepStatus::Failed;
     }
     return StepStatus::Done;
+}
+
+StepStatus run_expect_config(Session&, const Step& step, std::string& error) {
+    const auto& a = step.args;
+    const ConfigField* field = find_field(a[1].text);
+    if (!field) {
+        error = "expect config: FIELD is " + field_names() + ", not \"" + a[1].text + "\"";
+        return StepStatus::BadInput;
+    }
+    Module video(LoadLibraryW(u"HLXVideo.dll"));
+    auto read = video ? video_export<decltype(LXReadConfiguration)>(video, u"LXReadConfiguration") : nullptr;
+    if (!read) {
+        error = "expect config: cannot reach HLXVideo.dll's configuration store";
+        return StepStatus::Failed;
+    }
+    std::u16string storage;
+    LXConfiguration record{};
+    if (!read(LX_DISPLAY_INTERNAL, configuration_name(a[0].text, storage), &record)) {
+        error = "expect config: there is no configuration \"" + a[0].text + "\"";
+        return StepStatus::Failed;
+    }
+    // The value as config set takes it, written as the field reads.
+    LXConfiguration wanted = record;
+    field->set(wanted, a[2].number);
+    const std::string got = field->get(record), expected = field->get(wanted);
+    if (got == expected) return StepStatus::Done;
+    error = "expected " + a[0].text + " " + a[1].text + " " + expected + ", got " + got;
+    return StepStatus::Failed;
 }
 
 StepStatus run_config_save_current(Session&, const Step& step, std::string& error) {

@@ -21,10 +21,13 @@ StepRun run_shot_external, run_pixel_external, run_expect_pixel_external;
 // The registry, of the running device or of the image: registry_steps.cpp.
 StepRun run_reg_get, run_reg_set, run_reg_delete, run_reg_export, run_reg_import, run_expect_reg;
 // The product's configuration store: config_steps.cpp.
-StepRun run_config_save_current, run_config_set;
+StepRun run_config_save_current, run_config_set, run_expect_config;
 // The client API: config_client_steps.cpp.
 StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run_config_create_samples,
     run_answer_msgbox;
+// The configuration a scenario names: current, disable, default, previous (the special names) or
+// a stored name, kept in STORAGE: config_client_steps.cpp.
+LPCWSTR configuration_name(const std::string& text, std::u16string& storage);
 // The driver's escapes from a device thread: escape_steps.cpp.
 StepRun run_escape, run_expect_escape;
 // The device's windows: window_steps.cpp.

@@ -300,11 +300,19 @@ constexpr Verb kVerbs[] = {
      .run = run_program},
     {.name = "config set",
      .usage = "config set FIELD VALUE",
-     .summary =
-         "change the current configuration: width, height, orientation, bpp, zoom, darken, panel, options",
+     .summary = "change the current configuration: width, height, orientation, bpp, zoom, zoom-x, zoom-y, "
+                "darken, panel, options",
      .kinds = {Text, Number},
      .arity = 2,
      .run = run_config_set,
+     .command = true},
+    {.name = "expect config",
+     .usage = "expect config NAME FIELD VALUE",
+     .summary = "stop unless the configuration NAME (current, previous, default, disable or a stored name) "
+                "has FIELD (as config set names them) at VALUE",
+     .kinds = {Text, Text, Number},
+     .arity = 3,
+     .run = run_expect_config,
      .command = true},
     {.name = "escape",
      .usage = "escape CODE [--in WORDS...] [--out BYTES]",

@@ -192,11 +192,12 @@ void resume_locked(ThreadRecord& t) {
 }
 
 // A thread being terminated unwinds from its next kernel call; one that is already unwinding (a
-// destructor calling the kernel on the way out) gets a failed call instead, as a second exception
-// would end the whole host.
+// destructor calling the kernel on the way out) or past its body (ending its process, whose
+// modules' destructors run then) gets a failed call instead, as an exception there would end the
+// whole host.
 static bool unwinding(const ThreadRecord& me) {
     if (!me.terminating) return false;
-    if (std::uncaught_exceptions() == 0) throw ThreadTerminated{};
+    if (std::uncaught_exceptions() == 0 && !me.exiting) throw ThreadTerminated{};
     return true;
 }
 

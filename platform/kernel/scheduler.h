@@ -52,6 +52,7 @@ struct ThreadRecord {
     UnlockedAtomic<int> suspend_count{0};
     bool parked = false; // held in checkpoint() while suspended
     UnlockedAtomic<bool> terminating{false};
+    bool exiting = false; // past its body: a terminated one no longer unwinds (its process ends)
     DWORD terminate_code = 0;
     DWORD last_error = 0;
     int priority = 251; // CE priority 0..255; THREAD_PRIORITY_NORMAL is 251

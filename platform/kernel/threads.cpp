@@ -74,6 +74,7 @@ void run_thread(std::shared_ptr<ThreadObject> object, std::function<DWORD()> bod
     } catch (const ThreadExit& exit) {
         code = exit.code;
     }
+    me.exiting = true;
     if (on_exit) {
         try {
             on_exit(code);

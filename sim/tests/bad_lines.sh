@@ -79,6 +79,7 @@ cases=(
     'boot ; answer menu --open ; run \Windows\menuprobe.exe 3 4 ; pick menu Help/More|pick menu: "Help" opens no sub-menu; the menu there holds: File, Tools, Help'
     'boot ; answer menu --open ; run \Windows\menuprobe.exe 3 4 ; pick menu Tools/Locked|pick menu: "Locked" is grey and cannot be picked'
     'boot ; answer menu --open ; run \Windows\menuprobe.exe 3 4 ; pick menu File//Open|pick menu: the captions from the menu to the item, as File/Open, not "File//Open"'
+    'boot ; answer menu --open ; run \Windows\HLXMenu.exe ; pick menu Zoom/33%|pick menu: no "33%" in "Zoom"; it holds: Zoom at next tap, -, Stretch to screen, Fit width, Fit height, 50%, 75%, 100%, 125%, 150%, 200%'
     'expect menu File|expect menu: PATH and one of checked|unchecked|grey|present|missing, or PATH --items "A,-,B"'
     'expect menu File present --items A|expect menu: PATH and one of checked|unchecked|grey|present|missing, or PATH --items "A,-,B"'
     'expect menu File sunny|expect menu: no state "sunny"; one of checked|unchecked|grey|present|missing'
@@ -92,7 +93,11 @@ cases=(
     'boot ; config save-current 240 320 45 16|config save-current: ORIENTATION must be 0, 90, 180 or 270, not 45'
     'boot ; config show|config show: no configuration stored'
     'boot ; config show Nothing|config show: there is no configuration "Nothing"'
-    'boot ; config set size 5|config set: FIELD is width, height, orientation, bpp, zoom, darken, panel or options, not "size"'
+    'boot ; config set size 5|config set: FIELD is width, height, orientation, bpp, zoom, zoom-x, zoom-y, darken, panel or options, not "size"'
+    'boot ; config set zoom-x abc|config set: expected a number (decimal or 0x hex), not "abc"'
+    'boot ; config set zoom-y 0|config set: 0 is not a value for zoom-y'
+    'boot ; expect config current|expect config needs NAME FIELD VALUE'
+    'boot ; expect config current size 5|expect config: FIELD is width, height, orientation, bpp, zoom, zoom-x, zoom-y, darken, panel or options, not "size"'
 )
 
 for row in "${cases[@]}"; do

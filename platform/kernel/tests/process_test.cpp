@@ -127,6 +127,19 @@ TEST_F(Processes, TerminatingAnExeBlockedInAWaitEndsItWithTheGivenCode) {
     EXPECT_EQ(exit_code(info.hProcess), 7u);
 }
 
+// The terminated main thread frees the module as the process ends; the module's destructors call
+// the kernel then, and those calls are carried out (the host is not brought down by a second
+// unwinding).
+TEST_F(Processes, ATerminatedProcessesModuleMayCallTheKernelAsItUnloads) {
+    HANDLE unloaded = keep(CreateEventW(nullptr, TRUE, FALSE, u"Unloaded"));
+    auto info = start(u"TestApp.exe", u"unload Unloaded");
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_TRUE(TerminateProcess(info.hProcess, 5));
+    EXPECT_EQ(ended(info.hProcess), 5u);
+    EXPECT_EQ(GetModuleHandleW(u"TestApp.exe"), nullptr);
+    EXPECT_EQ(WaitForSingleObject(unloaded, 0), WAIT_OBJECT_0);
+}
+
 TEST_F(Processes, TheOtherThreadsEndWithTheProcess) {
     struct Case {
         const char16_t* command_line;

@@ -6,6 +6,7 @@
 //   exit CODE          a second thread calls ExitProcess(CODE) while WinMain waits for ever
 //   instance CODE      ends with CODE when its instance is GetModuleHandleW(NULL), else 0
 //   leak EVENT CODE    creates the named event and ends with CODE without closing it
+//   unload EVENT       waits for ever; the module's unload sets the named event and waits on it
 #include <ce/kernel.h>
 
 #include <string>
@@ -40,6 +41,17 @@ DWORD wait_for(LPVOID event) {
     return WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
 }
 
+// What a module's static destructor does at its unload: calls into the kernel.
+struct SetAtUnload {
+    HANDLE event = nullptr;
+    ~SetAtUnload() {
+        if (!event) return;
+        SetEvent(event);
+        WaitForSingleObject(event, INFINITE);
+        CloseHandle(event);
+    }
+} g_set_at_unload;
+
 DWORD exit_with(LPVOID code) {
     ExitProcess(static_cast<UINT>(reinterpret_cast<UINT_PTR>(code)));
     return 0;
@@ -72,6 +84,11 @@ CEAPI int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
     if (words.size() == 2 && words[0] == u"exit") {
         auto code = reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(number(words[1])));
         CreateThread(nullptr, 0, exit_with, code, 0, nullptr);
+        wait_for(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return 1;
+    }
+    if (words.size() == 2 && words[0] == u"unload") {
+        g_set_at_unload.event = named_event(words[1]);
         wait_for(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         return 1;
     }

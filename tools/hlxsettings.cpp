@@ -1,0 +1,6 @@
+// HLXSettings.exe: opens the settings applet.
+#include "config/client.h"
+
+CEAPI int WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    return LXOpenSettingsDialog();
+}
