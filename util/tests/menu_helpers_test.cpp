@@ -23,7 +23,9 @@ std::string words(HMENU menu) {
     std::string out;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         WCHAR text[64] = {};
-        MENUITEMINFOW info{sizeof info, MIIM_TYPE | MIIM_STATE | MIIM_ID};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
         info.dwTypeData = text;
         info.cch = 64;
         GetMenuItemInfoW(menu, UINT(i), TRUE, &info);
