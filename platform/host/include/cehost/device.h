@@ -33,9 +33,9 @@ class CEHOST_API Device {
     bool add_subsystem(int order, const std::string& name, SubsystemStart start, SubsystemStop stop);
     bool remove_subsystem(const std::string& name);
 
-    // Boots the device from PROFILE with "\" mapped to IMAGE_DIR (an image made by make_image,
-    // device_image.h). False with ERROR ("NAME: reason" for a failed subsystem) when it is not Off or a step
-    // fails; the device is then Off again.
+    // Boots the device from PROFILE with "\" mapped to IMAGE_DIR (an image made by make_image).
+    // False with ERROR ("NAME: reason" for a failed subsystem) when it is not Off or a step fails;
+    // the device is then Off again.
     bool boot(const Profile& profile, const std::string& image_dir, std::string& error);
     // Soft reset: stops everything, then boots again from the same profile and image.
     bool reset(std::string& error);
