@@ -24,6 +24,7 @@ for row in "${cases[@]}"; do
   label=$link
   rm -rf "$outside" && mkdir -p "$outside/dir"
   printf 'secret outside\n' >"$outside/file"
+  echo stale >>"$image/Windows/DDI.DLL" # so that each run lays DDI.DLL anew
   [ -e "$image/$link" ] && mv "$image/$link" "$work/aside"
   ln -s "$outside/$target" "$image/$link"
   if [ "$want" -eq 0 ]; then
