@@ -81,6 +81,10 @@ bool ImageLock::take(const std::string& image_dir, std::string& error) {
     if (!folder && errno == ENOENT) {
         std::error_code ec;
         fs::create_directories(image_dir, ec);
+        if (ec) {
+            error = image_dir + ": cannot make the image folder (" + ec.message() + ")";
+            return false;
+        }
         folder = Fd(::open(image_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
     if (!folder) {
