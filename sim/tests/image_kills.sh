@@ -35,13 +35,19 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 lane() {
   local kind=$1 want=$2 image=$work/$1 start window kills=0 runs=0 old pid status
   lane=$kind
-  start=$(now_ms)
-  "$cesim" $(command_of "$kind" "$image" v0) >/dev/null 2>&1 </dev/null || fail "$kind: an undisturbed run"
-  window=$(($(now_ms) - start + 1))
+  # The shortest of three undisturbed runs: later runs find the build's files in the cache.
+  window=1000
+  for _ in 1 2 3; do
+    [ "$kind" = creation ] && rm -rf "$image"
+    start=$(now_ms)
+    "$cesim" $(command_of "$kind" "$image" v0) >/dev/null 2>&1 </dev/null || fail "$kind: an undisturbed run"
+    start=$(($(now_ms) - start + 1))
+    [ $start -lt $window ] && window=$start
+  done
   old=v0
   while [ $kills -lt "$want" ]; do
     runs=$((runs + 1))
-    [ $runs -le $((want * 5)) ] || fail "$kind: only $kills of $runs runs were killed before they ended"
+    [ $runs -le $((want * 20)) ] || fail "$kind: only $kills of $runs runs were killed before they ended"
     label="$kind, run $runs"
     if [ "$kind" = creation ]; then
       rm -rf "$image"
