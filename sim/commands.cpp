@@ -23,8 +23,8 @@ void complain(const std::string& line) {
 // every step of the device are reported.
 bool prepare(const Options& options, Session& session, ImageFolder& image, bool verbose) {
     std::string error;
-    auto profile = command_profile(options, error);
-    if (!profile || !image.open(options.image, *profile, verbose, error)) {
+    auto profile = image.open(options, verbose, error);
+    if (!profile) {
         complain(error);
         return false;
     }

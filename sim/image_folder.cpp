@@ -1,7 +1,5 @@
 #include "image_folder.h"
 
-#include <cehost/device.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,39 +8,36 @@ namespace fs = std::filesystem;
 
 namespace cesim {
 
-std::optional<cehost::Profile> command_profile(const Options& options, std::string& error) {
-    std::string name = options.profile;
-    if (name.empty() && !options.image.empty()) name = cehost::image_profile(options.image);
-    if (name.empty()) name = kDefaultProfile;
-    return cehost::find_profile(name, error);
-}
-
-bool ImageFolder::open(const std::string& asked, const cehost::Profile& profile, bool verbose,
-                       std::string& error) {
-    path_ = asked;
-    if (path_.empty()) {
+std::optional<cehost::Profile> ImageFolder::open(const Options& options, bool verbose, std::string& error) {
+    std::string asked = options.image;
+    if (asked.empty()) {
         char pattern[] = "/tmp/cesim-image-XXXXXX";
         if (!mkdtemp(pattern)) {
             error = "cannot make a temporary image folder";
-            return false;
+            return std::nullopt;
         }
-        path_ = pattern;
-        temporary_ = true;
+        asked = temporary_ = pattern;
     }
+    cehost::RecordedProfile recorded;
+    if (!lock_.take(asked, error) || !cehost::recorded_profile(lock_, recorded, error)) return std::nullopt;
+    std::string name = !options.profile.empty() ? options.profile
+                       : !recorded.name.empty() ? recorded.name
+                                                : std::string(kDefaultProfile);
+    auto profile = cehost::find_profile(name, error);
     cehost::ImageReport report;
-    if (!cehost::make_image(path_, profile, error, &report)) return false;
+    if (!profile || !cehost::make_image(lock_, *profile, error, &report)) return std::nullopt;
     if (verbose)
-        std::cout << "cesim: image " << path_
-                  << (temporary_       ? " (temporary"
-                      : report.created ? " (new"
-                                       : " (reused")
+        std::cout << "cesim: image " << path()
+                  << (!temporary_.empty() ? " (temporary"
+                      : report.created    ? " (new"
+                                          : " (reused")
                   << ", " << report.refreshed << " files from the build)" << std::endl;
-    return true;
+    return profile;
 }
 
 ImageFolder::~ImageFolder() {
     std::error_code ec;
-    if (temporary_) fs::remove_all(path_, ec);
+    if (!temporary_.empty()) fs::remove_all(temporary_, ec);
 }
 
 } // namespace cesim

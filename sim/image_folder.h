@@ -1,18 +1,16 @@
-// The image a command runs in: the one asked for, or a temporary one removed at the end.
+// The image a command runs in: the one asked for, or a temporary one removed at the end, held
+// by this run from before anything reads it until the command ends.
 #pragma once
 
 #include "options.h"
 
+#include <cehost/device_image.h>
 #include <cehost/profile.h>
 
 #include <optional>
 #include <string>
 
 namespace cesim {
-
-// The profile a command runs: the one --profile names; without it the one the image was made
-// for, or kDefaultProfile for a new image. Nothing, with ERROR, when it cannot be read.
-std::optional<cehost::Profile> command_profile(const Options& options, std::string& error);
 
 class ImageFolder {
   public:
@@ -21,14 +19,16 @@ class ImageFolder {
     ImageFolder& operator=(const ImageFolder&) = delete;
     ~ImageFolder();
 
-    // Makes or refreshes the image at ASKED (empty: a fresh temporary folder) for PROFILE;
-    // VERBOSE says which it was. False with ERROR.
-    bool open(const std::string& asked, const cehost::Profile& profile, bool verbose, std::string& error);
-    const std::string& path() const { return path_; }
+    // Takes the image of OPTIONS (a fresh temporary folder without --image) and makes or
+    // refreshes it for the command's profile, which it returns: the one --profile names; without
+    // it the one the image was made for, or kDefaultProfile for a new image. VERBOSE says which
+    // image it was. Nothing, with ERROR, when the image is in use or either cannot be had.
+    std::optional<cehost::Profile> open(const Options& options, bool verbose, std::string& error);
+    const std::string& path() const { return lock_.path(); }
 
   private:
-    std::string path_;
-    bool temporary_ = false;
+    cehost::ImageLock lock_;
+    std::string temporary_;
 };
 
 } // namespace cesim

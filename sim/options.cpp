@@ -149,8 +149,9 @@ options:
                   ppc-51-vga, hpc-30-wide, ...) or a path to a .json file; default the
                   profile the image was made for, or ppc-421-qvga for a new image
   --image DIR     the device image folder: made if missing, reused (and its \Windows refreshed
-                  from the build) if it was made for the same profile; default a fresh
-                  temporary image, removed at the end
+                  from the build) if it was made for the same profile; one run at a
+                  time (another is refused); default a fresh temporary image, removed at
+                  the end
   --no-shell      boot without the shell: a bare screen instead of the desktop (task bar,
                   Today screen, menu bar)
 

@@ -275,9 +275,9 @@ int view_command(const Options& options) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
-    auto profile = command_profile(options, error);
     ImageFolder image;
-    if (!profile || !image.open(options.image, *profile, false, error)) {
+    auto profile = image.open(options, false, error);
+    if (!profile) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }

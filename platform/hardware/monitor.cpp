@@ -1,17 +1,18 @@
 // External monitors: memory made from the profile at boot, large enough for the profile's mode, laid
 // out anew by each mode the vendor driver sets, and read through the monitor's palette.
 #include "pixels.h"
+#include "../kernel/image_files.h"
 
 #include <cehost/device.h>
 #include <cehost/image.h>
 #include <cehost/monitor.h>
 #include <cehost/profile.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -55,16 +56,7 @@ Monitor* find(MonitorState& s, int index) {
     return index >= 0 && size_t(index) < s.monitors.size() ? &s.monitors[size_t(index)] : nullptr;
 }
 
-bool same_file(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (!fs::is_regular_file(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec)) return false;
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>());
-}
-
-// Copies the vendor driver of ADAPTER into the image's \Windows unless it is there already; a
-// whole new file, so that a module mapped from the old one keeps its bytes.
+// Copies the vendor driver of ADAPTER into the image's \Windows unless it is there already.
 bool lay_driver(const std::string& adapter, std::string& reason) {
     fs::path from = fs::path(build_dir()) / kVendorFolder / adapter;
     std::error_code ec;
@@ -72,17 +64,18 @@ bool lay_driver(const std::string& adapter, std::string& reason) {
         reason = "no vendor driver " + adapter + " in " + (fs::path(build_dir()) / kVendorFolder).string();
         return false;
     }
-    fs::path to = fs::path(image_root()) / "Windows" / adapter;
-    if (same_file(from, to)) return true;
-    fs::path temporary = to;
-    temporary += ".cesim-new";
-    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporary, to, ec);
-    if (ec) {
-        reason = "cannot lay " + adapter + " into the image: " + ec.message();
-        return false;
-    }
-    return true;
+    std::string windows = image_root() + "/Windows";
+    ce::kernel::Fd root(::open(image_root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ce::kernel::Fd folder = root
+                                ? ce::kernel::open_image_folder(root.get(), "Windows", windows, false, reason)
+                                : ce::kernel::Fd();
+    if (!root) reason = ce::kernel::image_error(image_root(), errno);
+    bool copied = false;
+    if (folder && ce::kernel::lay_image_file(from.string(), folder.get(), adapter, windows + "/" + adapter,
+                                             copied, reason))
+        return true;
+    reason = "cannot lay " + adapter + " into the image: " + reason;
+    return false;
 }
 
 uint32_t decode(const Monitor& m, uint32_t value) {

@@ -1,5 +1,5 @@
-// The device lifecycle: boot from a profile into an image, soft reset, shutdown, and the image
-// folders the device runs in.
+// The device lifecycle: boot from a profile into an image, soft reset, shutdown. (The image
+// folders themselves: device_image.cpp.)
 #include "stream_devices.h"
 
 #include <ce/system.h>
@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -33,9 +32,6 @@ constexpr const char16_t* kSystemProcesses[] = {u"NK.EXE", u"filesys.exe", u"dev
 
 constexpr const char* kStateNames[] = {"off", "booting", "running", "resetting", "shutting down"};
 constexpr const char* kClockNames[] = {"manual", "discrete", "wall"};
-
-// The user folders of a new image besides \Windows.
-constexpr const char* kImageFolders[] = {"Windows", "My Documents", "Program Files", "Temp"};
 
 constexpr ULONGLONG kMegabyte = 1024 * 1024;
 // Terminated device threads unwind at their next kernel call; one that never makes one is
@@ -81,47 +77,6 @@ bool wait_for_threads_to_end() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-bool same_content(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    if (!fs::is_regular_file(b, ec) || fs::file_size(a) != fs::file_size(b)) return false;
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    char ba[65536], bb[65536];
-    while (fa && fb) {
-        fa.read(ba, sizeof ba);
-        fb.read(bb, sizeof bb);
-        if (fa.gcount() != fb.gcount() || !std::equal(ba, ba + fa.gcount(), bb)) return false;
-    }
-    return fa.eof() && fb.eof();
-}
-
-// Replaces TARGET as a whole, so a device module mapped by a process still running from the
-// same image keeps its old bytes.
-void copy_replacing(const fs::path& from, const fs::path& target) {
-    fs::path temporary = target;
-    temporary += ".cesim-new";
-    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing);
-    fs::rename(temporary, target);
-}
-
-void write_replacing(const fs::path& target, const std::string& text) {
-    fs::path temporary = target;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            throw fs::filesystem_error("cannot write", temporary, std::make_error_code(std::errc::io_error));
-    }
-    fs::rename(temporary, target);
-}
-
-std::string recorded_profile(const fs::path& marker) {
-    std::ifstream in(marker);
-    std::string name;
-    std::getline(in, name);
-    return name;
 }
 
 } // namespace
@@ -279,62 +234,6 @@ bool Device::poll_reset(std::string& error) {
     if (state_ != DeviceState::Running || !reset_requested()) return true;
     log("the device asked for a reset");
     return reset(error);
-}
-
-std::string image_profile(const std::string& image_dir) {
-    return recorded_profile(fs::path(image_dir) / kImageProfileFile);
-}
-
-bool make_image(const std::string& image_dir, const Profile& profile, std::string& error,
-                ImageReport* report) {
-    ImageReport result;
-    std::string build = build_dir();
-    if (build.empty()) {
-        error = "cannot find the build folder to make an image from (set CE_BUILD_DIR)";
-        return false;
-    }
-    fs::path rom = fs::path(build) / "device" / "Windows";
-    fs::path dir = image_dir;
-    fs::path marker = dir / kImageProfileFile;
-    try {
-        if (!fs::is_directory(rom)) {
-            error = rom.string() + ": missing (build the device first)";
-            return false;
-        }
-        if (fs::exists(dir) && !fs::is_directory(dir)) {
-            error = image_dir + ": not a folder";
-            return false;
-        }
-        if (fs::exists(marker)) {
-            std::string recorded = recorded_profile(marker);
-            if (recorded != profile.name) {
-                error = image_dir + ": an image of profile " + recorded + ", not " + profile.name +
-                        " (use that profile or another image)";
-                return false;
-            }
-        } else if (fs::exists(dir) && !fs::is_empty(dir)) {
-            error = image_dir + ": not a device image (no " + kImageProfileFile + ") and not empty";
-            return false;
-        }
-        result.created = !fs::exists(marker);
-        for (const char* folder : kImageFolders)
-            fs::create_directories(dir / folder);
-        for (auto& entry : fs::recursive_directory_iterator(rom)) {
-            fs::path target = dir / "Windows" / fs::relative(entry.path(), rom);
-            if (entry.is_directory()) {
-                fs::create_directories(target);
-            } else if (entry.is_regular_file() && !same_content(entry.path(), target)) {
-                copy_replacing(entry.path(), target);
-                ++result.refreshed;
-            }
-        }
-        if (result.created) write_replacing(marker, profile.name + "\n");
-    } catch (const fs::filesystem_error& e) {
-        error = image_dir + ": " + e.what();
-        return false;
-    }
-    if (report) *report = result;
-    return true;
 }
 
 } // namespace cehost

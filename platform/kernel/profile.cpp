@@ -264,6 +264,20 @@ Profile parse(const json& document) {
     return profile;
 }
 
+// FNV-1a of the document without its description, dumped with sorted keys and no spacing, so
+// that layout and wording leave it alone.
+std::string identity_of(json document) {
+    document.erase("description");
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : document.dump()) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 // nlohmann's messages begin with "[json.exception.parse_error.101] ": the rest names the spot.
 std::string parser_message(const std::exception& e) {
     std::string what = e.what();
@@ -306,6 +320,7 @@ std::optional<Profile> read_profile(const std::string& path, std::string& error)
         Profile profile = parse(document);
         profile.name = fs::path(path).stem().string();
         profile.path = path;
+        profile.identity = identity_of(document);
         return profile;
     } catch (const Invalid& e) {
         error = path + ": " + e.where + ": " + e.problem;

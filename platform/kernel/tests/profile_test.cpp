@@ -114,6 +114,27 @@ TEST_F(ProfileFiles, SmallestProfileTakesTheDefaults) {
     EXPECT_TRUE(p->monitors.empty());
 }
 
+// The identity an image records: layout and description leave it alone, any field that shapes
+// the device changes it.
+TEST_F(ProfileFiles, IdentityFollowsWhatShapesTheDevice) {
+    std::string error;
+    auto identity = [&](const std::string& file, const std::string& text) {
+        auto p = cehost::read_profile(write(file, text), error);
+        EXPECT_TRUE(p) << error;
+        return p ? p->identity : std::string();
+    };
+    std::string plain = identity("plain.json", profile_text(kSystem, kPanel));
+    EXPECT_EQ(plain.size(), 16u);
+    EXPECT_EQ(identity("spaced.json", "{ \"panel\":" + kPanel + ",\n\n  \"system\" :" + kSystem +
+                                          ", \"description\": \"words\" }"),
+              plain);
+    EXPECT_NE(identity("vga.json", profile_text(kSystem, R"({"width": 480, "height": 640, "bpp": 16})")),
+              plain);
+    EXPECT_NE(
+        identity("older.json", profile_text(R"({"platform_type": "PocketPC", "version": "4.20"})", kPanel)),
+        plain);
+}
+
 TEST_F(ProfileFiles, RegistryLinesAreJoinedAndMonitorsRead) {
     std::string extra = R"(,
 "registry": ["REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\Ident]", "\"Name\"=\"x\"", ""],

@@ -84,21 +84,4 @@ CEHOST_API Device& device();
 // which are its first user.)
 CEHOST_API std::string build_dir();
 
-struct ImageReport {
-    bool created = false; // a new image (else an existing one was reused)
-    int refreshed = 0;    // files of \Windows copied from the build
-};
-
-// The host file of an image that names the profile it was made for; the device never sees
-// files whose names begin with ".cesim".
-inline constexpr const char* kImageProfileFile = ".cesim-profile";
-// The name of the profile IMAGE_DIR was made for; empty when it is no image.
-CEHOST_API std::string image_profile(const std::string& image_dir);
-
-// Makes IMAGE_DIR a device image of PROFILE, or refreshes an existing one: \Windows gets every
-// build file that is missing or differs, the user folders are created, and the image records its
-// profile. Refuses an image made for another profile and a non-empty folder that is no image.
-CEHOST_API bool make_image(const std::string& image_dir, const Profile& profile, std::string& error,
-                           ImageReport* report = nullptr);
-
 } // namespace cehost

@@ -42,6 +42,9 @@ struct SystemProfile {
 struct CEHOST_API Profile {
     std::string name; // file name without ".json"
     std::string path; // where it was read from
+    // What the profile holds apart from its description (a hash of its canonical JSON, 16 hex
+    // digits): two files of one name that would make different devices differ in it.
+    std::string identity;
     std::string description;
     SystemProfile system;
     PanelProfile panel;
