@@ -6,6 +6,7 @@
 
 #include <ce/errors.h>
 #include <ce/registry.h>
+#include <ce/system.h>
 
 #include <algorithm>
 #include <array>
@@ -37,8 +38,16 @@ int plain_index(int index) {
     return index & ~SYS_COLOR_INDEX_FLAG;
 }
 
+// Systems before 4.0 have the first 27 colours only.
+int colour_count() {
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    constexpr int kColoursBefore4 = 27;
+    return GetVersionExW(&version) && version.dwMajorVersion < 4 ? kColoursBefore4 : C_SYS_COLOR_TYPES;
+}
+
 bool valid(int index) {
-    return index >= 0 && index < C_SYS_COLOR_TYPES;
+    return index >= 0 && index < colour_count();
 }
 
 } // namespace
@@ -53,7 +62,8 @@ void load_sys_colours() {
     if (RegQueryValueExW(key, kSysColorValue, nullptr, &type, reinterpret_cast<BYTE*>(stored), &bytes) ==
             ERROR_SUCCESS &&
         type == REG_BINARY)
-        std::copy_n(stored, bytes / sizeof(COLORREF), s.colours.begin());
+        std::copy_n(stored, std::min<size_t>(bytes / sizeof(COLORREF), size_t(colour_count())),
+                    s.colours.begin());
     RegCloseKey(key);
 }
 
