@@ -4,6 +4,10 @@
 #include "picture.h"
 #include "verbs.h"
 
+// The product's records, for the steps that read them.
+struct LXConfiguration;
+struct LXScheme;
+
 namespace cesim {
 
 using StepRun = StepStatus(Session& session, const Step& step, std::string& error);
@@ -25,6 +29,13 @@ StepRun run_config_save_current, run_config_set;
 // The client API: config_client_steps.cpp.
 StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run_config_create_samples,
     run_answer_msgbox;
+// Appearance schemes, and the system colours: scheme_steps.cpp.
+StepRun run_scheme_list, run_scheme_show, run_scheme_save, run_scheme_colour, run_scheme_font,
+    run_scheme_apply, run_scheme_create_samples, run_restore_factory, run_expect_syscolor;
+// For `config apply NAME --scheme SCHEME`: the configuration CONFIG_NAME and the scheme read before
+// anything is asked or written, a missing one a bad step; nothing read without the flag.
+StepStatus read_for_scheme(const Step& step, LPCWSTR config_name, LXConfiguration& record, LXScheme& scheme,
+                           std::string& error);
 // The driver's escapes from a device thread: escape_steps.cpp.
 StepRun run_escape, run_expect_escape;
 // The device's windows: window_steps.cpp.
