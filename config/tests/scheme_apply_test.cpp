@@ -141,8 +141,6 @@ class SetSchemeOnAHandheldPC : public SetScheme {
 };
 
 TEST_F(SetSchemeOnAHandheldPC, TheColoursChangeAtOnceWithoutAReset) {
-    std::string start_up, error;
-    ASSERT_TRUE(cehost::registry_get("HKLM\\SYSTEM\\GWE", "SysColor", start_up, error)) << error;
     LXScheme scheme = current();
     scheme.Colors[COLOR_ACTIVECAPTION] = 0x008080;
     scheme.Colors[COLOR_STATICTEXT] = 0x010203;
@@ -153,9 +151,7 @@ TEST_F(SetSchemeOnAHandheldPC, TheColoursChangeAtOnceWithoutAReset) {
     EXPECT_FALSE(cehost::reset_requested());
     EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), 0x008080u);
     EXPECT_EQ(GetSysColor(COLOR_STATICTEXT), 0x010203u);
-    std::string after;
-    ASSERT_TRUE(cehost::registry_get("HKLM\\SYSTEM\\GWE", "SysColor", after, error)) << error;
-    EXPECT_EQ(after, start_up) << "the running system took them, not the start-up colours";
+    EXPECT_EQ(current().Colors[COLOR_ACTIVECAPTION], 0x008080u) << "and kept for the next start";
     SetLastError(0);
     GetSysColor(COLOR_GRADIENTACTIVECAPTION);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << "27 colours before 4.0";

@@ -50,6 +50,17 @@ bool valid(int index) {
     return index >= 0 && index < colour_count();
 }
 
+// The next start loads what was set.
+void save_sys_colours(const std::array<COLORREF, C_SYS_COLOR_TYPES>& colours) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kGweKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, kSysColorValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(colours.data()),
+                   DWORD(colour_count()) * sizeof(COLORREF));
+    RegCloseKey(key);
+}
+
 } // namespace
 
 void load_sys_colours() {
@@ -92,6 +103,7 @@ CEAPI BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) 
         return FALSE;
     }
     ensure_boot_state();
+    std::array<COLORREF, C_SYS_COLOR_TYPES> stored{};
     {
         GdiLock lock;
         for (int i = 0; i < count; ++i)
@@ -101,7 +113,9 @@ CEAPI BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) 
             }
         for (int i = 0; i < count; ++i)
             state().colours[size_t(plain_index(indices[i]))] = colours[i] & 0xFFFFFF;
+        stored = state().colours;
     }
+    save_sys_colours(stored);
     {
         WmLock wm;
         invalidate_all(*wm);
