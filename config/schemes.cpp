@@ -1,8 +1,10 @@
 #include "config/schemes.h"
 
+#include "config/activation.h"
 #include "config/apply.h"
 #include "config/reset.h"
 #include "config/scheme_samples.h"
+#include "config/store.h"
 #include "util/platform_helpers.h"
 #include "util/registry_helpers.h"
 
@@ -108,6 +110,17 @@ bool set_colors(const LXScheme& scheme) {
     return SetSysColors(count, indices, scheme.Colors);
 }
 
+// A reset that a scheme alone needs must not end a running virtual screen, whose next start would
+// otherwise be the device's own driver. A stored disable configuration (factory settings) is
+// left to start the device's driver.
+void keep_virtual_screen() {
+    LXConfiguration stored{};
+    if (LXIsDriverPresent(LX_DISPLAY_GWES) &&
+        LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &stored) &&
+        !(stored.Options & LX_OPTION_DISABLED))
+        LXActivateDrivers(FALSE);
+}
+
 } // namespace
 
 CEAPI BOOL LXGetCurrentScheme(LXScheme* scheme) {
@@ -202,6 +215,7 @@ CEAPI BOOL LXSetScheme(const LXScheme* scheme, DWORD flags, BOOL reset_allowed, 
     if (reset_required) *reset_required = reset;
     // A change the system refused in part is not reset into.
     if (!set) return FALSE;
+    if (reset) keep_virtual_screen();
     if (reset_allowed && reset) LXSafeResetDevice();
     PostMessageW(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
     PostMessageW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);

@@ -198,6 +198,15 @@ TEST_F(SetConfigurationAndScheme, OneWarningCoversBothAndTheSchemesResetKeepsThe
     EXPECT_FALSE(cehost::reset_requested());
 }
 
+TEST_F(SetConfigurationAndScheme, ASchemesResetKeepsTheRunningVirtualScreen) {
+    ASSERT_EQ(driver_value(u"Display"), u"DDI.DLL");
+    LXScheme taller = taller_font();
+    BOOL reset = FALSE;
+    ASSERT_TRUE(LXSetScheme(&taller, 0, FALSE, &reset));
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(driver_value(u"Display"), u"HLXDDI.dll");
+}
+
 TEST_F(SetConfigurationAndScheme, FactorySettingsAreTheDisableConfigurationAndTheDefaultScheme) {
     LXScheme defaults{};
     ASSERT_TRUE(LXGetDefaultScheme(&defaults));
