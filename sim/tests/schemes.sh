@@ -30,7 +30,7 @@ expect syscolor 2 $colour
 expect pixel panel $bar $glass
 shot panel $work/before.png
 scheme save Tall
-scheme font Tall system "DejaVu Sans" 24
+scheme font Tall system "DejaVu Sans" 28
 scheme apply Tall --answer OK
 expect syscolor 2 $colour
 expect pixel panel $bar $glass
