@@ -132,9 +132,9 @@ StepStatus run_scheme_show(Session&, const Step& step, std::string& error) {
         std::cout << "  colour " << i << " " << colour_text(swap_red_blue(scheme.Colors[i])) << std::endl;
     for (int i = 0; i < LX_SCHEME_FONTS; ++i) {
         const LXSchemeFont& font = scheme.Fonts[i];
-        std::cout << "  " << kFontTitles[i] << ": \"" << narrow(font.Nm) << "\", height " << font.Ht
-                  << ", weight " << font.Wt << ", italic " << font.It << ", character set " << font.CS
-                  << ", height in points " << font.HtInPts << std::endl;
+        std::cout << "  " << kFontTitles[i] << ": \"" << narrow(font.Nm) << "\", height "
+                  << static_cast<LONG>(font.Ht) << ", weight " << font.Wt << ", italic " << font.It
+                  << ", character set " << font.CS << ", height in points " << font.HtInPts << std::endl;
     }
     return StepStatus::Done;
 }
