@@ -217,11 +217,10 @@ void restore_current(const LXConfiguration* previous) {
 
 } // namespace
 
-CEAPI BOOL LXShowWarnings(DWORD display, const LXConfiguration* record, const void* scheme, DWORD flags,
+CEAPI BOOL LXShowWarnings(DWORD display, const LXConfiguration* record, const LXScheme* scheme, DWORD flags,
                           HWND owner, BOOL* reset_required) {
-    // Appearance schemes come later; a null scheme never needs a reset.
-    (void)scheme;
-    BOOL reset = LXIsResetRequiredForConfigChange(display, record);
+    BOOL reset =
+        LXIsResetRequiredForConfigChange(display, record) || LXIsResetRequiredForSchemeChange(scheme);
     BOOL result = TRUE;
     if (flags != 0) {
         LXLibrary strings = LXLibrary::for_language(kStringLibrary);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/configuration.h"
+#include "config/schemes.h"
 
 #include <ce/ddi.h>
 #include <ce/types.h>
@@ -15,8 +16,9 @@ inline constexpr DWORD LX_WARN_TOUCH = 0x08;
 inline constexpr DWORD LX_WARN_DPI = 0x10;
 inline constexpr DWORD LX_WARN_ALL = 0xFFFFFFFF;
 
-// 0 if the user declined or the change is refused; *RESET_REQUIRED tells whether it needs a reset.
-CEAPI BOOL LXShowWarnings(DWORD display, const LXConfiguration* record, const void* scheme, DWORD flags,
+// 0 if the user declined or the change is refused; *RESET_REQUIRED tells whether the record or,
+// failing that, the scheme needs a reset. Either may be null.
+CEAPI BOOL LXShowWarnings(DWORD display, const LXConfiguration* record, const LXScheme* scheme, DWORD flags,
                           HWND owner, BOOL* reset_required);
 // RECORD null is the disable configuration. 1 if applied or saved for the next start.
 CEAPI BOOL LXSetConfiguration(DWORD display, LXConfiguration* record, DWORD flags, BOOL reset_allowed,

@@ -1,6 +1,7 @@
 #include "config/samples.h"
 
 #include "config/registry_places.h"
+#include "config/schemes.h"
 #include "config/store.h"
 #include "devices/catalogue.h"
 #include "engine/video_driver.h"
@@ -38,7 +39,7 @@ void LXCreateSamplesAfterInstallation() {
     BYTE flag[4] = {};
     if (!RegGetValue(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_CREATE_SAMPLES, nullptr, flag, sizeof flag))
         return;
-    // The appearance schemes' samples come with the schemes.
     LXCreateSampleConfigurations(TRUE);
+    LXCreateSampleSchemes(TRUE);
     RegDeleteVal(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_CREATE_SAMPLES);
 }

@@ -14,5 +14,5 @@ if ! "$build/bin/cesim" run --image "$image" scenarios/demo.txt >"$log" 2>&1; th
     exit 1
 fi
 # What was applied, whether it reset, and the pictures.
-grep -E "^(config apply|shot|sheet|device: soft reset|device: gwes: display)" "$log" | sed 's/^device: //'
+grep -E "^(config apply|scheme apply|restore-factory|shot|sheet|device: soft reset|device: gwes: display)" "$log" | sed 's/^device: //'
 echo "demo: the pictures are in out/demo/*.png (all of them in out/demo/contact-sheet.png), the whole run in $log"

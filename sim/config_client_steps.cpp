@@ -1,5 +1,6 @@
 // The product's client API as an application calls it: named configurations listed, shown, saved
 // and applied (with every warning, answered from the scenario), and the answers to message boxes.
+#include "client_api.h"
 #include "steps.h"
 #include "text.h"
 
@@ -7,6 +8,8 @@
 #include <config/configuration.h>
 #include <config/registry_places.h>
 #include <config/samples.h>
+#include <config/scheme_apply.h>
+#include <config/schemes.h>
 #include <config/store.h>
 #include <engine/exports.h>
 
@@ -22,50 +25,6 @@
 
 namespace cesim {
 namespace {
-
-struct ModuleRelease {
-    void operator()(HINSTANCE__* module) const { FreeLibrary(module); }
-};
-using Module = std::unique_ptr<HINSTANCE__, ModuleRelease>;
-
-struct Answer {
-    std::string_view word;
-    int id;
-};
-constexpr Answer kAnswers[] = {{"OK", IDOK}, {"Cancel", IDCANCEL}, {"Yes", IDYES}, {"No", IDNO}};
-
-const Answer* find_answer(std::string_view word) {
-    for (const Answer& a : kAnswers)
-        if (a.word == word) return &a;
-    return nullptr;
-}
-
-// Queues the answers of a step's --answer flag, or says which word is none.
-bool queue_answers(const Step& step, std::string& error) {
-    const FlagValue* flag = step.flag("--answer");
-    if (!flag) return true;
-    for (const Argument& word : flag->values)
-        if (!find_answer(word.text)) {
-            error = std::string(step.verb->name) + ": --answer takes OK, Cancel, Yes or No, not \"" +
-                    word.text + "\"";
-            return false;
-        }
-    for (const Argument& word : flag->values)
-        cehost::push_message_box_answer(find_answer(word.text)->id);
-    return true;
-}
-
-// HLXVideo.dll loaded by name and one export found by name, as any program of the device finds it.
-class Video {
-  public:
-    Video() : module_(LoadLibraryW(u"HLXVideo.dll")) {}
-    template <class Function> Function* get(LPCWSTR name) const {
-        return module_ ? reinterpret_cast<Function*>(GetProcAddressW(module_.get(), name)) : nullptr;
-    }
-
-  private:
-    Module module_;
-};
 
 // The output types by name, as the settings show them.
 struct OutputName {
@@ -148,29 +107,18 @@ LPCWSTR configuration_name(const std::string& text, std::u16string& storage) {
 }
 
 StepStatus run_answer_msgbox(Session&, const Step& step, std::string& error) {
-    const Answer* answer = find_answer(step.args[0].text);
+    int answer = answer_id(step.args[0].text);
     if (!answer) {
         error = "answer msgbox: OK, Cancel, Yes or No, not \"" + step.args[0].text + "\"";
         return StepStatus::BadInput;
     }
-    cehost::push_message_box_answer(answer->id);
+    cehost::push_message_box_answer(answer);
     return StepStatus::Done;
 }
 
-StepStatus run_config_list(Session&, const Step&, std::string& error) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, LX_KEY_CONFIGURATIONS, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+StepStatus run_config_list(Session&, const Step&, std::string&) {
+    if (!print_value_names(LX_KEY_CONFIGURATIONS))
         std::cout << "config list: no named configurations" << std::endl;
-        return StepStatus::Done;
-    }
-    WCHAR name[256];
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = 256;
-        if (RegEnumValueW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        std::cout << narrow(name) << std::endl;
-    }
-    RegCloseKey(key);
-    (void)error;
     return StepStatus::Done;
 }
 
@@ -223,36 +171,33 @@ StepStatus run_config_save(Session&, const Step& step, std::string& error) {
 
 StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
     const std::string& name = step.args[0].text;
+    std::u16string text;
+    LPCWSTR config_name = configuration_name(name, text);
+    // With --scheme, the configuration and the scheme are applied together.
+    LXConfiguration record{};
+    LXScheme scheme{};
+    if (StepStatus read = read_for_scheme(step, config_name, record, scheme, error); read != StepStatus::Done)
+        return read;
     if (!queue_answers(step, error)) return StepStatus::BadInput;
     Video video;
     auto apply = video.get<decltype(LXSetConfigurationByName)>(u"LXSetConfigurationByName");
-    if (!apply) {
+    auto apply_both = video.get<decltype(LXSetConfigurationAndScheme)>(u"LXSetConfigurationAndScheme");
+    if (!apply || !apply_both) {
         error = "config apply: cannot reach HLXVideo.dll's LXSetConfigurationByName";
         return StepStatus::Failed;
     }
-    std::u16string text;
-    LPCWSTR configuration = configuration_name(name, text);
-    BOOL reset = FALSE, applied = FALSE;
-    size_t boxes = cehost::message_boxes().size();
-    // A granted reset does not return into the client API: the step ends with it.
-    bool returned = cehost::run_until_reset(
-        [&] { applied = apply(LX_DISPLAY_INTERNAL, configuration, LX_WARN_ALL, TRUE, &reset); });
-    size_t asked = cehost::message_boxes().size() - boxes;
-    std::cout << "config apply " << name << ": ";
-    if (returned)
-        std::cout << (applied ? "applied" : "not applied") << ", "
-                  << (reset ? "a reset is required" : "no reset needed");
-    else
-        std::cout << "the device resets";
-    std::cout << ", " << asked << " message box" << (asked == 1 ? "" : "es") << std::endl;
-    cehost::clear_message_box_answers(); // answers meant for this step end with it
-    if (returned && !applied) {
+    bool with_scheme = step.flag("--scheme");
+    ResettingCall call = call_resetting("config apply " + name, [&](BOOL* reset) {
+        return with_scheme ? apply_both(LX_DISPLAY_INTERNAL, &record, &scheme, LX_WARN_ALL, TRUE, reset)
+                           : apply(LX_DISPLAY_INTERNAL, config_name, LX_WARN_ALL, TRUE, reset);
+    });
+    if (call.returned && !call.result) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
         return StepStatus::Failed;
     }
     // The monitor stays black meanwhile; the product's retries, every 3000 ms, connect it at the
     // first one after the adapter is ready.
-    if (waits_for_adapter(video, reset || !returned))
+    if (waits_for_adapter(video, call.reset || !call.returned))
         std::cout << "external display: waiting for the adapter, up to 20 s" << std::endl;
     return StepStatus::Done;
 }

@@ -4,6 +4,10 @@
 #include "picture.h"
 #include "verbs.h"
 
+// The product's records, for the steps that read them.
+struct LXConfiguration;
+struct LXScheme;
+
 namespace cesim {
 
 using StepRun = StepStatus(Session& session, const Step& step, std::string& error);
@@ -28,6 +32,13 @@ StepRun run_config_list, run_config_show, run_config_save, run_config_apply, run
 // The configuration a scenario names: current, disable, default, previous (the special names) or
 // a stored name, kept in STORAGE: config_client_steps.cpp.
 LPCWSTR configuration_name(const std::string& text, std::u16string& storage);
+// Appearance schemes, and the system colours: scheme_steps.cpp.
+StepRun run_scheme_list, run_scheme_show, run_scheme_save, run_scheme_colour, run_scheme_font,
+    run_scheme_apply, run_scheme_create_samples, run_restore_factory, run_expect_syscolor;
+// For `config apply NAME --scheme SCHEME`: the configuration CONFIG_NAME and the scheme read before
+// anything is asked or written, a missing one a bad step; nothing read without the flag.
+StepStatus read_for_scheme(const Step& step, LPCWSTR config_name, LXConfiguration& record, LXScheme& scheme,
+                           std::string& error);
 // The driver's escapes from a device thread: escape_steps.cpp.
 StepRun run_escape, run_expect_escape;
 // The device's windows: window_steps.cpp.

@@ -5,7 +5,7 @@
 #include "config/store.h"
 #include "util/registry_helpers.h"
 
-#include "whole_device.h"
+#include "answered_device.h"
 
 #include <ce/message_box.h>
 #include <ce/resources.h>
@@ -20,29 +20,10 @@ bool same(const LXConfiguration& a, const LXConfiguration& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The string ID of HLXString.dll, for telling which warning a box showed.
-std::u16string string_of(UINT id) {
-    HMODULE strings = LoadLibraryW(u"HLXString.dll");
-    WCHAR text[1024] = {};
-    if (strings) LoadStringW(strings, id, text, 1024);
-    if (strings) FreeLibrary(strings);
-    return text;
-}
+using configtest::string_of;
 
-class Apply : public lxtest::WholeDevice {
+class Apply : public configtest::AnsweredDevice {
   protected:
-    void SetUp() override {
-        WholeDevice::SetUp();
-        ASSERT_TRUE(boot()) << error_;
-        cehost::clear_message_boxes();
-        cehost::clear_message_box_answers();
-        cehost::clear_reset_request();
-    }
-    void TearDown() override {
-        cehost::clear_message_box_answers();
-        WholeDevice::TearDown();
-    }
-
     static LXConfiguration landscape() {
         LXConfiguration record{};
         record.Width = 640;

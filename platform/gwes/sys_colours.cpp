@@ -6,6 +6,7 @@
 
 #include <ce/errors.h>
 #include <ce/registry.h>
+#include <ce/system.h>
 
 #include <algorithm>
 #include <array>
@@ -37,8 +38,27 @@ int plain_index(int index) {
     return index & ~SYS_COLOR_INDEX_FLAG;
 }
 
+// Systems before 4.0 have the first 27 colours only.
+int colour_count() {
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    constexpr int kColoursBefore4 = 27;
+    return GetVersionExW(&version) && version.dwMajorVersion < 4 ? kColoursBefore4 : C_SYS_COLOR_TYPES;
+}
+
 bool valid(int index) {
-    return index >= 0 && index < C_SYS_COLOR_TYPES;
+    return index >= 0 && index < colour_count();
+}
+
+// The next start loads what was set.
+void save_sys_colours(const std::array<COLORREF, C_SYS_COLOR_TYPES>& colours) {
+    HKEY key;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kGweKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, kSysColorValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(colours.data()),
+                   DWORD(colour_count()) * sizeof(COLORREF));
+    RegCloseKey(key);
 }
 
 } // namespace
@@ -53,7 +73,8 @@ void load_sys_colours() {
     if (RegQueryValueExW(key, kSysColorValue, nullptr, &type, reinterpret_cast<BYTE*>(stored), &bytes) ==
             ERROR_SUCCESS &&
         type == REG_BINARY)
-        std::copy_n(stored, bytes / sizeof(COLORREF), s.colours.begin());
+        std::copy_n(stored, std::min<size_t>(bytes / sizeof(COLORREF), size_t(colour_count())),
+                    s.colours.begin());
     RegCloseKey(key);
 }
 
@@ -82,6 +103,7 @@ CEAPI BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) 
         return FALSE;
     }
     ensure_boot_state();
+    std::array<COLORREF, C_SYS_COLOR_TYPES> stored{};
     {
         GdiLock lock;
         for (int i = 0; i < count; ++i)
@@ -91,7 +113,9 @@ CEAPI BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) 
             }
         for (int i = 0; i < count; ++i)
             state().colours[size_t(plain_index(indices[i]))] = colours[i] & 0xFFFFFF;
+        stored = state().colours;
     }
+    save_sys_colours(stored);
     {
         WmLock wm;
         invalidate_all(*wm);

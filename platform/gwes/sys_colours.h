@@ -1,5 +1,5 @@
 // The system colours: loaded from HKLM "SYSTEM\GWE" "SysColor" at each boot, changed with
-// SetSysColors. Guarded by GDI's lock.
+// SetSysColors, which stores them there for the next boot. Guarded by GDI's lock.
 #pragma once
 
 #include <ce/window.h>

@@ -5,6 +5,7 @@
 #include "window_manager.h"
 
 #include <ce/errors.h>
+#include <ce/gdi.h>
 #include <ce/registry.h>
 
 #include <algorithm>
@@ -83,3 +84,12 @@ LOGFONTW system_font(SystemFont which) {
 }
 
 } // namespace gwes
+
+CEAPI BOOL GetSystemFontW(int which, LOGFONTW* font) {
+    if (!font || which < SYSFONT_SYSTEM || which > SYSFONT_MENU_BAR) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *font = gwes::system_font(gwes::SystemFont(which));
+    return TRUE;
+}

@@ -6,9 +6,12 @@
 
 namespace gwes {
 
+// In the order of the SYSFONT_* numbers.
 enum class SystemFont { System, PopupMenu, MenuBar };
 
-// The font as the registry described it at boot; the built-in system font where it did not.
+// The font as the registry described it at boot; the built-in system font where it did not. GWES's
+// pop-up menus draw in system_font(SystemFont::PopupMenu); the device's shell reaches the others
+// through GetSystemFontW.
 LOGFONTW system_font(SystemFont which);
 
 } // namespace gwes

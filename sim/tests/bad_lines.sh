@@ -55,7 +55,7 @@ cases=(
     'boot ; config show a b|config show takes only [NAME]'
     'boot ; config save|config save needs NAME'
     'boot ; config create-samples now|config create-samples takes no arguments'
-    'boot ; config apply|config apply needs NAME [--answer OK|Cancel|Yes|No ...]'
+    'boot ; config apply|config apply needs NAME [--scheme SCHEME] [--answer OK|Cancel|Yes|No ...]'
     'boot ; config set width|config set needs FIELD VALUE'
     'answer msgbox|answer msgbox needs OK|Cancel|Yes|No'
     'answer menu|answer menu needs CAPTION/CAPTION'
@@ -98,6 +98,17 @@ cases=(
     'boot ; config set zoom-y 0|config set: 0 is not a value for zoom-y'
     'boot ; expect config current|expect config needs NAME FIELD VALUE'
     'boot ; expect config current size 5|expect config: FIELD is width, height, orientation, bpp, zoom, zoom-x, zoom-y, darken, panel or options, not "size"'
+    'boot ; scheme show Gone|scheme show: there is no scheme "Gone"'
+    'boot ; scheme apply Gone --answer OK|scheme apply: there is no scheme "Gone"'
+    'boot ; scheme colour Gone 2 0x112233|scheme colour: there is no scheme "Gone"'
+    'boot ; scheme save Mine --from Gone|scheme save: there is no scheme "Gone"'
+    'boot ; scheme save default|scheme save: "default" names the current or the default scheme'
+    'boot ; scheme save Mine ; scheme colour Mine 29 0x112233|scheme colour: this system has 29 colours, 0 to 28'
+    'boot ; scheme font Mine menu Sans 12|scheme font: system, popup or bar, not "menu"'
+    'boot ; scheme save Mine ; scheme font Mine bar "A face name that is far too long for it" 12|scheme font: a face name of 1 to 31 characters'
+    'boot ; config apply disable --scheme Gone|config apply: there is no scheme "Gone"'
+    'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
+    'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
 )
 
 for row in "${cases[@]}"; do

@@ -15,7 +15,14 @@ config set width 640
 config set height 480
 config set orientation 90
 config set options 64
-$(to_product)
+reg set $drivers OldDriverName REG_SZ DDI.DLL
+reg set $drivers Display REG_SZ HLXDDI.dll
+# A grey menu bar, so that the bars stand out from the white Today screen; on a Pocket PC the
+# scheme's colours need the reset that starts the product's driver.
+scheme save Grey
+scheme colour Grey 4 0xC0C0C0
+scheme apply Grey --answer OK
+expect display HLXDDI.dll
 expect window DesktopExplorerWindow Desktop
 shot virtual $work/virtual.png
 shot panel $work/panel.png
@@ -23,7 +30,7 @@ SCENARIO
 timeout 100 "$cesim" run --profile ppc-421-qvga "$work/virtual.txt" >"$work/out" 2>"$work/err" </dev/null ||
     fail "the desktop on a 640 x 480 virtual screen"
 
-dark=0x000084 white=0xFFFFFF grey=0xC6C3C6
+dark=0x00009C white=0xFFFFFF grey=0xC6C3C6
 python3 "$here/desktop_probe.py" "$work/virtual.png" 640 480 \
     "1,1=$dark" "638,24=$dark" "320,26=$white" "320,240=$white" "638,453=$white" \
     "1,454=$grey" "320,478=$grey" "638,479=$grey" >"$work/out" 2>"$work/err" ||

@@ -170,6 +170,43 @@ TEST_F(WindowAppearance, SetSysColorsTellsTopLevelWindowsAndRepaints) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
+// A system before 4.0 has 27 colours: a longer "SysColor" gives only those, the last two indices
+// are refused, and SetSysColors keeps 27 for the next start.
+class OlderSystemColours : public GwesDevice {};
+
+TEST_F(OlderSystemColours, OnlyTwentySevenAreRead) {
+    std::string bytes;
+    for (int i = 0; i < C_SYS_COLOR_TYPES; ++i)
+        bytes += (i ? "," : "") + std::string(i < 10 ? "0" : "") + std::to_string(i) + ",00,00,00";
+    ASSERT_TRUE(boot(fake_registry("[HKEY_LOCAL_MACHINE\\SYSTEM\\GWE]\n\"SysColor\"=hex:" + bytes + "\n"),
+                     "hpc-30-wide"))
+        << error_;
+    EXPECT_EQ(GetSysColor(26), 0x26u);
+    for (int index : {27, 28 | SYS_COLOR_INDEX_FLAG}) {
+        SetLastError(0);
+        EXPECT_EQ(GetSysColor(index), 0u);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    }
+    int indices[] = {COLOR_WINDOW, COLOR_GRADIENTINACTIVECAPTION};
+    COLORREF colours[] = {0x123456, 0x654321};
+    SetLastError(0);
+    EXPECT_FALSE(SetSysColors(2, indices, colours));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0x05u) << "nothing changed";
+
+    ASSERT_TRUE(SetSysColors(1, indices, colours));
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\GWE", 0, KEY_READ, &key), ERROR_SUCCESS);
+    COLORREF stored[C_SYS_COLOR_TYPES] = {};
+    DWORD size = sizeof stored;
+    EXPECT_EQ(RegQueryValueExW(key, u"SysColor", nullptr, nullptr, reinterpret_cast<BYTE*>(stored), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(size, 27u * 4) << "kept for the next start";
+    EXPECT_EQ(stored[COLOR_WINDOW], 0x123456u);
+    EXPECT_EQ(stored[26], 0x26u);
+}
+
 TEST_F(WindowAppearance, SystemFontComesFromTheRegistry) {
     HWND w = make(u"w", 0, {0, 0, 5, 5});
     HDC dc = GetDC(w);

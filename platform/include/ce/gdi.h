@@ -249,6 +249,12 @@ CEAPI HBRUSH CreateSolidBrush(COLORREF colour);
 CEAPI HBRUSH CreatePatternBrush(HBITMAP bitmap);
 CEAPI HPEN CreatePen(int style, int width, COLORREF colour);
 CEAPI HFONT CreateFontIndirectW(const LOGFONTW* font);
+// The system's three fonts as GWES read them at start-up, for the device's own software that
+// draws menus and bars. FALSE (ERROR_INVALID_PARAMETER) for another WHICH or a null FONT.
+#define SYSFONT_SYSTEM 0
+#define SYSFONT_POPUP_MENU 1
+#define SYSFONT_MENU_BAR 2
+CEAPI BOOL GetSystemFontW(int which, LOGFONTW* font);
 
 // Bitmaps.
 CEAPI HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);

@@ -10,13 +10,11 @@
 namespace shell {
 namespace {
 
-constexpr COLORREF kTaskBarColour = RGB(0, 0, 128);
-constexpr COLORREF kTaskBarText = RGB(255, 255, 255);
-constexpr COLORREF kTodayText = RGB(0, 0, 0);
-constexpr COLORREF kMenuBarColour = RGB(192, 192, 192);
-constexpr COLORREF kMenuBarText = RGB(0, 0, 0);
-constexpr COLORREF kInputPanelColour = RGB(224, 224, 224);
-constexpr COLORREF kKeyColour = RGB(128, 128, 128);
+// Each part in the system colours, so that an appearance scheme shows on the desktop.
+constexpr int kTaskBarColour = COLOR_ACTIVECAPTION, kTaskBarText = COLOR_CAPTIONTEXT;
+constexpr int kTodayColour = COLOR_WINDOW, kTodayText = COLOR_WINDOWTEXT;
+constexpr int kMenuBarColour = COLOR_MENU, kMenuBarText = COLOR_MENUTEXT;
+constexpr int kInputPanelColour = COLOR_BTNFACE, kKeyColour = COLOR_BTNSHADOW;
 constexpr LONG kTextMargin = 6;
 constexpr LONG kKeyRows = 4, kKeysPerRow = 10;
 
@@ -33,15 +31,14 @@ LONG height_of(const RECT& r) {
     return r.bottom - r.top;
 }
 
-void fill(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+void fill(HDC dc, const RECT& r, int colour) {
+    FillRect(dc, &r, GetSysColorBrush(colour));
 }
 
-void text(HDC dc, RECT box, const WCHAR* line, COLORREF colour, UINT align) {
+// Text in the DC's font, which is the system font unless a bar selected its own.
+void text(HDC dc, RECT box, const WCHAR* line, int colour, UINT align) {
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colour);
+    SetTextColor(dc, GetSysColor(colour));
     DrawTextW(dc, line, -1, &box, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
@@ -125,9 +122,13 @@ LRESULT CALLBACK menu_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
     return paint(window, [](HDC dc, const RECT& client) {
         fill(dc, client, kMenuBarColour);
+        LOGFONTW bar{};
+        HFONT font = GetSystemFontW(SYSFONT_MENU_BAR, &bar) ? CreateFontIndirectW(&bar) : nullptr;
+        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
         RECT box{client.left + kTextMargin, client.top, client.right - kTextMargin, client.bottom};
         text(dc, box, kMenuWords[0], kMenuBarText, DT_LEFT);
         text(dc, box, kMenuWords[1], kMenuBarText, DT_RIGHT);
+        if (font) DeleteObject(SelectObject(dc, old));
     });
 }
 
@@ -137,7 +138,7 @@ LRESULT CALLBACK input_panel_proc(HWND window, UINT message, WPARAM wparam, LPAR
         fill(dc, client, kInputPanelColour);
         // A grid of keys.
         LONG key_w = width_of(client) / kKeysPerRow, key_h = height_of(client) / kKeyRows;
-        HBRUSH keys = CreateSolidBrush(kKeyColour);
+        HBRUSH keys = GetSysColorBrush(kKeyColour);
         for (LONG row = 0; row < kKeyRows; ++row)
             for (LONG col = 0; col < kKeysPerRow; ++col) {
                 RECT key{col * key_w + 1, row * key_h + 1, (col + 1) * key_w - 1, (row + 1) * key_h - 1};
@@ -145,7 +146,6 @@ LRESULT CALLBACK input_panel_proc(HWND window, UINT message, WPARAM wparam, LPAR
                 FillRect(dc, &key, keys);
                 fill(dc, inside, kInputPanelColour);
             }
-        DeleteObject(keys);
     });
 }
 
@@ -172,11 +172,11 @@ LRESULT CALLBACK desktop_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
 struct ClassRow {
     const WCHAR* name;
     WNDPROC proc;
-    int stock_brush; // the background (the Today screen is white); -1: the window paints all of itself
+    int background; // a system colour (the Today screen's); -1: the window paints all of itself
 };
 const ClassRow kClasses[] = {
-    {SHELL_DESKTOP_CLASS, desktop_proc, WHITE_BRUSH}, {SHELL_WORKER_CLASS, worker_proc, WHITE_BRUSH},
-    {SHELL_TASKBAR_CLASS, task_bar_proc, -1},         {SHELL_MENUBAR_CLASS, menu_bar_proc, -1},
+    {SHELL_DESKTOP_CLASS, desktop_proc, kTodayColour}, {SHELL_WORKER_CLASS, worker_proc, kTodayColour},
+    {SHELL_TASKBAR_CLASS, task_bar_proc, -1},          {SHELL_MENUBAR_CLASS, menu_bar_proc, -1},
     {SHELL_INPUT_PANEL_CLASS, input_panel_proc, -1},
 };
 
@@ -227,7 +227,7 @@ bool create_windows(HINSTANCE instance, Windows& w) {
         wc.lpfnWndProc = row.proc;
         wc.hInstance = instance;
         wc.lpszClassName = row.name;
-        if (row.stock_brush >= 0) wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(row.stock_brush));
+        if (row.background >= 0) wc.hbrBackground = reinterpret_cast<HBRUSH>(INT_PTR(row.background + 1));
         if (!RegisterClassW(&wc)) return false;
     }
     const Layout& l = w.layout;

@@ -14,6 +14,7 @@
 #include <cehost/panel.h>
 #include <cehost/subsystems.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -56,7 +57,14 @@ LPARAM point(int x, int y) {
     return LPARAM(DWORD(y) << 16 | DWORD(x));
 }
 
-constexpr uint32_t kDarkBlue = 0x000080, kWhite = 0xFFFFFF, kGrey = 0xC0C0C0;
+// What the glass shows for system colour INDEX: 0xRRGGBB, to within the 16-bit panel's steps.
+uint32_t system_rgb(int index) {
+    COLORREF c = GetSysColor(index);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+bool shows(int x, int y, int index) {
+    return looks_like(cehost::panel_pixel(x, y), system_rgb(index));
+}
 
 class ShellDevice : public gwestest::GwesDevice {
   protected:
@@ -64,9 +72,10 @@ class ShellDevice : public gwestest::GwesDevice {
         GwesDevice::TearDown();
         cehost::set_shell_at_boot(false);
     }
-    bool boot_shell(const std::string& profile = "ppc-421-qvga", int angle = 0) {
+    bool boot_shell(const std::string& profile = "ppc-421-qvga", int angle = 0,
+                    const std::string& more = "") {
         cehost::set_shell_at_boot(true);
-        if (!boot(ddi_registry(angle), profile)) return false;
+        if (!boot(ddi_registry(angle) + more, profile)) return false;
         return cehost::wait_device_idle();
     }
     static HWND find(const char16_t* cls) { return FindWindowW(cls, nullptr); }
@@ -98,22 +107,20 @@ TEST_F(ShellDevice, APocketPcBootsToItsDesktop) {
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(text_of(work), "(0,26,240,294)");
-    // The glass: the dark task bar, the white Today screen, the grey menu bar.
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 1), kDarkBlue))
-        << std::hex << cehost::panel_pixel(120, 1);
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 24), kDarkBlue));
-    EXPECT_EQ(cehost::panel_pixel(120, 200), kWhite);
-    EXPECT_EQ(cehost::panel_pixel(2, 290), kWhite);
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 318), kGrey))
-        << std::hex << cehost::panel_pixel(120, 318);
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 296), kGrey));
+    // The glass: the task bar, the Today screen and the menu bar in their system colours.
+    EXPECT_TRUE(shows(120, 1, COLOR_ACTIVECAPTION)) << std::hex << cehost::panel_pixel(120, 1);
+    EXPECT_TRUE(shows(120, 24, COLOR_ACTIVECAPTION));
+    EXPECT_TRUE(shows(120, 200, COLOR_WINDOW));
+    EXPECT_TRUE(shows(2, 290, COLOR_WINDOW));
+    EXPECT_TRUE(shows(120, 318, COLOR_MENU)) << std::hex << cehost::panel_pixel(120, 318);
+    EXPECT_TRUE(shows(120, 296, COLOR_MENU));
 }
 
 TEST_F(ShellDevice, OtherPlatformsHaveTheTaskBarAtTheBottom) {
     ASSERT_TRUE(boot_shell("hpc-30-wide")) << error_;
     EXPECT_EQ(rect_of(find(SHELL_TASKBAR_CLASS)), "(0,214,640,240)");
     EXPECT_EQ(rect_of(find(SHELL_MENUBAR_CLASS)), "(0,0,640,26)");
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(320, 238), kDarkBlue));
+    EXPECT_TRUE(shows(320, 238, COLOR_ACTIVECAPTION));
 }
 
 TEST_F(ShellDevice, TheDesktopIsLaidOutAgainWhenTheScreenTurns) {
@@ -131,8 +138,8 @@ TEST_F(ShellDevice, TheDesktopIsLaidOutAgainWhenTheScreenTurns) {
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(text_of(work), "(0,26,240,294)");
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 318), kGrey)) << "repainted";
-    EXPECT_EQ(cehost::panel_pixel(120, 200), kWhite);
+    EXPECT_TRUE(shows(120, 318, COLOR_MENU)) << "repainted";
+    EXPECT_TRUE(shows(120, 200, COLOR_WINDOW));
 }
 
 TEST_F(ShellDevice, AWorkAreaAProgramSetsStaysAndTheShellRepaints) {
@@ -147,9 +154,36 @@ TEST_F(ShellDevice, AWorkAreaAProgramSetsStaysAndTheShellRepaints) {
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(text_of(work), "(0,26,240,320)");
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 1), kDarkBlue)) << "the task bar painted again";
-    EXPECT_EQ(cehost::panel_pixel(120, 200), kWhite) << "the Today screen too";
-    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 318), kGrey)) << "and the menu bar";
+    EXPECT_TRUE(shows(120, 1, COLOR_ACTIVECAPTION)) << "the task bar painted again";
+    EXPECT_TRUE(shows(120, 200, COLOR_WINDOW)) << "the Today screen too";
+    EXPECT_TRUE(shows(120, 318, COLOR_MENU)) << "and the menu bar";
+}
+
+// Colours a scheme might set, each part its own, and the menu bar font a size larger.
+constexpr const char* kSchemeRegistry =
+    "[HKEY_LOCAL_MACHINE\\SYSTEM\\GWE]\n\"SysColor\"=hex:"
+    "00,00,00,00,00,00,00,00,00,00,c0,00,00,00,00,00,20,a0,40,00,f0,e0,d0,00,00,00,00,00,"
+    "00,00,a0,00,80,00,00,00,ff,ff,00,00\n\n"
+    "[HKEY_LOCAL_MACHINE\\SYSTEM\\GWE\\Menu\\BarFnt]\n\"Nm\"=\"DejaVu Sans\"\n\"Ht\"=dword:00000018\n\n";
+
+TEST_F(ShellDevice, TheDesktopPaintsInTheSystemColoursAndTheMenuBarInItsFont) {
+    ASSERT_TRUE(boot_shell("ppc-421-qvga", 0, kSchemeRegistry)) << error_;
+    EXPECT_EQ(system_rgb(COLOR_ACTIVECAPTION), 0x0000C0u);
+    EXPECT_TRUE(shows(120, 1, COLOR_ACTIVECAPTION)) << std::hex << cehost::panel_pixel(120, 1);
+    EXPECT_TRUE(shows(120, 200, COLOR_WINDOW)) << std::hex << cehost::panel_pixel(120, 200);
+    EXPECT_TRUE(shows(120, 318, COLOR_MENU)) << std::hex << cehost::panel_pixel(120, 318);
+    // The menu bar's words in COLOR_MENUTEXT, as high as the bar font.
+    int top = 320, bottom = 0;
+    for (int y = 294; y < 320; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (shows(x, y, COLOR_MENUTEXT)) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GE(bottom - top + 1, 14) << "ink rows of a 24-pixel cell";
+
+    int index = COLOR_ACTIVECAPTION;
+    COLORREF storm = 0x2F0000;
+    ASSERT_TRUE(SetSysColors(1, &index, &storm));
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_TRUE(looks_like(cehost::panel_pixel(120, 1), 0x00002F)) << "repainted at once";
 }
 
 // A window of the test's thread that records the status area's callbacks.
@@ -246,7 +280,7 @@ TEST_F(ShellDevice, TheInputPanelWindowIsWhatTheSipFunctionsReport) {
     EXPECT_EQ(text_of(info.rcSipRect), "(0,214,240,294)");
     EXPECT_EQ(text_of(info.rcVisibleDesktop), "(0,26,240,214)");
     ASSERT_TRUE(cehost::wait_device_idle());
-    EXPECT_FALSE(looks_like(cehost::panel_pixel(2, 250), kWhite)) << "the panel shows on the glass";
+    EXPECT_TRUE(shows(2, 250, COLOR_BTNFACE)) << "the panel shows on the glass";
 
     RECT moved{0, 200, 240, 280};
     ASSERT_TRUE(SipSetDefaultRect(&moved));
