@@ -13,6 +13,7 @@
 #include <ce/kernel.h>
 #include <ce/message_box.h>
 #include <cehost/answers.h>
+#include <cehost/registry.h>
 #include <cehost/system.h>
 
 #include <iostream>
@@ -230,16 +231,27 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
                         LX_WARN_ALL, TRUE, &reset);
     });
     size_t asked = cehost::message_boxes().size() - boxes;
+    // "Applied" means it lasts: a change the image's registry cannot take is lost at the next
+    // start. (A reset the apply asked for writes the registry itself, and fails the step if it
+    // cannot.)
+    std::string unsaved;
+    bool saved = !returned || !applied || cehost::save_registry(unsaved);
     std::cout << "config apply " << name << ": ";
     if (returned)
-        std::cout << (applied ? "applied" : "not applied") << ", "
-                  << (reset ? "a reset is required" : "no reset needed");
+        std::cout << (!applied ? "not applied"
+                      : saved  ? "applied"
+                               : "not saved")
+                  << ", " << (reset ? "a reset is required" : "no reset needed");
     else
         std::cout << "the device resets";
     std::cout << ", " << asked << " message box" << (asked == 1 ? "" : "es") << std::endl;
     cehost::clear_message_box_answers(); // answers meant for this step end with it
     if (returned && !applied) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
+        return StepStatus::Failed;
+    }
+    if (!saved) {
+        error = "config apply: \"" + name + "\" runs, but the registry cannot be saved (" + unsaved + ")";
         return StepStatus::Failed;
     }
     // The monitor stays black meanwhile; the product's retries, every 3000 ms, connect it at the

@@ -138,7 +138,10 @@ void stop_monitors() {
 void register_monitors() {
     static bool registered = false;
     if (registered) return;
-    registered = device().add_subsystem(kMonitorOrder, "monitors", start_monitors, stop_monitors);
+    registered = device().add_subsystem(kMonitorOrder, "monitors", start_monitors, [](std::string&) {
+        stop_monitors();
+        return true;
+    });
 }
 
 int monitor_count() {

@@ -130,7 +130,10 @@ void stop_panel() {
 void register_panel() {
     static bool registered = false;
     if (registered) return;
-    registered = device().add_subsystem(kPanelOrder, "panel", start_panel, stop_panel);
+    registered = device().add_subsystem(kPanelOrder, "panel", start_panel, [](std::string&) {
+        stop_panel();
+        return true;
+    });
 }
 
 bool set_panel_rotation(int degrees) {
