@@ -5,6 +5,7 @@
 #include <ce/message_box.h>
 #include <ce/registry.h>
 #include <cehost/answers.h>
+#include <cehost/registry.h>
 #include <cehost/system.h>
 
 #include <iostream>
@@ -59,10 +60,13 @@ ResettingCall call_resetting(const std::string& what, const std::function<BOOL(B
     // A granted reset does not return into the client API: the step ends with it.
     ended.returned = cehost::run_until_reset([&] { ended.result = call(&ended.reset); });
     size_t asked = cehost::message_boxes().size() - boxes;
+    if (ended.returned && ended.result) ended.saved = cehost::save_registry(ended.unsaved);
     std::cout << what << ": ";
     if (ended.returned)
-        std::cout << (ended.result ? "applied" : "not applied") << ", "
-                  << (ended.reset ? "a reset is required" : "no reset needed");
+        std::cout << (!ended.result ? "not applied"
+                      : ended.saved ? "applied"
+                                    : "not saved")
+                  << ", " << (ended.reset ? "a reset is required" : "no reset needed");
     else
         std::cout << "the device resets";
     std::cout << ", " << asked << " message box" << (asked == 1 ? "" : "es") << std::endl;

@@ -45,9 +45,13 @@ struct ResettingCall {
     bool returned = false; // false: a granted reset ended it
     BOOL result = FALSE;
     BOOL reset = FALSE; // the call's reset-required flag
+    // A change that returned is saved at once: "applied" means it lasts. (A reset writes the
+    // registry itself, and fails the step if it cannot.)
+    bool saved = true;
+    std::string unsaved; // why not
 };
 // Runs CALL(&reset_required) from this device thread and prints "WHAT: applied, no reset needed,
-// 1 message box" (or "not applied", "a reset is required", "the device resets"). The step's
+// 1 message box" (or "not applied", "not saved", "a reset is required", "the device resets"). The step's
 // unused answers end with it.
 ResettingCall call_resetting(const std::string& what, const std::function<BOOL(BOOL*)>& call);
 

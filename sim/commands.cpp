@@ -51,12 +51,19 @@ class ClockHold {
     ClockHold& operator=(const ClockHold&) = delete;
 };
 
+// Shuts the device down; a shutdown that could not keep the registry fails a run that had not
+// failed already.
+int shut_down(int status) {
+    std::string error;
+    if (cehost::device().shutdown(error)) return status;
+    complain(error);
+    return status == kExitDone ? kExitDeviceFailed : status;
+}
+
 // Runs the steps with the device clock held, then shuts the device down. ECHO prints each step.
 int run_all(const Scenario& scenario, Session& session, bool echo) {
     ClockHold hold;
-    int status = run_steps(scenario, session, echo).value_or(kExitDone);
-    cehost::device().shutdown();
-    return status;
+    return shut_down(run_steps(scenario, session, echo).value_or(kExitDone));
 }
 
 } // namespace
@@ -72,8 +79,7 @@ int boot_command(const Options& options) {
         complain("boot failed: " + error);
         return kExitDeviceFailed;
     }
-    device.shutdown();
-    return kExitDone;
+    return shut_down(kExitDone);
 }
 
 int run_command(const Options& options) {

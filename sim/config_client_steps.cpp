@@ -16,6 +16,7 @@
 #include <ce/kernel.h>
 #include <ce/message_box.h>
 #include <cehost/answers.h>
+#include <cehost/registry.h>
 #include <cehost/system.h>
 
 #include <iostream>
@@ -193,6 +194,11 @@ StepStatus run_config_apply(Session&, const Step& step, std::string& error) {
     });
     if (call.returned && !call.result) {
         error = "config apply: \"" + name + "\" was not applied (declined, refused or unreadable)";
+        return StepStatus::Failed;
+    }
+    if (!call.saved) {
+        error =
+            "config apply: \"" + name + "\" runs, but the registry cannot be saved (" + call.unsaved + ")";
         return StepStatus::Failed;
     }
     // The monitor stays black meanwhile; the product's retries, every 3000 ms, connect it at the

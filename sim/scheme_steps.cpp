@@ -215,6 +215,11 @@ StepStatus run_scheme_apply(Session&, const Step& step, std::string& error) {
         error = "scheme apply: \"" + name + "\" was not applied (declined or refused)";
         return StepStatus::Failed;
     }
+    if (!call.saved) {
+        error = "scheme apply: \"" + name + "\" is shown, but the registry cannot be saved (" + call.unsaved +
+                ")";
+        return StepStatus::Failed;
+    }
     return StepStatus::Done;
 }
 
@@ -241,6 +246,10 @@ StepStatus run_restore_factory(Session&, const Step& step, std::string& error) {
         call_resetting("restore-factory", [&](BOOL* reset) { return restore(LX_WARN_ALL, TRUE, reset); });
     if (call.returned && !call.result) {
         error = "restore-factory: not applied (declined or refused)";
+        return StepStatus::Failed;
+    }
+    if (!call.saved) {
+        error = "restore-factory: the registry cannot be saved (" + call.unsaved + ")";
         return StepStatus::Failed;
     }
     return StepStatus::Done;

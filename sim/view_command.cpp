@@ -306,7 +306,10 @@ int view_command(const Options& options) {
         ViewLayout layout{panel.width, panel.height, scale};
         status = ViewLoop(layout).run();
     }
-    device.shutdown();
+    if (!device.shutdown(error)) {
+        complain(error);
+        if (status == kExitDone) status = kExitDeviceFailed;
+    }
     cehost::participate_in_clock(false);
     return status;
 }

@@ -111,7 +111,7 @@ bool start_gwes(std::string&) {
     return true;
 }
 
-void stop_gwes() {
+bool stop_gwes(std::string&) {
     gwes::GdiLock lock;
     gwes::GdiState& state = gwes::gdi();
     bool had_display = state.display != nullptr;
@@ -121,6 +121,7 @@ void stop_gwes() {
     if (had_display)
         for (DWORD set : kGwesApiSets)
             set_api_ready(set, false);
+    return true;
 }
 
 } // namespace

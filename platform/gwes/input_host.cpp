@@ -205,7 +205,7 @@ bool start_input(std::string&) {
     return true;
 }
 
-void stop_input() {
+bool stop_input(std::string&) {
     InputHost& h = host();
     HMODULE touch, keyboard;
     TouchEntries e;
@@ -227,6 +227,7 @@ void stop_input() {
     // The keyboard driver has no entry that stops it: the keys leave it before it goes.
     attach_keys(nullptr, nullptr);
     if (keyboard) FreeLibrary(keyboard);
+    return true;
 }
 
 } // namespace

@@ -129,7 +129,10 @@ void stop_monitors() {
 }
 
 void register_monitors() {
-    device().add_subsystem(kMonitorOrder, "monitors", start_monitors, stop_monitors);
+    device().add_subsystem(kMonitorOrder, "monitors", start_monitors, [](std::string&) {
+        stop_monitors();
+        return true;
+    });
 }
 
 int monitor_count() {

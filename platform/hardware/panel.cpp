@@ -128,7 +128,10 @@ void stop_panel() {
 }
 
 void register_panel() {
-    device().add_subsystem(kPanelOrder, "panel", start_panel, stop_panel);
+    device().add_subsystem(kPanelOrder, "panel", start_panel, [](std::string&) {
+        stop_panel();
+        return true;
+    });
 }
 
 bool set_panel_rotation(int degrees) {

@@ -128,24 +128,32 @@ bool Device::start_subsystems(std::string& error) {
         if (!ok) {
             error = s.name + ": " + (reason.empty() ? "failed to start" : reason);
             log("start " + s.name + " failed: " + (reason.empty() ? "no reason given" : reason));
-            stop_subsystems();
+            std::string stopped;
+            if (!stop_subsystems(stopped)) error += "; " + stopped;
             return false;
         }
     }
     return true;
 }
 
-void Device::stop_subsystems() {
+// Every subsystem stops even after one failed; ERROR names the first failure.
+bool Device::stop_subsystems(std::string& error) {
+    bool ok = true;
     while (started_ > 0) {
         const Subsystem& s = subsystems_[--started_];
         log("stop " + s.name);
-        if (s.stop) s.stop();
+        std::string reason;
+        if (!s.stop || s.stop(reason)) continue;
+        log("stop " + s.name + " failed: " + reason);
+        if (ok) error = s.name + ": " + reason;
+        ok = false;
     }
+    return ok;
 }
 
-void Device::tear_down(DeviceState during) {
+bool Device::tear_down(DeviceState during, std::string& error) {
     state_ = during;
-    stop_subsystems();
+    bool stopped = stop_subsystems(error);
     int threads = live_threads(0);
     terminate_threads(0, kTerminatedExitCode);
     if (!wait_for_threads_to_end())
@@ -159,6 +167,7 @@ void Device::tear_down(DeviceState during) {
     clear_power_interfaces();
     clear_reset_request();
     log("processes ended, modules unloaded");
+    return stopped;
 }
 
 bool Device::boot(const Profile& profile, const std::string& image_dir, std::string& error) {
@@ -199,7 +208,8 @@ bool Device::boot(const Profile& profile, const std::string& image_dir, std::str
         set_api_ready(set, true);
 
     if (!start_subsystems(error)) {
-        tear_down(DeviceState::ShuttingDown);
+        std::string ignored; // the started subsystems have stopped already
+        tear_down(DeviceState::ShuttingDown, ignored);
         state_ = DeviceState::Off;
         log("boot " + std::to_string(number) + " failed; the device is off");
         return false;
@@ -216,18 +226,32 @@ bool Device::reset(std::string& error) {
         return false;
     }
     log("soft reset");
-    tear_down(DeviceState::Resetting);
+    std::string stopped;
+    bool kept = tear_down(DeviceState::Resetting, stopped);
     state_ = DeviceState::Off;
+    if (!kept) {
+        error = "soft reset: " + stopped + "; the device is off";
+        log(error);
+        return false;
+    }
     Profile profile = *profile_;
     return boot(profile, image_dir_, error);
 }
 
-void Device::shutdown() {
-    if (state_ == DeviceState::Off) return;
+bool Device::shutdown(std::string& error) {
+    if (state_ == DeviceState::Off) return true;
     log("shutdown");
-    tear_down(DeviceState::ShuttingDown);
+    std::string stopped;
+    bool kept = tear_down(DeviceState::ShuttingDown, stopped);
     state_ = DeviceState::Off;
     log("the device is off");
+    if (!kept) error = "shutdown: " + stopped;
+    return kept;
+}
+
+void Device::shutdown() {
+    std::string error;
+    if (!shutdown(error)) log(error);
 }
 
 bool Device::poll_reset(std::string& error) {

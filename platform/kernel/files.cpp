@@ -75,10 +75,6 @@ bool resolve(LPCWSTR path, Target& t, bool wildcards = false) {
     return resolve_names(t.names, count, t.path);
 }
 
-bool host_stat(const std::string& host, struct stat64& st) {
-    return stat64(host.c_str(), &st) == 0;
-}
-
 bool read_only(const struct stat64& st) {
     return (st.st_mode & S_IWUSR) == 0;
 }
@@ -95,9 +91,8 @@ FILETIME filetime_of(const struct timespec& t) {
 }
 
 // The find record of a host entry; false for a name too long for it.
-bool find_record(const std::string& host, const std::u16string& name, WIN32_FIND_DATAW& data) {
-    struct stat64 st;
-    if (name.size() >= MAX_PATH || !host_stat(host, st)) return false;
+bool find_record(const struct stat64& st, const std::u16string& name, WIN32_FIND_DATAW& data) {
+    if (name.size() >= MAX_PATH) return false;
     data = WIN32_FIND_DATAW{};
     data.dwFileAttributes = attributes_of(st);
     data.ftCreationTime = filetime_of(st.st_ctim);
@@ -153,10 +148,6 @@ DWORD normalized_access(DWORD access) {
     return access & (GENERIC_READ | GENERIC_WRITE);
 }
 
-std::string parent_of(const std::string& host) {
-    return host.substr(0, host.rfind('/'));
-}
-
 bool copy_bytes(int from, int to) {
     static constexpr size_t kChunk = 64 * 1024;
     std::vector<char> buffer(kChunk);
@@ -209,7 +200,7 @@ CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURIT
     bool existed = t.exists();
     if (existed) {
         struct stat64 st;
-        if (!host_stat(t.path.host, st)) return fail_errno(INVALID_HANDLE_VALUE);
+        if (!stat_entry(t.path, st)) return fail_errno(INVALID_HANDLE_VALUE);
         if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
         if (creation == CREATE_NEW) return fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
         if (creation == TRUNCATE_EXISTING && !writes)
@@ -222,14 +213,14 @@ CEAPI HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURIT
             return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
     }
 
-    int flags = O_CLOEXEC | O_LARGEFILE | (writes ? O_RDWR : O_RDONLY);
+    int flags = O_LARGEFILE | (writes ? O_RDWR : O_RDONLY);
     if (!existed)
         flags |= O_CREAT | O_EXCL;
     else if (creation == CREATE_ALWAYS || creation == TRUNCATE_EXISTING)
         flags |= O_TRUNC;
     mode_t mode = (flags_and_attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    int fd = ::open(t.path.host.c_str(), flags, mode);
-    if (fd < 0) return fail_errno(INVALID_HANDLE_VALUE);
+    int fd = open_entry(t.path, flags, mode);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
     // A file made anew over an old one takes the new attributes.
     if (existed && creation == CREATE_ALWAYS && (flags_and_attributes & FILE_ATTRIBUTE_READONLY))
         fchmod(fd, 0444);
@@ -339,11 +330,16 @@ CEAPI HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
         return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
 
     const std::u16string& wanted = t.names.back();
+    // A name without wildcards that is a link is refused, as every other call refuses it.
+    Target whole;
+    if (!has_wildcards(wanted) && !resolve(pattern, whole)) return INVALID_HANDLE_VALUE;
+    Descriptor folder(open_entry(t.path, O_RDONLY | O_DIRECTORY));
+    if (!folder.valid()) return INVALID_HANDLE_VALUE;
     auto find = std::make_shared<FindObject>();
-    for (const auto& entry : visible_entries(t.path.host)) {
-        std::u16string name = from_utf8(entry);
+    for (const auto& entry : visible_entries(folder.get(), t.path.host)) {
+        std::u16string name = from_utf8(entry.name);
         WIN32_FIND_DATAW record;
-        if (pattern_matches(wanted, name) && find_record(t.path.host + "/" + entry, name, record))
+        if (pattern_matches(wanted, name) && find_record(entry.st, name, record))
             find->entries.push_back(record);
     }
     if (find->entries.empty())
@@ -374,11 +370,11 @@ CEAPI BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
     if (!resolve(from, source) || !resolve(to, dest)) return FALSE;
     struct stat64 src_st, dst_st;
     if (!source.exists()) return fail(source.missing_error());
-    if (!host_stat(source.path.host, src_st)) return fail_errno();
+    if (!stat_entry(source.path, src_st)) return fail_errno();
     if (S_ISDIR(src_st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     if (dest.exists()) {
         if (fail_if_exists) return fail(ERROR_FILE_EXISTS);
-        if (!host_stat(dest.path.host, dst_st)) return fail_errno();
+        if (!stat_entry(dest.path, dst_st)) return fail_errno();
         if (S_ISDIR(dst_st.st_mode) || read_only(dst_st)) return fail(ERROR_ACCESS_DENIED);
         if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino)
             return fail(ERROR_SHARING_VIOLATION);
@@ -386,23 +382,17 @@ CEAPI BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
         return fail(ERROR_PATH_NOT_FOUND);
     }
 
-    int in = ::open(source.path.host.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
-    if (in < 0) return fail_errno();
-    int out = ::open(dest.path.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_LARGEFILE, 0666);
-    if (out < 0) {
-        int err = errno;
-        ::close(in);
-        return fail(error_from_errno(err));
-    }
-    bool copied = copy_bytes(in, out);
+    Descriptor in(open_entry(source.path, O_RDONLY | O_LARGEFILE));
+    if (!in.valid()) return FALSE;
+    Descriptor out(open_entry(dest.path, O_WRONLY | O_CREAT | O_TRUNC | O_LARGEFILE, 0666));
+    if (!out.valid()) return FALSE;
+    bool copied = copy_bytes(in.get(), out.get());
     if (copied) {
         // The copy keeps the read-only bit and the times of its source, as on the device.
         struct timespec times[2] = {src_st.st_atim, src_st.st_mtim};
-        fchmod(out, src_st.st_mode & 07777);
-        futimens(out, times);
+        fchmod(out.get(), src_st.st_mode & 07777);
+        futimens(out.get(), times);
     }
-    ::close(in);
-    ::close(out);
     return copied;
 }
 
@@ -412,16 +402,18 @@ CEAPI BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
     if (!resolve(from, source) || !resolve(to, dest)) return FALSE;
     if (source.names.empty() || dest.names.empty()) return fail(ERROR_ACCESS_DENIED);
     if (!source.exists()) return fail(source.missing_error());
-    std::string target = dest.path.host;
+    int to_folder = dest.path.folder.get();
+    std::string target = dest.path.entry;
     if (dest.exists()) {
         // Only the same entry may be named again, to change the case of its name.
         if (dest.path.host != source.path.host) return fail(ERROR_ALREADY_EXISTS);
-        target = parent_of(source.path.host) + "/" + to_utf8(dest.names.back());
-        if (target == source.path.host) return TRUE;
+        to_folder = source.path.folder.get();
+        target = to_utf8(dest.names.back());
+        if (target == source.path.entry) return TRUE;
     } else if (!dest.parent_exists()) {
         return fail(ERROR_PATH_NOT_FOUND);
     }
-    if (::rename(source.path.host.c_str(), target.c_str()) != 0)
+    if (::renameat(source.path.folder.get(), source.path.entry.c_str(), to_folder, target.c_str()) != 0)
         return fail(errno == EINVAL ? ERROR_ACCESS_DENIED : error_from_errno(errno));
     return TRUE;
 }
@@ -432,9 +424,9 @@ CEAPI BOOL DeleteFileW(LPCWSTR path) {
     if (!resolve(path, t)) return FALSE;
     if (!t.exists()) return fail(t.missing_error());
     struct stat64 st;
-    if (!host_stat(t.path.host, st)) return fail_errno();
+    if (!stat_entry(t.path, st)) return fail_errno();
     if (S_ISDIR(st.st_mode) || read_only(st)) return fail(ERROR_ACCESS_DENIED);
-    if (::unlink(t.path.host.c_str()) != 0) return fail_errno();
+    if (::unlinkat(t.path.folder.get(), t.path.entry.c_str(), 0) != 0) return fail_errno();
     return TRUE;
 }
 
@@ -444,7 +436,7 @@ CEAPI BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     if (!resolve(path, t)) return FALSE;
     if (t.exists()) return fail(ERROR_ALREADY_EXISTS);
     if (!t.parent_exists()) return fail(ERROR_PATH_NOT_FOUND);
-    if (::mkdir(t.path.host.c_str(), 0777) != 0)
+    if (::mkdirat(t.path.folder.get(), t.path.entry.c_str(), 0777) != 0)
         return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(errno));
     return TRUE;
 }
@@ -456,10 +448,10 @@ CEAPI BOOL RemoveDirectoryW(LPCWSTR path) {
     if (t.names.empty()) return fail(ERROR_ACCESS_DENIED);
     if (!t.exists()) return fail(t.missing_error());
     struct stat64 st;
-    if (!host_stat(t.path.host, st)) return fail_errno();
+    if (!stat_entry(t.path, st)) return fail_errno();
     if (!S_ISDIR(st.st_mode)) return fail(ERROR_DIRECTORY);
     if (read_only(st)) return fail(ERROR_ACCESS_DENIED);
-    if (::rmdir(t.path.host.c_str()) != 0) return fail_errno();
+    if (::unlinkat(t.path.folder.get(), t.path.entry.c_str(), AT_REMOVEDIR) != 0) return fail_errno();
     return TRUE;
 }
 
@@ -468,7 +460,7 @@ CEAPI DWORD GetFileAttributesW(LPCWSTR path) {
     if (!resolve(path, t)) return INVALID_FILE_ATTRIBUTES;
     if (!t.exists()) return fail(t.missing_error(), INVALID_FILE_ATTRIBUTES);
     struct stat64 st;
-    if (!host_stat(t.path.host, st)) return fail_errno(INVALID_FILE_ATTRIBUTES);
+    if (!stat_entry(t.path, st)) return fail_errno(INVALID_FILE_ATTRIBUTES);
     return attributes_of(st);
 }
 
@@ -479,9 +471,10 @@ CEAPI BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
     if (t.names.empty()) return fail(ERROR_ACCESS_DENIED);
     if (!t.exists()) return fail(t.missing_error());
     struct stat64 st;
-    if (!host_stat(t.path.host, st)) return fail_errno();
+    if (!stat_entry(t.path, st)) return fail_errno();
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
-    if (::chmod(t.path.host.c_str(), mode) != 0) return fail_errno();
+    if (::fchmodat(t.path.folder.get(), t.path.entry.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail_errno();
     return TRUE;
 }

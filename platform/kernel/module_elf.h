@@ -24,7 +24,7 @@ inline std::optional<std::vector<std::string>> read_needed(const std::string& ho
         bool read(void* to, size_t size, off_t at) const {
             return pread(fd, to, size, at) == static_cast<ssize_t>(size);
         }
-    } file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC)};
+    } file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (file.fd < 0) return std::nullopt;
 
     ElfW(Ehdr) header;

@@ -4,6 +4,7 @@
 #include "module_table.h"
 #include "process_table.h"
 #include "sched.h"
+#include "storage_paths.h"
 #include "storage_text.h"
 
 #include <ce/errors.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace ce::kernel {
 namespace {
@@ -133,7 +135,7 @@ bool is_bare(std::u16string_view name) {
 struct Found {
     std::string host;
     std::u16string device;
-    struct stat st;
+    struct stat64 st;
 };
 
 std::u16string device_path_of(const std::string& host) {
@@ -146,23 +148,59 @@ std::u16string device_path_of(const std::string& host) {
     return from_utf8(relative);
 }
 
-std::optional<Found> found_at(const std::string& host) {
-    Found f{host, {}, {}};
-    if (host.empty() || stat(host.c_str(), &f.st) != 0 || !S_ISREG(f.st.st_mode)) return std::nullopt;
-    f.device = device_path_of(host);
+// The module file at DEVICE_PATH; none when there is no file there, and none with REFUSED set
+// when the path goes through a symbolic link (the file API's refusal).
+std::optional<Found> found_at(const std::u16string& device_path, bool& refused) {
+    std::vector<std::u16string> names;
+    HostPath path;
+    if (!split_device_path(device_path, names) || !resolve_names(names, names.size(), path)) {
+        refused = GetLastError() == ERROR_ACCESS_DENIED;
+        return std::nullopt;
+    }
+    Found f{path.host, {}, {}};
+    if (path.found != names.size() || !stat_entry(path, f.st) || !S_ISREG(f.st.st_mode)) return std::nullopt;
+    f.device = device_path_of(path.host);
     return f;
 }
 
-// A bare name is looked for in \Windows, then in the image root; a path is taken as given.
+// A bare name is looked for in \Windows, then in the image root; a path is taken as given. Fails
+// with ERROR_MOD_NOT_FOUND, or ERROR_ACCESS_DENIED for a link where the module would be.
 std::optional<Found> find_file(const std::u16string& name) {
     std::vector<std::u16string> candidates;
     if (is_bare(name))
         candidates = {u"\\Windows\\" + name, u"\\" + name};
     else
         candidates = {name.front() == u'\\' ? name : u"\\" + name};
-    for (const auto& c : candidates)
-        if (auto f = found_at(cehost::host_path(c))) return f;
+    bool refused = false;
+    for (const auto& c : candidates) {
+        if (auto f = found_at(c, refused)) return f;
+        if (refused) return std::nullopt;
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
     return std::nullopt;
+}
+
+// The device module NAME that a module at DEVICE_PATH links, beside it.
+std::u16string beside(const std::u16string& device_path, const std::string& name) {
+    return device_path.substr(0, device_path.rfind(u'\\') + 1) + from_utf8(name);
+}
+
+// Whether the device modules that NEEDED names, beside DEVICE_PATH, and all they link in turn
+// lie in the image without a symbolic link: the host's loader opens them by path when the
+// module is loaded, and would follow one.
+bool links_inside(const std::u16string& device_path, const std::vector<std::string>& needed,
+                  std::set<std::u16string>& seen) {
+    for (const auto& name : needed) {
+        std::u16string path = beside(device_path, name);
+        if (!seen.insert(path).second) continue;
+        bool refused = false;
+        auto linked = found_at(path, refused);
+        if (refused) return false;
+        if (!linked) continue; // a host library
+        auto further = read_needed(linked->host);
+        if (further && !links_inside(linked->device, *further, seen)) return false;
+    }
+    return true;
 }
 
 HMODULE add_reference(Module& m, bool driver) {
@@ -216,6 +254,8 @@ HMODULE load_new(Loader& l, const Found& f, bool driver, Unwind& u) {
         SetLastError(ERROR_BAD_FORMAT);
         return nullptr;
     }
+    std::set<std::u16string> seen;
+    if (!links_inside(f.device, *needed, seen)) return nullptr; // the refusal's error is set
     void* dl = dlopen(f.host.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
         SetLastError(load_error(dlerror()));
@@ -239,9 +279,9 @@ HMODULE load_new(Loader& l, const Found& f, bool driver, Unwind& u) {
 
     // The device modules it links lie beside it (the host's loader found them through $ORIGIN);
     // each attaches before it and keeps a reference from it.
-    std::string folder = f.host.substr(0, f.host.rfind('/'));
     for (const auto& name : *needed) {
-        auto linked = found_at(folder + "/" + name);
+        bool refused = false;
+        auto linked = found_at(beside(f.device, name), refused);
         if (!linked) continue; // a host library
         HMODULE h = load_found(l, *linked, false, u);
         if (!h) {
@@ -312,10 +352,7 @@ HMODULE load_module(std::u16string_view name, std::u16string_view extension, boo
     std::lock_guard g(l.lock);
     if (is_bare(n) && equal_nocase(n, kCoreName)) return add_reference(*l.find(l.core), driver);
     auto found = find_file(n);
-    if (!found) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
+    if (!found) return nullptr;
     Unwind u;
     HMODULE handle = load_found(l, *found, driver, u);
     u.rethrow();

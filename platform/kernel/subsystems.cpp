@@ -30,10 +30,14 @@ bool start_registry(std::string& reason) {
     return load_registry(reason);
 }
 
-void stop_registry() {
+// A registry that cannot be written fails the stop: the rename never happened, so the image
+// keeps its registry.reg whole as it was, and the device must not go on as if it had the changes.
+bool stop_registry(std::string& reason) {
     std::string error;
-    if (!save_registry(error)) device().log("registry: " + error);
+    bool saved = save_registry(error);
+    if (!saved) reason = "not saved (" + error + "); the image keeps its registry as it was";
     clear_registry();
+    return saved;
 }
 
 constexpr int kShellOrder = 50;
@@ -104,15 +108,16 @@ bool ends_within(DWORD process, std::chrono::steady_clock::duration limit) {
 
 // The shell is asked to quit, so that it stops between two messages rather than in the middle
 // of a paint; one that does not is ended.
-void stop_shell() {
+bool stop_shell(std::string&) {
     DWORD process = g_shell_process.exchange(0);
     DWORD thread = g_shell_thread.exchange(0);
-    if (!process) return;
+    if (!process) return true;
     if (!PostThreadMessageW(thread, WM_QUIT, 0, 0) || !ends_within(process, kShellEndLimit)) {
         terminate_threads(process, 0);
         if (!ends_within(process, kShellEndLimit)) device().log("shell: its threads did not end");
     }
     set_api_ready(SH_SHELL, false);
+    return true;
 }
 
 } // namespace

@@ -264,8 +264,8 @@ class FailureInjection : public lxtest::WholeDevice, public testing::WithParamIn
         WholeDevice::SetUp();
         cehost::clear_faults();
         g_window = {};
-        ASSERT_TRUE(device_.add_subsystem(kArmOrder, kArm, arm_window, [] {}));
-        ASSERT_TRUE(device_.add_subsystem(kDisarmOrder, kDisarm, disarm_window, [] {}));
+        ASSERT_TRUE(device_.add_subsystem(kArmOrder, kArm, arm_window, {}));
+        ASSERT_TRUE(device_.add_subsystem(kDisarmOrder, kDisarm, disarm_window, {}));
         ASSERT_TRUE(boot()) << error_;
         // Scaled onto the panel, so every drawing goes through the refresh path and its lock.
         before_ = screen_record(480, 640, 50);

@@ -42,7 +42,10 @@ class DeviceLifecycle : public testing::Test {
                 if (failure) reason = failure;
                 return failure == nullptr;
             },
-            [this, name] { events_.push_back("-" + name); }));
+            [this, name](std::string&) {
+                events_.push_back("-" + name);
+                return true;
+            }));
         added_.push_back(name);
     }
 

@@ -1,4 +1,5 @@
 // Device paths in the image folder, files, find handles and folders.
+#include "support/narrow.h"
 #include "support/test_device.h"
 
 #include <ce/kernel.h>
@@ -17,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string narrow(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
+using cetest::narrow;
 
 class Files : public ::testing::Test {
   protected:

@@ -1,4 +1,5 @@
 // The registry of a whole device: what it keeps across a reset, a shutdown and a fresh boot.
+#include "support/file_size_limit.h"
 #include "support/test_device.h"
 
 #include <ce/kernel.h>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -46,6 +48,13 @@ class DeviceRegistry : public testing::Test {
         LONG result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
         RegCloseKey(key);
         return result == ERROR_SUCCESS;
+    }
+    // The registry.reg temporaries left in the image.
+    int temporaries() const {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(image_.root()))
+            count += entry.path().filename().string().rfind("registry.reg.tmp", 0) == 0;
+        return count;
     }
     std::string file() const {
         std::ifstream in(image_.host("registry.reg"), std::ios::binary);
@@ -94,6 +103,48 @@ TEST_F(DeviceRegistry, RefusesToBootOnACorruptRegistryAndLeavesItAsItWas) {
     EXPECT_NE(error_.find("registry.reg:"), std::string::npos) << error_;
     EXPECT_EQ(device_.state(), cehost::DeviceState::Off);
     EXPECT_EQ(file(), before);
+}
+
+// A reset or shutdown whose registry cannot be written (a full disk, as far as a write can tell)
+// fails saying so and leaves the device off: booting again would run from the old registry as if
+// the changes had been kept. registry.reg stays whole as it was.
+TEST_F(DeviceRegistry, AStopThatCannotWriteTheRegistryFailsAndKeepsTheOldFile) {
+    struct Case {
+        const char* stop;
+        bool (*run)(cehost::Device&, std::string&);
+        const char* said; // how the error begins
+    };
+    const Case cases[] = {
+        {"reset", [](cehost::Device& d, std::string& e) { return d.reset(e); },
+         "soft reset: registry: not saved ("},
+        {"shutdown", [](cehost::Device& d, std::string& e) { return d.shutdown(e); },
+         "shutdown: registry: not saved ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        ASSERT_TRUE(boot()) << error_;
+        set(u"Flushed", 7, true);
+        const std::string before = file();
+        set(u"Unflushed", 8, false);
+        bool stopped;
+        {
+            cetest::FileSizeLimit limit;
+            ASSERT_TRUE(limit.armed());
+            stopped = c.run(device_, error_);
+        }
+        EXPECT_FALSE(stopped);
+        EXPECT_EQ(error_.rfind(c.said, 0), 0u) << error_;
+        EXPECT_NE(error_.find("File too large); the image keeps its registry as it was"), std::string::npos)
+            << error_;
+        EXPECT_EQ(device_.state(), cehost::DeviceState::Off);
+        EXPECT_EQ(file(), before);
+        EXPECT_EQ(temporaries(), 0);
+    }
+    // The next boot runs from what the image kept.
+    ASSERT_TRUE(boot()) << error_;
+    DWORD value = 0;
+    EXPECT_TRUE(get(u"Flushed", value) && value == 7);
+    EXPECT_FALSE(get(u"Unflushed", value));
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include <cehost/profile.h>
 #include <cehost/registry.h>
 
+#include "support/file_size_limit.h"
 #include "support/test_device.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,20 +157,16 @@ TEST_F(RegistryPersist, FailedWriteReportsTheFileAndKeepsTheOldOne) {
     ASSERT_EQ(set_dword(u"Flushed", 1, true), ERROR_SUCCESS);
     const std::string saved = contents(file);
     ASSERT_EQ(set_dword(u"Flushed", 2, false), ERROR_SUCCESS);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto old_handler = signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = before;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Persist", 0, 0, &key), ERROR_SUCCESS);
-    EXPECT_EQ(RegFlushKey(key), ERROR_CANTWRITE);
-    RegCloseKey(key);
     std::string error;
-    EXPECT_FALSE(cehost::save_registry(error));
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, old_handler);
+    {
+        cetest::FileSizeLimit limit;
+        ASSERT_TRUE(limit.armed());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Persist", 0, 0, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegFlushKey(key), ERROR_CANTWRITE);
+        RegCloseKey(key);
+        EXPECT_FALSE(cehost::save_registry(error));
+    }
     EXPECT_EQ(error.rfind(file + ".tmp-", 0), 0u) << error;
     EXPECT_NE(error.find(": File too large"), std::string::npos) << error;
     EXPECT_EQ(contents(file), saved);

@@ -1,4 +1,6 @@
 // Wide strings, case mapping, code-page conversion and wsprintfW.
+#include "support/narrow.h"
+
 #include <ce/kernel.h>
 
 #include <gtest/gtest.h>
@@ -7,12 +9,7 @@
 
 namespace {
 
-std::string narrow(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
+using cetest::narrow;
 
 struct FormatCase {
     const char16_t* expected;

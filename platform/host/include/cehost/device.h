@@ -20,7 +20,9 @@ CEHOST_API const char* device_state_name(DeviceState state);
 
 // A subsystem's start: true when it runs; on failure it sets REASON and leaves nothing running.
 using SubsystemStart = std::function<bool(std::string& reason)>;
-using SubsystemStop = std::function<void()>;
+// A subsystem's stop: it always stops; false with REASON when it could not keep what the device
+// must keep across the stop (the registry that cannot be written).
+using SubsystemStop = std::function<bool(std::string& reason)>;
 using DeviceLog = std::function<void(const std::string& line)>;
 
 // One per host process (device()). Driven from one host thread; state() and boot_count() may be
@@ -37,9 +39,13 @@ class CEHOST_API Device {
     // False with ERROR ("NAME: reason" for a failed subsystem) when it is not Off or a step fails;
     // the device is then Off again.
     bool boot(const Profile& profile, const std::string& image_dir, std::string& error);
-    // Soft reset: stops everything, then boots again from the same profile and image.
+    // Soft reset: stops everything, then boots again from the same profile and image. A stop that
+    // fails (the registry cannot be written) leaves the device Off, false with ERROR saying why:
+    // booting again would run from what the image had before and lose the changes silently.
     bool reset(std::string& error);
-    // Stops everything; the device is Off. Nothing to do when it is already Off.
+    // Stops everything; the device is Off. Nothing to do when it is already Off. False with ERROR
+    // when a stop failed (the device is Off all the same); the form without ERROR logs it.
+    bool shutdown(std::string& error);
     void shutdown();
     // For the host after each step: performs the reset a device thread asked for. True when no
     // reset was pending or the reset succeeded.
@@ -64,8 +70,8 @@ class CEHOST_API Device {
         SubsystemStop stop;
     };
     bool start_subsystems(std::string& error);
-    void stop_subsystems();
-    void tear_down(DeviceState during);
+    bool stop_subsystems(std::string& error);
+    bool tear_down(DeviceState during, std::string& error);
 
     std::vector<Subsystem> subsystems_; // sorted by order, then by when they were added
     size_t started_ = 0;                // subsystems_[0, started_) are running
