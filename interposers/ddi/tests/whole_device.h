@@ -28,7 +28,11 @@ class WholeDevice : public testing::Test {
         profile_ = *found;
         device_.set_clock(cehost::ClockMode::Manual);
     }
-    void TearDown() override { device_.shutdown(); }
+    // The device outlives the test: a log a test set must not call into the test once it is gone.
+    void TearDown() override {
+        device_.shutdown();
+        device_.set_log(nullptr);
+    }
 
     bool boot() { return device_.boot(profile_, image_.root(), error_); }
 
