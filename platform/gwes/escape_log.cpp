@@ -1,0 +1,48 @@
+// The log of the escapes GWES handed to display drivers, for tests and scenarios.
+#include <cehost/gwes.h>
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+namespace cehost {
+namespace {
+
+struct EscapeLog {
+    std::mutex lock;
+    std::deque<EscapeSent> entries;
+};
+
+EscapeLog& escape_log() {
+    static EscapeLog* log = new EscapeLog; // device threads may escape while the host exits
+    return *log;
+}
+
+} // namespace
+
+void record_escape(ULONG code, int in_size, const void* in, int result) {
+    EscapeSent e{code, {}, result};
+    if (in && in_size > 0) {
+        size_t words = std::min(size_t(in_size) / sizeof(ULONG), kEscapeWordsKept);
+        e.in.resize(words);
+        std::memcpy(e.in.data(), in, words * sizeof(ULONG));
+    }
+    EscapeLog& log = escape_log();
+    std::lock_guard guard(log.lock);
+    log.entries.push_back(std::move(e));
+    if (log.entries.size() > kEscapesKept) log.entries.pop_front();
+}
+
+std::vector<EscapeSent> escapes_sent() {
+    EscapeLog& log = escape_log();
+    std::lock_guard guard(log.lock);
+    return {log.entries.begin(), log.entries.end()};
+}
+
+void clear_escapes_sent() {
+    EscapeLog& log = escape_log();
+    std::lock_guard guard(log.lock);
+    log.entries.clear();
+}
+
+} // namespace cehost
