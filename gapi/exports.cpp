@@ -192,6 +192,7 @@ CEAPI BOOL DllMain(HANDLE module, DWORD reason, LPVOID) {
         release_real_library();
         GXUseLumaxis(0);
     } else if (reason == DLL_PROCESS_DETACH) {
+        forget_unloaded_real_library();
         GXCloseDisplay();
         release_real_library();
     }

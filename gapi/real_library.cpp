@@ -53,4 +53,11 @@ void release_real_library() {
     r = {};
 }
 
+// At the end of a process the system may have unloaded the library first.
+void forget_unloaded_real_library() {
+    RealLibrary& r = real_library();
+    WCHAR path[kPathChars];
+    if (r.module && !GetModuleFileNameW(r.module, path, kPathChars)) r = {};
+}
+
 } // namespace hlxgapi

@@ -15,5 +15,7 @@ template <class F> F real(GxFunction f) {
 }
 // Frees the library (module detach).
 void release_real_library();
+// Forgets the library without freeing it when the system unloaded it already.
+void forget_unloaded_real_library();
 
 } // namespace hlxgapi

@@ -57,7 +57,9 @@ void stop_refresh(State& s) {
     if (!s.refresh_thread) return;
     SetEvent(s.stop_event);
     SetThreadPriority(s.refresh_thread, THREAD_PRIORITY_HIGHEST);
-    WaitForSingleObject(s.done_event, INFINITE);
+    // A thread the system already ended (its process went) signals no done event: its end counts.
+    const HANDLE either[] = {s.done_event, s.refresh_thread};
+    WaitForMultipleObjects(2, either, FALSE, INFINITE);
     WaitForSingleObject(s.refresh_thread, INFINITE);
     close(s.refresh_thread);
     close(s.stop_event);

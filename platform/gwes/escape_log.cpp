@@ -1,7 +1,10 @@
 // The log of the escapes GWES handed to display drivers, for tests and scenarios.
 #include <cehost/gwes.h>
 
-#include <cstring>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -18,6 +21,13 @@ EscapeLog& escape_log() {
     return *log;
 }
 
+// Some escapes carry a value in the input pointer rather than an address (a cursor id): the words
+// are read only where the pointer leads to memory.
+bool copy_if_readable(void* to, const void* from, size_t bytes) {
+    iovec local{to, bytes}, remote{const_cast<void*>(from), bytes};
+    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == ssize_t(bytes);
+}
+
 } // namespace
 
 void record_escape(ULONG code, int in_size, const void* in, int result) {
@@ -25,7 +35,7 @@ void record_escape(ULONG code, int in_size, const void* in, int result) {
     if (in && in_size > 0) {
         size_t words = std::min(size_t(in_size) / sizeof(ULONG), kEscapeWordsKept);
         e.in.resize(words);
-        std::memcpy(e.in.data(), in, words * sizeof(ULONG));
+        if (!copy_if_readable(e.in.data(), in, words * sizeof(ULONG))) e.in.clear();
     }
     EscapeLog& log = escape_log();
     std::lock_guard guard(log.lock);

@@ -64,7 +64,7 @@ cases=(
     'boot ; expect escape 6301|expect escape needs "= VALUE" at the end'
     'run \Windows\menuprobe.exe|run needs a booted device (add a boot step before it)'
     'boot ; run|run needs PROGRAM [ARGS...]'
-    'boot ; run p 1 2 3 4 5|run takes only PROGRAM [ARGS...]'
+    'boot ; run p 1 2 3 4 5 6 7 8 9|run takes only PROGRAM [ARGS...]'
     # Steps that refuse what they are asked as they run (the device boots first).
     'answer msgbox Maybe|answer msgbox: OK, Cancel, Yes or No, not "Maybe"'
     'answer menu File//Open|answer menu: the captions from the menu to the item, as File/Open, not "File//Open"'

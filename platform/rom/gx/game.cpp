@@ -88,13 +88,19 @@ class Game {
     Game(const gxgame::Request& r, const Library& l, Notes& n) : request_(r), lib_(l), notes_(n) {}
 
     DWORD play(HINSTANCE instance) {
-        if (request_.virtual_mode)
-            if (auto use = lib_.named<PFN_GXUseLumaxis>("GXUseLumaxis")) notes_.put(u"Mode", DWORD(use(1)));
+        auto use = lib_.named<PFN_GXUseLumaxis>("GXUseLumaxis");
+        if (request_.virtual_mode && use) notes_.put(u"Mode", DWORD(use(1)));
         if (auto present = lib_.named<PFN_GXIsLumaxisPresent>("GXIsLumaxisPresent"))
             notes_.put(u"Present", DWORD(present()));
         window_ = make_window(instance);
+        if (window_) {
+            SetForegroundWindow(window_);
+            SetFocus(window_);
+        }
         note(u"OpenDisplay", GxFunction::OpenDisplay,
              [&](PFN_GXOpenDisplay f) { return f(window_, GX_FULLSCREEN); });
+        // Asking for the other mode while the display is open changes nothing.
+        if (opened_ && use) notes_.put(u"ModeWhileOpen", DWORD(use(request_.virtual_mode ? 0 : 1)));
         if (auto f = lib_.get<PFN_GXGetDisplayProperties>(GxFunction::GetDisplayProperties)) {
             properties_ = f();
             note_properties();

@@ -33,9 +33,11 @@ Game& game() {
 void take_keys(Game& g) {
     if (g.input) return;
     g.focus_before = GetFocus();
-    if (g.window && IsWindow(g.window)) {
-        SetForegroundWindow(g.window);
-        SetFocus(g.window);
+    // The display's window, or the game's active one when it asks for the keys alone.
+    HWND target = g.window && IsWindow(g.window) ? g.window : GetActiveWindow();
+    if (target) {
+        SetForegroundWindow(target);
+        SetFocus(target);
     }
     g.input = true;
 }
@@ -84,10 +86,10 @@ int end_draw() {
     return 1;
 }
 
+// The keys need no open display: a game drawing elsewhere (into a virtual screen) has them too.
 int open_input() {
     Game& g = game();
     std::lock_guard guard(g.lock);
-    if (!g.open) return 0;
     take_keys(g);
     return 1;
 }
@@ -95,7 +97,6 @@ int open_input() {
 int close_input() {
     Game& g = game();
     std::lock_guard guard(g.lock);
-    if (!g.open) return 0;
     give_keys_back(g);
     return 1;
 }
