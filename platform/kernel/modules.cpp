@@ -332,6 +332,39 @@ bool free_module(HMODULE handle) {
     return freed;
 }
 
+// Counts a reference the calling process took (delta 1) or gave back (-1); host threads hold none.
+void note_process_reference(HMODULE handle, int delta) {
+    DWORD process_id = current_process_id();
+    if (!handle || !process_id) return;
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    auto m = l.find(handle);
+    if (!m) return;
+    auto held = m->held_by.find(process_id);
+    if (delta > 0)
+        ++m->held_by[process_id];
+    else if (held != m->held_by.end() && --held->second == 0)
+        m->held_by.erase(held);
+}
+
+void release_process_modules(DWORD process_id) {
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    // Latest first, as the process would have freed them.
+    std::vector<std::pair<HMODULE, int>> held;
+    for (auto it = l.modules.rbegin(); it != l.modules.rend(); ++it) {
+        auto found = it->second->held_by.find(process_id);
+        if (found == it->second->held_by.end()) continue;
+        held.emplace_back(it->second->handle, found->second);
+        it->second->held_by.erase(found);
+    }
+    Unwind u;
+    for (auto [handle, count] : held)
+        while (count-- > 0 && l.find(handle))
+            release(l, handle, u);
+    u.rethrow();
+}
+
 std::shared_ptr<const Module> find_module(HMODULE handle) {
     auto& l = loader();
     std::lock_guard g(l.lock);
@@ -372,7 +405,9 @@ CEAPI HMODULE LoadLibraryW(LPCWSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return load_module(name, u".dll", false);
+    HMODULE module = load_module(name, u".dll", false);
+    note_process_reference(module, 1);
+    return module;
 }
 
 CEAPI HMODULE LoadDriver(LPCWSTR name) {
@@ -380,10 +415,12 @@ CEAPI HMODULE LoadDriver(LPCWSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // A driver belongs to the system that runs it, not to the process whose call loaded it.
     return load_module(name, u".dll", true);
 }
 
 CEAPI BOOL FreeLibrary(HMODULE module) {
+    note_process_reference(module, -1);
     return free_module(module) ? TRUE : FALSE;
 }
 
