@@ -34,6 +34,12 @@ const WCHAR* real_library_name() {
 void load(RealLibrary& r) {
     if (r.module) return;
     r.module = LoadLibraryW(real_library_name());
+    // Installed as "GX.DLL", the name test misses and "gx.dll" finds this very module: forwarding
+    // to itself would never end, so there is no real library.
+    if (r.module == state().instance) {
+        FreeLibrary(r.module);
+        r.module = nullptr;
+    }
     if (!r.module) return;
     for (int i = 0; i < kGxFunctionCount; ++i)
         r.functions[i] = GetProcAddress(r.module, kGxFunctionNames[i]);

@@ -69,7 +69,7 @@ StepStatus run_file(const Step& step, FileOp op, std::string& error) {
     const std::string verb(step.verb->name);
     for (const Argument& a : step.args)
         if (!inside_image(a.text)) {
-            error = verb + ": " + a.text + " is outside the device's image (a path begins with \\)";
+            error = verb + ": " + a.text + " is outside the image (a device path begins with \\)";
             return StepStatus::BadInput;
         }
     FileJob job{op, wide(step.args[0].text), step.args.size() > 1 ? wide(step.args[1].text) : u""};
