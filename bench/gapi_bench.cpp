@@ -189,6 +189,18 @@ void BM_VirtualBeginEndOnly(benchmark::State& state) {
     timed(state, [&] { return game.begin() && game.end(); });
 }
 
+// The platform's part of the handshake: a device thread started and waited for, doing nothing.
+void BM_ThreadStartAndEnd(benchmark::State& state) {
+    if (!Device::get().run({640, 480, 90})) return state.SkipWithError("the device did not start");
+    timed(state, [] {
+        HANDLE thread = CreateThread(
+            nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+        if (!thread) return false;
+        WaitForSingleObject(thread, INFINITE);
+        return CloseHandle(thread) != FALSE;
+    });
+}
+
 // One escape's round trip to the driver on a screen device context taken for it.
 void BM_EscapeRoundTrip(benchmark::State& state) {
     if (!Device::get().run({640, 480, 90})) return state.SkipWithError("the device did not start");
@@ -209,4 +221,5 @@ BENCHMARK(BM_PassThrough)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Virtual480x640)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Virtual640x480Turned)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VirtualBeginEndOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThreadStartAndEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EscapeRoundTrip)->Unit(benchmark::kMicrosecond);

@@ -323,13 +323,11 @@ constexpr Verb kVerbs[] = {
      .command = true},
     {.name = "escapes",
      .usage = "escapes",
-     .summary = "print the escapes programs sent the display drivers since the last time (code, input, "
-                "result) and forget them",
+     .summary = "print the escapes sent to the display drivers since the last time, and forget them",
      .run = run_escapes},
     {.name = "expect escape-sent",
      .usage = "expect escape-sent CODE [COUNT] [--in WORDS...]",
-     .summary = "stop unless CODE (with input beginning WORDS) was sent COUNT times (or at least once) "
-                "since the last escapes",
+     .summary = "stop unless CODE (its input beginning WORDS) was sent COUNT times, or at least once",
      .kinds = {Text, Number},
      .arity = 2,
      .optional = 1,
