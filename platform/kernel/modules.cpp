@@ -347,21 +347,24 @@ void note_process_reference(HMODULE handle, int delta) {
         m->held_by.erase(held);
 }
 
+// First loaded first: a library's detach still finds what it loaded itself, and frees it. The
+// counts are read afresh for each reference, as each detach may free what it loaded.
 void release_process_modules(DWORD process_id) {
     auto& l = loader();
     std::lock_guard g(l.lock);
-    // Latest first, as the process would have freed them.
-    std::vector<std::pair<HMODULE, int>> held;
-    for (auto it = l.modules.rbegin(); it != l.modules.rend(); ++it) {
-        auto found = it->second->held_by.find(process_id);
-        if (found == it->second->held_by.end()) continue;
-        held.emplace_back(it->second->handle, found->second);
-        it->second->held_by.erase(found);
-    }
     Unwind u;
-    for (auto [handle, count] : held)
-        while (count-- > 0 && l.find(handle))
-            release(l, handle, u);
+    for (;;) {
+        std::shared_ptr<Module> next;
+        for (const auto& [value, m] : l.modules)
+            if (m->held_by.count(process_id)) {
+                next = m;
+                break;
+            }
+        if (!next) break;
+        auto held = next->held_by.find(process_id);
+        if (--held->second == 0) next->held_by.erase(held);
+        release(l, next->handle, u);
+    }
     u.rethrow();
 }
 
