@@ -12,7 +12,7 @@
 
 #include <ce/metrics.h>
 
-#include <cstring>
+#include <utility>
 
 namespace hlxgapi {
 

@@ -17,6 +17,7 @@
 #include <ce/window.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -156,16 +157,21 @@ class Game {
         notes_.put(u"Format", properties_.ffFormat);
     }
 
+    // Up, Down, Left, Right, A, B, C and Start of each layout, as virtual keys.
     void note_default_keys() {
         auto f = lib_.get<PFN_GXGetDefaultKeys>(GxFunction::GetDefaultKeys);
         if (!f) return;
-        GXKeyList keys = f(GX_NORMALKEYS);
-        const GXKeyEntry* in_order[] = {&keys.Up, &keys.Down, &keys.Left, &keys.Right,
-                                        &keys.A,  &keys.B,    &keys.C,    &keys.Start};
-        std::u16string text;
-        for (const GXKeyEntry* k : in_order)
-            text += (text.empty() ? u"" : u" ") + to_text(DWORD(USHORT(k->vk)));
-        notes_.put(u"DefaultKeys", text);
+        const std::pair<const WCHAR*, int> layouts[] = {{u"DefaultKeys", GX_NORMALKEYS},
+                                                        {u"LandscapeKeys", GX_LANDSCAPEKEYS}};
+        for (auto [name, option] : layouts) {
+            GXKeyList keys = f(option);
+            const GXKeyEntry* in_order[] = {&keys.Up, &keys.Down, &keys.Left, &keys.Right,
+                                            &keys.A,  &keys.B,    &keys.C,    &keys.Start};
+            std::u16string text;
+            for (const GXKeyEntry* k : in_order)
+                text += (text.empty() ? u"" : u" ") + to_text(DWORD(USHORT(k->vk)));
+            notes_.put(name, text);
+        }
     }
 
     static std::u16string to_text(DWORD value) {
