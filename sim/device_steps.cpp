@@ -9,8 +9,18 @@
 #include <ce/modules.h>
 #include <ce/wstring.h>
 
+#include <chrono>
+
 namespace cesim {
-namespace {} // namespace
+
+// The idle signal is not given while this (participating) thread runs, so it looks again each
+// millisecond.
+bool settle_device() {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMs);
+    while (!cehost::wait_device_idle(1))
+        if (std::chrono::steady_clock::now() >= limit) return false;
+    return true;
+}
 
 StepStatus run_boot(Session& session, const Step&, std::string& error) {
     return cehost::device().boot(session.profile, session.image, error) ? StepStatus::Done
@@ -23,6 +33,8 @@ StepStatus run_reset(Session&, const Step&, std::string& error) {
 
 StepStatus run_wait(Session&, const Step& step, std::string&) {
     cehost::run_device_for(step.args[0].number);
+    // What falls due at the wait's last moment runs before the next step looks.
+    if (cehost::clock_mode() == cehost::ClockMode::Discrete) settle_device();
     return StepStatus::Done;
 }
 

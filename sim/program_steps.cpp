@@ -10,15 +10,11 @@
 #include <ce/kernel.h>
 #include <ce/process.h>
 
-#include <chrono>
 #include <iostream>
 #include <string>
 
 namespace cesim {
 namespace {
-
-// How long, in real time, a started program may keep every thread busy before it is a failure.
-constexpr DWORD kSettleMs = 10000;
 
 struct StartFailure {
     DWORD error;
@@ -42,15 +38,6 @@ StepStatus refused(const std::string& program, DWORD error, std::string& message
     return StepStatus::Failed;
 }
 
-// Whether every device thread came to wait within kSettleMs of real time. The idle signal is not
-// given while this (participating) thread runs, so it looks again each millisecond.
-bool settle() {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleMs);
-    while (!cehost::wait_device_idle(1))
-        if (std::chrono::steady_clock::now() >= limit) return false;
-    return true;
-}
-
 } // namespace
 
 StepStatus run_program(Session&, const Step& step, std::string& error) {
@@ -69,7 +56,7 @@ StepStatus run_program(Session&, const Step& step, std::string& error) {
                                          nullptr, nullptr, &started))
         return refused(program, image.empty() ? DWORD(ERROR_INVALID_PARAMETER) : GetLastError(), error);
     CloseHandle(started.hThread);
-    bool settled = settle();
+    bool settled = settle_device();
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(started.hProcess, &code);
     CloseHandle(started.hProcess);

@@ -12,6 +12,10 @@ namespace cesim {
 
 using StepRun = StepStatus(Session& session, const Step& step, std::string& error);
 
+// How long, in real time, the device may keep every thread busy before a step gives up on it.
+inline constexpr DWORD kSettleMs = 10000;
+// Whether every device thread came to wait within kSettleMs of real time: device_steps.cpp.
+bool settle_device();
 // The device's life and its modules: device_steps.cpp.
 StepRun run_boot, run_reset, run_wait, run_expect_module, run_expect_display;
 // Writes a shot step's PICTURE to its FILE argument, enlarged by its --scale: shot_file.cpp.
@@ -54,5 +58,9 @@ StepRun run_draw_test_picture;
 StepRun run_program, run_answer_menu;
 // Menus held open, picked with the stylus and checked: menu_steps.cpp.
 StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
+// Files of the device through its own file API: file_steps.cpp.
+StepRun run_file_copy, run_file_move, run_file_delete;
+// What programs sent the display drivers, from GWES's log: escape_log_steps.cpp.
+StepRun run_escapes, run_expect_escape_sent;
 
 } // namespace cesim

@@ -7,6 +7,7 @@
 #include <ce/gdi.h>
 #include <ce/sync.h>
 #include <ce/window.h>
+#include <cehost/gwes.h>
 
 using namespace gwes;
 
@@ -141,8 +142,10 @@ CEAPI int ExtEscape(HDC hdc, int escape, int in_size, LPCSTR in, int out_size, L
         SetLastError(ERROR_NOT_SUPPORTED);
         return 0;
     }
-    return int(entry(display->pdev(), display->screen(), ULONG(escape), ULONG(in_size), const_cast<char*>(in),
-                     ULONG(out_size), out));
+    int result = int(entry(display->pdev(), display->screen(), ULONG(escape), ULONG(in_size),
+                           const_cast<char*>(in), ULONG(out_size), out));
+    cehost::record_escape(ULONG(escape), in_size, in, result);
+    return result;
 }
 
 CEAPI COLORREF SetTextColor(HDC hdc, COLORREF colour) {

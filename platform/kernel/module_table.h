@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,7 +32,8 @@ struct Module {
     bool platform = false;  // the platform's own module: it has only what the profile's system has
     PFN_DLLMAIN dll_main = nullptr;
     const CeExport* exports = nullptr;
-    std::vector<HMODULE> links; // modules it links that are device modules, one reference each
+    std::vector<HMODULE> links;   // modules it links that are device modules, one reference each
+    std::map<DWORD, int> held_by; // references LoadLibraryW gave each process, not yet freed
 };
 
 // Guards the records; held while DllMain runs, as the device's loader lock. Recursive, since
@@ -46,6 +48,10 @@ HMODULE load_module(std::u16string_view name, std::u16string_view extension, boo
 bool free_module(HMODULE handle);
 // The record of a loaded module; null when HANDLE is none. Read it under loader_lock().
 std::shared_ptr<const Module> find_module(HMODULE handle);
+
+// Drops the references process PROCESS_ID took with LoadLibraryW and never freed,
+// as the device's loader does when a process ends: a module only it held detaches and unloads.
+void release_process_modules(DWORD process_id);
 
 // A symbol the module itself defines (not one of a module it links); null when it has none.
 void* own_symbol(const Module& module, const char* name);

@@ -369,6 +369,42 @@ bool free_module(HMODULE handle) {
     return freed;
 }
 
+// Counts a reference the calling process took (delta 1) or gave back (-1); host threads hold none.
+void note_process_reference(HMODULE handle, int delta) {
+    DWORD process_id = current_process_id();
+    if (!handle || !process_id) return;
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    auto m = l.find(handle);
+    if (!m) return;
+    auto held = m->held_by.find(process_id);
+    if (delta > 0)
+        ++m->held_by[process_id];
+    else if (held != m->held_by.end() && --held->second == 0)
+        m->held_by.erase(held);
+}
+
+// First loaded first: a library's detach still finds what it loaded itself, and frees it. The
+// counts are read afresh for each reference, as each detach may free what it loaded.
+void release_process_modules(DWORD process_id) {
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    Unwind u;
+    for (;;) {
+        std::shared_ptr<Module> next;
+        for (const auto& [value, m] : l.modules)
+            if (m->held_by.count(process_id)) {
+                next = m;
+                break;
+            }
+        if (!next) break;
+        auto held = next->held_by.find(process_id);
+        if (--held->second == 0) next->held_by.erase(held);
+        release(l, next->handle, u);
+    }
+    u.rethrow();
+}
+
 std::shared_ptr<const Module> find_module(HMODULE handle) {
     auto& l = loader();
     std::lock_guard g(l.lock);
@@ -409,7 +445,9 @@ CEAPI HMODULE LoadLibraryW(LPCWSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return load_module(name, u".dll", false);
+    HMODULE module = load_module(name, u".dll", false);
+    note_process_reference(module, 1);
+    return module;
 }
 
 CEAPI HMODULE LoadDriver(LPCWSTR name) {
@@ -417,10 +455,12 @@ CEAPI HMODULE LoadDriver(LPCWSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // A driver belongs to the system that runs it, not to the process whose call loaded it.
     return load_module(name, u".dll", true);
 }
 
 CEAPI BOOL FreeLibrary(HMODULE module) {
+    note_process_reference(module, -1);
     return free_module(module) ? TRUE : FALSE;
 }
 

@@ -120,7 +120,17 @@ void end_process(const std::shared_ptr<ProcessObject>& process, DWORD exit_code,
 }
 
 // On the main thread after WinMain returned or unwound: its other threads go with it.
+// The libraries it loaded and never freed detach first, while the threads they started still run;
+// a process that was ended (a reset, the shutdown) leaves them to the loader's own unloading, as a
+// thread on its way out cannot run their detach.
 void main_thread_ended(const std::shared_ptr<ProcessObject>& process, DWORD exit_code) {
+    if (!self().terminating) {
+        try {
+            release_process_modules(process->id);
+        } catch (const ThreadTerminated&) {
+            // What it loaded is freed all the same.
+        }
+    }
     cehost::terminate_threads(process->id, exit_code);
     bool alone = wait_for_threads(process->id, 1);
     end_process(process, exit_code, alone);

@@ -1,5 +1,6 @@
 // Processes of .exe modules and of the system, and their enumeration through toolhelp.dll.
 #include <ce/kernel.h>
+#include <ce/modules.h>
 #include <ce/toolhelp.h>
 #include <cehost/clock.h>
 #include <cehost/process.h>
@@ -155,6 +156,29 @@ TEST_F(Processes, TheOtherThreadsEndWithTheProcess) {
         EXPECT_EQ(WaitForSingleObject(info.hThread, INFINITE), WAIT_OBJECT_0);
         EXPECT_EQ(cehost::live_threads(info.dwProcessId), 0);
     }
+}
+
+// What a process loaded and never freed goes with it: a library only it held detaches (and loads
+// afresh for the next process); one the host holds too stays.
+TEST_F(Processes, AnEndingProcessFreesTheLibrariesItLoaded) {
+    HMODULE counter = LoadLibraryW(u"TestCounter.dll");
+    ASSERT_NE(counter, nullptr) << GetLastError();
+    auto calls = reinterpret_cast<int (*)(const char*, DWORD)>(GetProcAddress(counter, "CountedCalls"));
+    ASSERT_NE(calls, nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_EQ(ended(start(u"TestApp.exe", u"load TestCounted.dll 5").hProcess), 5u);
+        EXPECT_EQ(calls("TestCounted", DLL_PROCESS_ATTACH), run);
+        EXPECT_EQ(calls("TestCounted", DLL_PROCESS_DETACH), run);
+        EXPECT_EQ(GetModuleHandleW(u"TestCounted.dll"), nullptr);
+    }
+    HMODULE held = LoadLibraryW(u"TestCounted.dll");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(ended(start(u"TestApp.exe", u"load TestCounted.dll 6").hProcess), 6u);
+    EXPECT_EQ(calls("TestCounted", DLL_PROCESS_DETACH), 2);
+    EXPECT_EQ(GetModuleHandleW(u"TestCounted.dll"), held);
+    FreeLibrary(held);
+    EXPECT_EQ(calls("TestCounted", DLL_PROCESS_DETACH), 3);
+    FreeLibrary(counter);
 }
 
 TEST_F(Processes, TheImageComesFromItsNameOrTheCommandLinesFirstWord) {

@@ -5,6 +5,7 @@
 #include <ce/types.h>
 
 #include <string>
+#include <vector>
 
 #define CEHOST_API __attribute__((visibility("default")))
 
@@ -26,5 +27,20 @@ struct DisplayInfo {
     int bpp = 0;
 };
 CEHOST_API DisplayInfo display_info();
+
+// One ExtEscape GWES handed to a display driver: the code, the input's words (at most
+// kEscapeWordsKept of them; none without an input buffer) and what the driver returned.
+struct EscapeSent {
+    ULONG code = 0;
+    std::vector<ULONG> in;
+    int result = 0;
+};
+inline constexpr size_t kEscapeWordsKept = 8;
+// Since boot or the last clear, in order; the oldest go past kEscapesKept.
+inline constexpr size_t kEscapesKept = 10000;
+CEHOST_API std::vector<EscapeSent> escapes_sent();
+CEHOST_API void clear_escapes_sent();
+// For GWES: notes one call.
+void record_escape(ULONG code, int in_size, const void* in, int result);
 
 } // namespace cehost

@@ -7,6 +7,7 @@
 //   instance CODE      ends with CODE when its instance is GetModuleHandleW(NULL), else 0
 //   leak EVENT CODE    creates the named event and ends with CODE without closing it
 //   unload EVENT       waits for ever; the module's unload sets the named event and waits on it
+//   load MODULE CODE   loads MODULE and ends with CODE without freeing it (0 when it cannot)
 #include <ce/kernel.h>
 
 #include <string>
@@ -96,6 +97,8 @@ CEAPI int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
         named_event(words[1]);
         return number(words[2]);
     }
+    if (words.size() == 3 && words[0] == u"load")
+        return LoadLibraryW(words[1].c_str()) ? number(words[2]) : 0;
     if (words.size() == 2 && words[0] == u"instance")
         return instance == GetModuleHandleW(nullptr) ? number(words[1]) : 0;
     return -1;
