@@ -153,6 +153,7 @@ bool Device::stop_subsystems(std::string& error) {
 
 bool Device::tear_down(DeviceState during, std::string& error) {
     state_ = during;
+    hold_module_unmaps(true);
     bool stopped = stop_subsystems(error);
     int threads = live_threads(0);
     terminate_threads(0, kTerminatedExitCode);
@@ -163,6 +164,7 @@ bool Device::tear_down(DeviceState during, std::string& error) {
     end_all_processes();
     ce::kernel::forget_stream_devices();
     unload_all_modules();
+    hold_module_unmaps(false);
     clear_api_sets();
     clear_power_interfaces();
     clear_reset_request();

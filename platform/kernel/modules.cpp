@@ -62,6 +62,8 @@ struct Loader {
     std::vector<HMODULE> order; // modules whose DllMain attached, in the order they did
     uintptr_t next = kFirstModuleHandle;
     HMODULE core = nullptr;
+    bool hold_unmaps = false;
+    std::vector<void*> held; // closed records whose code stays mapped, in the order they closed
 
     // A device that loads and frees modules for long enough runs through the handle values: they
     // start again at the first, past any still in use, and never reach 0.
@@ -217,7 +219,10 @@ void close_record(Loader& l, const std::shared_ptr<Module>& m, Unwind& u) {
     l.order.erase(std::remove(l.order.begin(), l.order.end(), m->handle), l.order.end());
     // Another module may be loaded at the same address later.
     forget_resources(*m);
-    if (m->dl) dlclose(m->dl);
+    if (m->dl && l.hold_unmaps)
+        l.held.push_back(m->dl);
+    else if (m->dl)
+        dlclose(m->dl);
     m->dl = nullptr;
     m->map = nullptr;
     for (auto it = m->links.rbegin(); it != m->links.rend(); ++it)
@@ -513,6 +518,16 @@ void skip_module_handles(DWORD count) {
     std::lock_guard g(l.lock);
     for (DWORD i = 0; i < count; ++i)
         l.new_handle();
+}
+
+void hold_module_unmaps(bool hold) {
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    l.hold_unmaps = hold;
+    if (hold) return;
+    for (auto it = l.held.rbegin(); it != l.held.rend(); ++it)
+        dlclose(*it);
+    l.held.clear();
 }
 
 void unload_all_modules() {

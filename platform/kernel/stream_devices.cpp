@@ -45,6 +45,10 @@ class DeviceObject : public Object {
     }
     ObjectKind kind() const override { return ObjectKind::Device; }
     BOOL io_control(DWORD code, const BYTE* in, DWORD in_size, BYTE* out, DWORD out_size, DWORD* returned) {
+        if (!driver_->io_control) {
+            SetLastError(kDeviceNotThere);
+            return FALSE;
+        }
         return driver_->io_control(open_, code, in, in_size, out, out_size, returned);
     }
 
@@ -152,8 +156,12 @@ HANDLE open_stream_device(LPCWSTR name, DWORD access, DWORD share) {
     return handle_insert(std::make_shared<DeviceObject>(std::move(driver), open));
 }
 
+// The drivers' modules go next: a handle still open (its thread ended without closing it) must
+// not call into them when it is closed later, at the latest when the host exits.
 void forget_stream_devices() {
     std::lock_guard guard(drivers_lock());
+    for (auto& [name, driver] : drivers())
+        if (driver) *driver = StreamDriver{};
     drivers().clear();
 }
 

@@ -98,6 +98,26 @@ TEST_F(Modules, DllMainAttachesOnceAndDetachesAtTheLastFree) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// While the device goes down, a module whose last reference goes keeps its code mapped until the
+// device's threads have ended: one of them may still be waiting inside it (a program's process
+// ended and freed the library a driver thread waits in).
+TEST_F(Modules, AModuleFreedWhileTheDeviceGoesDownStaysMappedUntilItsThreadsHaveEnded) {
+    auto calls = counter();
+    ASSERT_NE(calls, nullptr);
+    HMODULE module = LoadLibraryW(u"TestCounted.dll");
+    ASSERT_NE(module, nullptr) << GetLastError();
+    auto instance = reinterpret_cast<HANDLE (*)()>(GetProcAddress(module, "CountedInstance"));
+    ASSERT_NE(instance, nullptr);
+    cehost::hold_module_unmaps(true);
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(calls("TestCounted", DLL_PROCESS_DETACH), 1) << "detached at its last free, as ever";
+    EXPECT_EQ(GetModuleHandleW(u"TestCounted.dll"), nullptr);
+    EXPECT_TRUE(host_has("TestCounted.dll"));
+    EXPECT_EQ(instance(), static_cast<HANDLE>(module)) << "its code still runs";
+    cehost::hold_module_unmaps(false);
+    EXPECT_FALSE(host_has("TestCounted.dll"));
+}
+
 // After about a million loads the handle values run out: they start again, never at 0 nor at a
 // module still loaded.
 TEST_F(Modules, HandlesStartAgainAfterTheLastWithoutReusingOneInUse) {

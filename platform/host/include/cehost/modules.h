@@ -10,6 +10,10 @@ namespace cehost {
 // Calls DllMain with process detach on every module still loaded and unloads it, latest load
 // first. coredll.dll stays. For reset and shutdown, once no device thread runs module code.
 CEHOST_API void unload_all_modules();
+// While the device goes down its threads may still run in a module whose last reference goes
+// (a program's process ends and frees a library another thread waits in): modules then leave the
+// address space only when this is turned off again, after every device thread has ended.
+CEHOST_API void hold_module_unmaps(bool hold);
 // Moves the loader's next module handle on by COUNT handles, as that many loads and frees would.
 CEHOST_API void skip_module_handles(DWORD count);
 
