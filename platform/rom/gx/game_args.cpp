@@ -1,23 +1,11 @@
 #include "game_args.h"
 
+#include "../programs/command_words.h"
+
 #include <vector>
 
 namespace gxgame {
 namespace {
-
-std::vector<std::u16string> words_of(const WCHAR* line) {
-    std::vector<std::u16string> words;
-    std::u16string word;
-    for (const WCHAR* c = line ? line : u"";; ++c) {
-        if (*c == u' ' || *c == u'\t' || *c == 0) {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-            if (*c == 0) return words;
-        } else {
-            word += *c;
-        }
-    }
-}
 
 std::optional<DWORD> number(const std::u16string& word) {
     if (word.empty() || word.size() > 9) return std::nullopt;
@@ -42,7 +30,7 @@ constexpr Switch kSwitches[] = {
 } // namespace
 
 std::optional<Request> parse_request(const WCHAR* command_line) {
-    std::vector<std::u16string> words = words_of(command_line);
+    std::vector<std::u16string> words = rom::command_words(command_line);
     Request r;
     size_t i = 0;
     if (i < words.size()) r.library = words[i++];

@@ -2,6 +2,8 @@
 // writes the chosen id (0 when dismissed) into HKCU\Software\Probe "MenuChoice", where scenarios
 // read it. With "post" the choice comes as the posted WM_COMMAND instead of the returned id.
 // Exit code 0, or the Win32 error of what failed (nothing is written then).
+#include "command_words.h"
+
 #include <ce/errors.h>
 #include <ce/kernel.h>
 #include <ce/menus.h>
@@ -24,20 +26,6 @@ struct Request {
     bool post = false;
 };
 
-std::vector<std::u16string> words_of(const WCHAR* line) {
-    std::vector<std::u16string> words;
-    std::u16string word;
-    for (const WCHAR* c = line ? line : u"";; ++c) {
-        if (*c == u' ' || *c == u'\t' || *c == 0) {
-            if (!word.empty()) words.push_back(word);
-            word.clear();
-            if (*c == 0) return words;
-        } else {
-            word += *c;
-        }
-    }
-}
-
 std::optional<int> number(const std::u16string& word) {
     if (word.empty() || word.size() > 6) return std::nullopt;
     size_t i = word[0] == u'-' ? 1 : 0;
@@ -51,7 +39,7 @@ std::optional<int> number(const std::u16string& word) {
 }
 
 std::optional<Request> parse(const WCHAR* line) {
-    std::vector<std::u16string> words = words_of(line);
+    std::vector<std::u16string> words = rom::command_words(line);
     if (words.size() < 2 || words.size() > 3) return std::nullopt;
     auto x = number(words[0]), y = number(words[1]);
     if (!x || !y || (words.size() == 3 && words[2] != u"post")) return std::nullopt;
