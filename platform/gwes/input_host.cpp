@@ -4,6 +4,7 @@
 // the pen is down) and keys into key messages to the focus window.
 #include "input_deliveries.h"
 #include "input_host.h"
+#include "window_frame.h"
 
 #include <ce/errors.h>
 #include <ce/icons.h>
@@ -40,6 +41,7 @@ struct InputHost {
     HWND capture = nullptr;   // the window of the pen-down while the pen stays down
     HWND held = nullptr;      // where strokes go whatever the pen is on (hold_stylus)
     bool screen_down = false; // touch_screen's pen
+    bool nonclient = false;   // the pen went down on the capture window's frame
 };
 
 InputHost& host() {
@@ -92,12 +94,26 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     InputHost& h = host();
     HWND target;
     UINT message;
+    bool nonclient;
+    gwes::Hit hit = gwes::Hit::Client;
     {
         std::lock_guard guard(h.lock);
-        if (down && !was_down) h.capture = h.held ? h.held : WindowFromPoint(screen);
+        if (down && !was_down) {
+            h.capture = h.held ? h.held : WindowFromPoint(screen);
+            if (h.capture && !h.held) hit = gwes::hit_test(h.capture, screen);
+            h.nonclient = h.capture && hit != gwes::Hit::Client;
+        }
         target = h.capture ? h.capture : WindowFromPoint(screen);
+        nonclient = h.capture && h.nonclient;
         message = !down ? WM_LBUTTONUP : was_down ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
         if (!down) h.capture = nullptr;
+    }
+    if (nonclient) {
+        // The frame's parts act through DefWindowProc, with the screen position.
+        static_assert(WM_NCLBUTTONDOWN - WM_NCMOUSEMOVE == WM_LBUTTONDOWN - WM_MOUSEMOVE);
+        UINT nc = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        deliver(target, nc, message == WM_LBUTTONDOWN ? WPARAM(hit) : 0, client_position(screen), screen);
+        return TRUE;
     }
     POINT client = screen;
     if (target) ScreenToClient(target, &client);

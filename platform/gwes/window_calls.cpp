@@ -2,6 +2,7 @@
 #include "../kernel/faults.h"
 #include "class_registry.h"
 #include "message_queue.h"
+#include "window_frame.h"
 #include "window_layout.h"
 
 #include <ce/errors.h>
@@ -89,7 +90,7 @@ HWND create_window(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD styl
         if (style & WS_CHILD) {
             w->parent = parent;
             w->id = reinterpret_cast<LONG_PTR>(menu);
-            origin = POINT{p->rect.left, p->rect.top};
+            origin = client_origin(p);
             area = RECT{}; // a default child is empty at the origin
         } else {
             // A parent of a top-level window is its owner (its own top-level ancestor).
@@ -257,9 +258,8 @@ CEAPI HWND SetParent(HWND window, HWND parent) {
     from.erase(std::remove(from.begin(), from.end(), window), from.end());
     // The window keeps its place relative to its parent's client origin.
     Window* o = wm->find(old);
-    LONG ox = o ? o->rect.left : 0, oy = o ? o->rect.top : 0;
-    LONG nx = p ? p->rect.left : 0, ny = p ? p->rect.top : 0;
-    shift_subtree(*wm, *w, nx - ox, ny - oy);
+    POINT from_origin = client_origin(o), to_origin = client_origin(p);
+    shift_subtree(*wm, *w, to_origin.x - from_origin.x, to_origin.y - from_origin.y);
     w->parent = parent;
     if (p)
         w->style |= WS_CHILD;

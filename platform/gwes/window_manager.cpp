@@ -2,6 +2,7 @@
 
 #include "../kernel/scheduler.h"
 #include "gdi_state.h"
+#include "window_frame.h"
 
 #include <ce/errors.h>
 #include <ce/sync.h>
@@ -67,6 +68,7 @@ void start_afresh(WindowManager& wm) {
     wm.work_area = RECT{};
     load_sys_colours();
     load_system_fonts();
+    load_scroll_sizes();
 }
 
 // A thread's windows and queue go with it.

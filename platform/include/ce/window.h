@@ -65,6 +65,8 @@ static_assert(sizeof(WNDCLASSW) == 40);
 #define WS_EX_CONTEXTHELP 0x00000400u
 #define WS_EX_TOOLWINDOW 0x00000080u
 #define WS_EX_NOACTIVATE 0x08000000u
+// The caption bar carries an OK button, which posts WM_COMMAND IDOK.
+#define WS_EX_CAPTIONOKBTN 0x80000000u
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
@@ -164,6 +166,10 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_SETICON 0x0080u
 #define WM_NCCREATE 0x0081u
 #define WM_NCDESTROY 0x0082u
+#define WM_NCPAINT 0x0085u
+#define WM_NCMOUSEMOVE 0x00A0u
+#define WM_NCLBUTTONDOWN 0x00A1u
+#define WM_NCLBUTTONUP 0x00A2u
 #define WM_KEYDOWN 0x0100u
 #define WM_KEYUP 0x0101u
 #define WM_CHAR 0x0102u
@@ -293,6 +299,54 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(PAINTSTRUCT) == 64);
 #endif
+
+// Scroll bars: SB_ bars and requests, SCROLLINFO and its SIF_ fields.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001u
+#define SIF_PAGE 0x0002u
+#define SIF_POS 0x0004u
+#define SIF_DISABLENOSCROLL 0x0008u
+#define SIF_TRACKPOS 0x0010u
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+static_assert(sizeof(SCROLLINFO) == 28);
+// The position is kept within MIN .. MAX - PAGE + 1; the result is the new position.
+CEAPI int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+CEAPI BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+CEAPI int SetScrollPos(HWND window, int bar, int pos, BOOL redraw);
+CEAPI int GetScrollPos(HWND window, int bar);
+CEAPI BOOL SetScrollRange(HWND window, int bar, int min, int max, BOOL redraw);
+#define SW_SCROLLCHILDREN 0x0001u
+#define SW_INVALIDATE 0x0002u
+#define SW_ERASE 0x0004u
+// Moves the client area's pixels by (DX, DY); what is uncovered is invalidated with
+// SW_INVALIDATE, and the children move with SW_SCROLLCHILDREN.
+CEAPI int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                         LPRECT updated, UINT flags);
 
 CEAPI BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 CEAPI BOOL ValidateRect(HWND window, const RECT* rect);
