@@ -254,6 +254,37 @@ TEST_F(WindowFrame, ScrollInfoKeepsThePositionInRange) {
     EXPECT_EQ(GetScrollPos(w, SB_HORZ), 0); // the horizontal range is 0..0
 }
 
+TEST_F(WindowFrame, ScrollWindowMovesChildrenAndInvalidatesTheUncoveredStrip) {
+    HWND w = framed(WS_VSCROLL, 0, {0, 0, 113, 100}); // client 100 x 100
+    HWND a = framed(WS_CHILD, 0, {10, 20, 30, 40}, w);
+    HWND b = framed(WS_CHILD, 0, {50, 80, 60, 90}, w);
+    pump();
+    RECT updated{};
+    EXPECT_EQ(
+        ScrollWindowEx(w, 0, -15, nullptr, nullptr, nullptr, &updated, SW_SCROLLCHILDREN | SW_INVALIDATE),
+        SIMPLEREGION);
+    EXPECT_EQ(updated.top, 85);
+    EXPECT_EQ(updated.bottom, 100);
+    EXPECT_EQ(updated.right, 100);
+    RECT update{};
+    ASSERT_TRUE(GetUpdateRect(w, &update, FALSE)); // the strip, and where the children were and are
+    EXPECT_EQ(update.bottom, 100);
+    for (auto [child, top] : {std::pair{a, 5}, std::pair{b, 65}}) {
+        POINT p{0, 0};
+        MapWindowPoints(child, w, &p, 1);
+        EXPECT_EQ(p.y, top);
+    }
+    // Without SW_SCROLLCHILDREN the children stay, and without SW_INVALIDATE nothing is due.
+    pump();
+    ScrollWindowEx(w, 5, 0, nullptr, nullptr, nullptr, &updated, 0);
+    EXPECT_EQ(updated.left, 0);
+    EXPECT_EQ(updated.right, 5);
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    POINT p{0, 0};
+    MapWindowPoints(a, w, &p, 1);
+    EXPECT_EQ(p.x, 10);
+}
+
 TEST_F(WindowFrame, NoPaintingWhileRedrawIsOff) {
     HWND w = framed(0, 0, {0, 0, 50, 50});
     pump();
