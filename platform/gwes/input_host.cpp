@@ -42,6 +42,7 @@ struct InputHost {
     HWND held = nullptr;      // where strokes go whatever the pen is on (hold_stylus)
     bool screen_down = false; // touch_screen's pen
     bool nonclient = false;   // the pen went down on the capture window's frame
+    bool lost = false;        // the pen went down on a disabled window
 };
 
 InputHost& host() {
@@ -84,6 +85,13 @@ LPARAM client_position(POINT p) {
     return LPARAM((DWORD(p.y) & 0xFFFF) << 16 | (DWORD(p.x) & 0xFFFF));
 }
 
+// A disabled window (or one inside a disabled one, such as a modal dialog's owner) takes no taps.
+bool enabled_with_ancestors(HWND window) {
+    for (HWND w = window; w; w = GetParent(w))
+        if (!IsWindowEnabled(w)) return false;
+    return true;
+}
+
 // GWES's sample callback: quarter pixels of the screen.
 BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     if (!(flags & TouchSampleValidFlag) || !(flags & TouchSampleIsCalibratedFlag)) return FALSE;
@@ -100,8 +108,14 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
         std::lock_guard guard(h.lock);
         if (down && !was_down) {
             h.capture = h.held ? h.held : WindowFromPoint(screen);
+            h.lost = h.capture && !h.held && !enabled_with_ancestors(h.capture);
+            if (h.lost) h.capture = nullptr;
             if (h.capture && !h.held) hit = gwes::hit_test(h.capture, screen);
             h.nonclient = h.capture && hit != gwes::Hit::Client;
+        }
+        if (h.lost) { // the stroke began on a disabled window: it goes nowhere
+            if (!down) h.lost = false;
+            return TRUE;
         }
         target = h.capture ? h.capture : WindowFromPoint(screen);
         nonclient = h.capture && h.nonclient;

@@ -163,6 +163,16 @@ FrameLayout frame_layout(const Window& w) {
     return f;
 }
 
+RECT frame_insets(DWORD style, DWORD ex_style) {
+    constexpr LONG kProbe = 1000; // a window large enough for every part
+    Window probe;
+    probe.style = style;
+    probe.ex_style = ex_style;
+    probe.rect = RECT{0, 0, kProbe, kProbe};
+    RECT c = frame_layout(probe).client;
+    return RECT{c.left, c.top, kProbe - c.right, kProbe - c.bottom};
+}
+
 RECT client_screen_rect(const Window& w) {
     return frame_layout(w).client;
 }

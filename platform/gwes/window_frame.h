@@ -42,6 +42,8 @@ void set_frame_log_pixels(ULONG x, ULONG y);
 void load_scroll_sizes();
 
 FrameLayout frame_layout(const Window& w);
+// How far a window of STYLE's client area stands in from each of its edges.
+RECT frame_insets(DWORD style, DWORD ex_style);
 // The client area in screen coordinates (the whole window when it has no frame).
 RECT client_screen_rect(const Window& w);
 bool has_frame(const Window& w);

@@ -1,6 +1,7 @@
 #include "window_manager.h"
 
 #include "../kernel/scheduler.h"
+#include "dialog_state.h"
 #include "gdi_state.h"
 #include "window_frame.h"
 
@@ -69,6 +70,7 @@ void start_afresh(WindowManager& wm) {
     load_sys_colours();
     load_system_fonts();
     load_scroll_sizes();
+    add_system_classes(wm);
 }
 
 // A thread's windows and queue go with it.

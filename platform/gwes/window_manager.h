@@ -68,7 +68,7 @@ struct Window {
     bool redraw_off = false;  // WM_SETREDRAW FALSE: nothing of it is painted
     ScrollBar scroll[2];      // SB_HORZ, SB_VERT
     int pressed = 0;          // the frame part (a Hit) the stylus went down on, while it is held
-    int drag_from = -1;        // a thumb drag: the stylus's offset into the thumb, in pixels
+    int drag_from = -1;       // a thumb drag: the stylus's offset into the thumb, in pixels
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool child() const { return (style & WS_CHILD) != 0; }

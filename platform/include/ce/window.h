@@ -105,7 +105,6 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_USERDATA (-21)
-#define DWL_MSGRESULT 0
 
 // Special window handles.
 #define HWND_TOP ((HWND)0)
@@ -158,6 +157,8 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_SHOWWINDOW 0x0018u
 #define WM_SETTINGCHANGE 0x001Au
 #define WM_FONTCHANGE 0x001Du
+#define WM_SETFONT 0x0030u
+#define WM_GETFONT 0x0031u
 #define WM_WINDOWPOSCHANGED 0x0047u
 #define WM_NOTIFY 0x004Eu
 #define WM_HELP 0x0053u
@@ -183,6 +184,9 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_HSCROLL 0x0114u
 #define WM_VSCROLL 0x0115u
 #define WM_INITMENUPOPUP 0x0117u
+#define WM_CTLCOLORMSGBOX 0x0132u
+#define WM_CTLCOLOREDIT 0x0133u
+#define WM_CTLCOLORLISTBOX 0x0134u
 #define WM_CTLCOLORBTN 0x0135u
 #define WM_CTLCOLORDLG 0x0136u
 #define WM_CTLCOLORSTATIC 0x0138u
