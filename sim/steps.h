@@ -40,5 +40,7 @@ StepRun run_draw_test_picture;
 StepRun run_program, run_answer_menu;
 // Menus held open, picked with the stylus and checked: menu_steps.cpp.
 StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
+// Dialogs and their controls: control_steps.cpp.
+StepRun run_controls, run_click_control, run_click_frame, run_choose_control, run_type, run_expect_control;
 
 } // namespace cesim

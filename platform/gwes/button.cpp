@@ -5,6 +5,7 @@
 #include <ce/controls.h>
 #include <ce/gdi.h>
 #include <ce/keybd.h>
+#include <ce/wstring.h>
 
 #include <vector>
 
@@ -211,6 +212,16 @@ bool inside_client(HWND w, LPARAM lparam) {
 }
 
 } // namespace
+
+std::optional<UINT> button_check_of(HWND window) {
+    WCHAR name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (ce_wcsicmp(name, WC_BUTTON) != 0) return std::nullopt;
+    UINT type = type_of(window);
+    if (!is_check(type) && !is_radio(type)) return std::nullopt;
+    auto s = states().copy(window);
+    return s ? s->check : BST_UNCHECKED;
+}
 
 LRESULT button_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     if (auto common = common_control_message(states(), w, message, wparam, lparam)) return *common;

@@ -169,6 +169,14 @@ void edit_notified(HWND w, WORD code) {
 
 } // namespace
 
+std::optional<ListModel> combo_box_model(HWND window, HWND* dropped_list, HFONT* font) {
+    auto s = states().copy(window);
+    if (!s) return std::nullopt;
+    if (font) *font = s->font;
+    if (dropped_list) *dropped_list = s->list;
+    return s->model;
+}
+
 LRESULT combo_box_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     if (auto op = list_op_of(kListMessages, message)) {
         bool changed = false;

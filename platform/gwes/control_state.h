@@ -61,6 +61,12 @@ HBRUSH parent_brush(HWND control, HDC dc, UINT message);
 HFONT control_font(HFONT chosen);
 int text_width(HDC dc, const std::u16string& text, size_t count);
 
+// What cesim reads of the controls.
+struct ListModel;
+std::optional<ListModel> list_box_model(HWND window, HFONT* font);
+std::optional<ListModel> combo_box_model(HWND window, HWND* dropped_list, HFONT* font);
+std::optional<UINT> button_check_of(HWND window);
+
 // The controls' window procedures.
 LRESULT button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -85,9 +85,9 @@ LPARAM client_position(POINT p) {
     return LPARAM((DWORD(p.y) & 0xFFFF) << 16 | (DWORD(p.x) & 0xFFFF));
 }
 
-// A disabled window (or one inside a disabled one, such as a modal dialog's owner) takes no taps.
+// A disabled window, or a child of a disabled one (a modal dialog's owner), takes no taps.
 bool enabled_with_ancestors(HWND window) {
-    for (HWND w = window; w; w = GetParent(w))
+    for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
         if (!IsWindowEnabled(w)) return false;
     return true;
 }

@@ -54,6 +54,13 @@ void select(HWND w, int index) {
 
 } // namespace
 
+std::optional<ListModel> list_box_model(HWND window, HFONT* font) {
+    auto s = states().copy(window);
+    if (!s) return std::nullopt;
+    if (font) *font = s->font;
+    return s->model;
+}
+
 LRESULT list_box_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     if (auto common = common_control_message(states(), w, message, wparam, lparam)) return *common;
     if (auto op = list_op_of(kListMessages, message)) {

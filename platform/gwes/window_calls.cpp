@@ -35,6 +35,15 @@ void insert_in_z_order(WindowManager& wm, Window& w) {
     list.insert(at, w.handle);
 }
 
+// A new style may change the frame: the children keep their places in the client area.
+void keep_children_in_client(WindowManager& wm, Window& w, POINT origin_before) {
+    POINT now = client_origin(&w);
+    if (now.x == origin_before.x && now.y == origin_before.y) return;
+    for (HWND c : w.children)
+        if (Window* child = wm.find(c))
+            shift_subtree(wm, *child, now.x - origin_before.x, now.y - origin_before.y);
+}
+
 // The value of a GetWindowLong index, as a pointer-wide value.
 LONG_PTR* extra_slot(Window& w, int index) {
     if (index < 0 || size_t(index) + sizeof(LONG_PTR) > w.extra.size()) return nullptr;
@@ -342,6 +351,7 @@ CEAPI LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
         WmLock wm;
         Window* w = window_of(*wm, window);
         if (!w) return 0;
+        POINT frame_before = client_origin(w);
         switch (index) {
         case GWL_WNDPROC:
             if (!value) {
@@ -377,6 +387,7 @@ CEAPI LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
             old = *slot;
             *slot = value;
         }
+        if (index == GWL_STYLE || index == GWL_EXSTYLE) keep_children_in_client(*wm, *w, frame_before);
         if (changed && shown(*wm, *w)) invalidate_window(*wm, *w, nullptr, true);
     }
     // A success whose old value is 0 leaves the last error at 0, as callers check it.

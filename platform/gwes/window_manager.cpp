@@ -3,6 +3,7 @@
 #include "../kernel/scheduler.h"
 #include "dialog_state.h"
 #include "gdi_state.h"
+#include "message_queue.h"
 #include "window_frame.h"
 
 #include <ce/errors.h>
@@ -150,15 +151,17 @@ void WindowManager::remove_window(Window& window) {
         if (other->owner && std::find(all.begin(), all.end(), other->owner) != all.end() &&
             std::find(all.begin(), all.end(), other->handle) == all.end())
             other->owner = nullptr;
+    bool lost_foreground = false;
     for (HWND h : all) {
         if (focus == h) focus = nullptr;
         if (active == h) active = nullptr;
-        if (foreground == h) foreground = nullptr;
+        if (foreground == h) foreground = nullptr, lost_foreground = true;
         auto it = windows.find(reinterpret_cast<uintptr_t>(h));
         if (it == windows.end()) continue;
         --it->second->cls->windows;
         windows.erase(it);
     }
+    if (lost_foreground) tell_task_bar(*this);
     // Posted messages of the windows stay in their queue; they are dropped when taken.
 }
 
