@@ -42,5 +42,7 @@ StepRun run_program, run_answer_menu;
 StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
 // Dialogs and their controls: control_steps.cpp.
 StepRun run_controls, run_click_control, run_click_frame, run_choose_control, run_type, run_expect_control;
+// Windows' scroll bars: scroll_steps.cpp.
+StepRun run_scroll, run_expect_scroll;
 
 } // namespace cesim

@@ -63,7 +63,7 @@ struct Verb {
     std::string_view name;  // its words, "shot panel"
     std::string_view usage; // "shot panel FILE.png"
     std::string_view summary;
-    std::array<ArgKind, 5> kinds{};
+    std::array<ArgKind, 6> kinds{};
     size_t arity = 0;    // arguments it takes at most
     size_t optional = 0; // how many of the last ones may be left out
     std::array<Flag, 8> flags{};

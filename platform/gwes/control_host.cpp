@@ -2,6 +2,7 @@
 #include "control_state.h"
 #include "list_model.h"
 #include "list_paint.h"
+#include "scroll_bar.h"
 #include "window_frame.h"
 
 #include <cehost/controls.h>
@@ -40,6 +41,23 @@ std::optional<ListContents> list_contents(HWND control) {
     }
     if (!dropped && !list_box) c.drop_rows.reset();
     return c;
+}
+
+std::optional<ScrollBarView> scroll_bar_view(HWND window, bool vertical) {
+    gwes::WmLock wm;
+    const gwes::Window* w = wm->find(window);
+    if (!w || !(w->style & (vertical ? WS_VSCROLL : WS_HSCROLL))) return std::nullopt;
+    gwes::FrameLayout f = gwes::frame_layout(*w);
+    const gwes::ScrollBar& bar = w->scroll[vertical ? SB_VERT : SB_HORZ];
+    gwes::ScrollParts p = gwes::scroll_parts(bar, vertical ? f.vscroll : f.hscroll, vertical);
+    ScrollBarView v{
+        p.back_arrow,  p.back_page, p.thumb, p.forward_page,         p.forward_arrow, bar.min, bar.max,
+        int(bar.page), bar.pos,     0,       gwes::scroll_limit(bar)};
+    LONG track =
+        vertical ? p.forward_arrow.top - p.back_arrow.bottom : p.forward_arrow.left - p.back_arrow.right;
+    LONG thumb = vertical ? p.thumb.bottom - p.thumb.top : p.thumb.right - p.thumb.left;
+    v.travel = thumb > 0 ? track - thumb : 0;
+    return v;
 }
 
 std::optional<UINT> button_check(HWND control) {

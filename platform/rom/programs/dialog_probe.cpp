@@ -4,7 +4,9 @@
 // - one count per notification, "N<id>.<code>" (N101.0 counts BN_CLICKED of the check box);
 // - "Draw103" the owner-drawn button's rectangle at its last WM_DRAWITEM, "L,T,R,B";
 // - at the end: "Result" (EndDialog's value), "Check101", "Radio108", "Edit104", "Combo105"
-//   (the selection), "Combo106" (its text), "List107" (the selection).
+//   (the selection), "Combo106" (its text), "List107" (the selection);
+// - its scroll bar (range 0..99, page 20): "V<code>" counts each SB_ code of WM_VSCROLL, and
+//   "VPos" the position the dialog moved to (by a line 1, by a page 20, or the thumb's).
 // On a Pocket PC the dialog gives up its caption, so that the task bar shows its title and "ok".
 // Exit code 0, or the Win32 error of what failed.
 #include <ce/controls.h>
@@ -26,6 +28,7 @@ constexpr int kListId = 105, kEditableId = 106, kListBoxId = 107, kEditableLimit
 constexpr const WCHAR* kColours[] = {u"Red", u"Green", u"Blue"};
 constexpr const WCHAR* kRows[] = {u"Alpha", u"Beta", u"Gamma"};
 constexpr size_t kPlatformChars = 64;
+constexpr int kScrollMax = 99, kScrollPage = 20;
 
 HKEY g_key = nullptr;
 HWND g_owner = nullptr;
@@ -95,12 +98,35 @@ void fill(HWND dialog) {
     CheckDlgButton(dialog, 108, BST_CHECKED);
 }
 
+// The dialog scrolls nothing, but moves its bar as a scrolling window does.
+void scrolled(HWND dialog, WORD code, WORD thumb) {
+    std::u16string name = u"V" + number_text(code);
+    DWORD seen = 0, type = 0, bytes = sizeof seen;
+    RegQueryValueExW(g_key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&seen), &bytes);
+    write_number(name, seen + 1);
+    int pos = GetScrollPos(dialog, SB_VERT), next = pos;
+    if (code == SB_LINEUP) next = pos - 1;
+    if (code == SB_LINEDOWN) next = pos + 1;
+    if (code == SB_PAGEUP) next = pos - kScrollPage;
+    if (code == SB_PAGEDOWN) next = pos + kScrollPage;
+    if (code == SB_THUMBPOSITION) next = thumb;
+    if (next == pos) return;
+    SetScrollPos(dialog, SB_VERT, next, TRUE);
+    write_number(u"VPos", DWORD(GetScrollPos(dialog, SB_VERT)));
+}
+
 BOOL probe_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
         write_number(u"OwnerDisabled", IsWindowEnabled(g_owner) ? 0 : 1);
         fill(dialog);
+        SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, kScrollMax, kScrollPage, 0, 0};
+        SetScrollInfo(dialog, SB_VERT, &bar, TRUE);
         if (pocket_pc()) fill_work_area(dialog);
+        return TRUE;
+    }
+    case WM_VSCROLL:
+        scrolled(dialog, LOWORD(wparam), HIWORD(wparam));
         return TRUE;
     case WM_COMMAND: {
         int id = LOWORD(wparam), code = HIWORD(wparam);

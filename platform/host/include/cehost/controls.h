@@ -28,4 +28,14 @@ CEHOST_API std::optional<ListContents> list_contents(HWND control);
 // A check box's or radio button's check (BST_); nothing for another window.
 CEHOST_API std::optional<UINT> button_check(HWND control);
 
+// A window's scroll bar as drawn: its parts on the screen and the thumb's travel; nothing when
+// the window has no such bar.
+struct ScrollBarView {
+    RECT back_arrow{}, back_page{}, thumb{}, forward_page{}, forward_arrow{};
+    int min = 0, max = 0, page = 0, pos = 0;
+    LONG travel = 0; // pixels the thumb can move
+    int limit = 0;   // the highest position
+};
+CEHOST_API std::optional<ScrollBarView> scroll_bar_view(HWND window, bool vertical);
+
 } // namespace cehost
