@@ -125,6 +125,9 @@ CEAPI LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 CEAPI HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    // A control's own child (a combo box's edit) stands for the control.
+    while (control && GetParent(control) != dialog && (GetWindowLongW(control, GWL_STYLE) & WS_CHILD))
+        control = GetParent(control);
     std::vector<HWND> stops;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if ((GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) && can_take_focus(c)) stops.push_back(c);

@@ -137,7 +137,7 @@ class Dialogs : public WindowDevice {
             .item(kEdit, 14, WS_TABSTOP | WS_BORDER, 4, 34, 60, 12, u"")
             .item(kCombo, 15, CBS_DROPDOWNLIST | WS_TABSTOP, 70, 34, 60, 12, u"")
             .item(kCombo, 16, CBS_DROPDOWN | WS_TABSTOP, 4, 50, 60, 12, u"")
-            .item(kListBox, 17, LBS_NOTIFY | WS_BORDER, 70, 50, 60, 40, u"");
+            .item(kListBox, 17, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, 70, 50, 60, 40, u"");
         return t.done();
     }
 };
@@ -189,6 +189,42 @@ TEST_F(Dialogs, InitDialogAnsweringFalseKeepsTheFocusWhereItIs) {
     HWND dialog = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, test_dialog_proc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(GetFocus(), nullptr);
+    DestroyWindow(dialog);
+}
+
+TEST_F(Dialogs, AControlTemplateMakesAChildPageWithoutACaption) {
+    HWND parent = make(u"parent", WS_VISIBLE, {0, 0, 200, 200});
+    TemplateBytes t(DS_CONTROL | WS_CAPTION | WS_SYSMENU | WS_POPUP | WS_VISIBLE, 4, 8, 40, 40, u"Page");
+    t.item(kEdit, 5, WS_TABSTOP, 0, 0, 20, 12, u"").done();
+    HWND page = CreateDialogIndirectParamW(nullptr, t.get(), parent, test_dialog_proc, 0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetParent(page), parent);
+    LONG style = GetWindowLongW(page, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_POPUP));
+    // At (4, 8) dialog units of the system font in the parent's client area.
+    LONG units = GetDialogBaseUnits();
+    POINT at{0, 0};
+    MapWindowPoints(page, parent, &at, 1);
+    EXPECT_EQ(at.x, 4 * LOWORD(units) / 4);
+    EXPECT_EQ(at.y, 8 * HIWORD(units) / 8);
+}
+
+TEST_F(Dialogs, TabMovesTheFocusAlongTheTabStopsSkippingDisabledOnes) {
+    TemplateBytes t = page();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, test_dialog_proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    // 11 (check box), then 14 (edit): 12 is disabled, 13 is no tab stop; the editable combo box
+    // (16) gives its edit child the focus, and the list box (17) comes after the combo box.
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) {
+        order.push_back(GetDlgCtrlID(GetFocus()));
+        MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(dialog, &msg));
+    }
+    EXPECT_EQ(order, (std::vector<int>{11, 14, 15, 1001, 17, 11}));
+    MSG elsewhere{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_FALSE(IsDialogMessageW(dialog, &elsewhere));
     DestroyWindow(dialog);
 }
 
