@@ -1,5 +1,7 @@
 // The state a control keeps beside its window, one table per control class. Controls run on
-// their window's thread; the lock lets cesim and tests read them from others.
+// their window's thread; the lock lets cesim and tests read them from others. Window handles
+// start afresh with each boot, whose windows go without WM_DESTROY: a table forgets the states
+// of an earlier boot.
 #pragma once
 
 #include <ce/window.h>
@@ -10,27 +12,40 @@
 
 namespace gwes {
 
+// The boot the window manager's state belongs to.
+int window_boot();
+
 template <class State> class ControlStates {
   public:
     // Runs F on WINDOW's state (made on first use) under the lock; F's result.
     template <class F> auto with(HWND window, F f) {
         std::lock_guard g(lock_);
-        return f(states_[window]);
+        return f(current()[window]);
     }
     std::optional<State> copy(HWND window) {
         std::lock_guard g(lock_);
-        auto it = states_.find(window);
-        if (it == states_.end()) return std::nullopt;
+        auto& states = current();
+        auto it = states.find(window);
+        if (it == states.end()) return std::nullopt;
         return it->second;
     }
     void forget(HWND window) {
         std::lock_guard g(lock_);
-        states_.erase(window);
+        current().erase(window);
     }
 
   private:
+    std::map<HWND, State>& current() {
+        int boot = window_boot();
+        if (boot != boot_) {
+            states_.clear();
+            boot_ = boot;
+        }
+        return states_;
+    }
     std::mutex lock_;
     std::map<HWND, State> states_;
+    int boot_ = -1;
 };
 
 // What every control answers alike: no erasing of its own (its painting covers it), the font

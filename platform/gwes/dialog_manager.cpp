@@ -1,5 +1,6 @@
 // Dialogs from templates: the window at its dialog-unit place and size, its items, the font and
 // base units, WM_INITDIALOG and the first focus; the modal loop with its disabled owner.
+#include "control_state.h"
 #include "dialog_state.h"
 #include "dialog_template.h"
 #include "window_frame.h"
@@ -14,21 +15,14 @@
 
 #include <algorithm>
 
-#include <map>
-#include <mutex>
-
 namespace gwes {
 namespace {
 
 constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr LONG kPointsPerInch = 72;
 
-std::mutex& states_lock() {
-    static std::mutex m;
-    return m;
-}
-std::map<HWND, DialogState>& states() {
-    static std::map<HWND, DialogState> s;
+ControlStates<DialogState>& states() {
+    static ControlStates<DialogState> s;
     return s;
 }
 
@@ -145,27 +139,18 @@ std::optional<DialogTemplate> template_of(HINSTANCE instance, LPCWSTR name) {
 } // namespace
 
 std::optional<DialogState> dialog_state(HWND dialog) {
-    std::lock_guard g(states_lock());
-    auto it = states().find(dialog);
-    if (it == states().end()) return std::nullopt;
-    return it->second;
+    return states().copy(dialog);
 }
 
 void set_dialog_state(HWND dialog, const DialogState& state) {
-    std::lock_guard g(states_lock());
-    states()[dialog] = state;
+    states().with(dialog, [&](DialogState& s) { s = state; });
 }
 
 void forget_dialog(HWND dialog) {
-    DialogState gone;
-    {
-        std::lock_guard g(states_lock());
-        auto it = states().find(dialog);
-        if (it == states().end()) return;
-        gone = it->second;
-        states().erase(it);
-    }
-    if (gone.own_font) DeleteObject(gone.font);
+    auto gone = states().copy(dialog);
+    if (!gone) return;
+    states().forget(dialog);
+    if (gone->own_font) DeleteObject(gone->font);
 }
 
 } // namespace gwes

@@ -120,6 +120,10 @@ void ensure_boot_state() {
     wm.epoch = epoch;
 }
 
+int window_boot() {
+    return manager().epoch.load();
+}
+
 WmLock::WmLock() : wm_(manager()) {
     ensure_boot_state();
     lock_ = std::unique_lock(wm_.mutex);
