@@ -3,6 +3,7 @@
 // checked. A refusal changes nothing on the device and says what exists.
 #include "steps.h"
 #include "text.h"
+#include "typing.h"
 
 #include <ce/shellapi.h>
 #include <ce/window.h>
@@ -216,14 +217,10 @@ StepStatus run_choose_control(Session&, const Step& step, std::string& error) {
 }
 
 StepStatus run_type(Session&, const Step& step, std::string& error) {
-    HWND focus = GetFocus();
-    if (!focus) {
+    if (!type_as_input_panel(wide(step.args[0].text))) {
         error = "type: no window has the focus";
         return StepStatus::BadInput;
     }
-    // As the input panel types: each character a WM_CHAR to the focus window.
-    for (char16_t c : wide(step.args[0].text))
-        PostMessageW(GetFocus(), WM_CHAR, WPARAM(c), 1);
     cehost::run_device_for(kTapMs);
     return StepStatus::Done;
 }
