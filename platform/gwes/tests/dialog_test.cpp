@@ -80,6 +80,11 @@ std::vector<std::string>& heard() {
     static std::vector<std::string> lines;
     return lines;
 }
+// The WM_CTLCOLOR* messages the procedure got: "MESSAGE ID".
+std::vector<std::string>& colours() {
+    static std::vector<std::string> lines;
+    return lines;
+}
 HWND g_owner = nullptr;
 BOOL g_owner_enabled_in_dialog = TRUE;
 BOOL g_init_answer = TRUE;
@@ -94,6 +99,12 @@ BOOL test_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         heard().push_back("command " + std::to_string(LOWORD(wparam)) + " " + std::to_string(HIWORD(wparam)));
         if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) EndDialog(dialog, 100 + LOWORD(wparam));
         return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+        colours().push_back(std::to_string(message) + " " + std::to_string(GetDlgCtrlID(HWND(lparam))));
+        return FALSE; // the system's colours
     case WM_DRAWITEM: {
         auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
         heard().push_back("draw " + std::to_string(d->CtlID) + " " + std::to_string(d->rcItem.left) + "," +
@@ -225,6 +236,25 @@ TEST_F(Dialogs, TabMovesTheFocusAlongTheTabStopsSkippingDisabledOnes) {
     EXPECT_EQ(order, (std::vector<int>{11, 14, 15, 1001, 17, 11}));
     MSG elsewhere{nullptr, WM_KEYDOWN, VK_TAB, 0, 0, {}};
     EXPECT_FALSE(IsDialogMessageW(dialog, &elsewhere));
+    DestroyWindow(dialog);
+}
+
+TEST_F(Dialogs, PaintingAsksTheDialogForEachControlsColours) {
+    TemplateBytes t = page();
+    colours().clear();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, test_dialog_proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    pump();
+    auto asked = [](UINT message, int id) {
+        std::string line = std::to_string(message) + " " + std::to_string(id);
+        return std::find(colours().begin(), colours().end(), line) != colours().end();
+    };
+    EXPECT_TRUE(asked(WM_CTLCOLORDLG, 0)); // its own background
+    EXPECT_TRUE(asked(WM_CTLCOLORSTATIC, 10));
+    EXPECT_TRUE(asked(WM_CTLCOLORSTATIC, 11)); // a check box
+    EXPECT_TRUE(asked(WM_CTLCOLORBTN, 12));    // a push button
+    EXPECT_TRUE(asked(WM_CTLCOLOREDIT, 14));
+    EXPECT_FALSE(asked(WM_CTLCOLORBTN, 13)) << "an owner-drawn button draws itself";
     DestroyWindow(dialog);
 }
 
