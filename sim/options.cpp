@@ -137,8 +137,9 @@ std::string usage() {
   cesim view [--profile NAME] [--image DIR] [--scale N] [--scenario FILE]
       boot the device (or run the steps of FILE first) and show its glass in a window, N
       window pixels to a glass pixel (default 2, or 1 for a panel larger than 400 pixels), the
-      device clock running with the wall clock; the mouse is the stylus, the arrow and return
-      keys are the device's keys, F5 soft-resets, F12 writes a screenshot of the glass as shown
+      device clock running with the wall clock; the mouse is the stylus, the arrow, return and
+      backspace keys are the device's keys, typed characters go to the focus window as the
+      input panel sends them, F5 soft-resets, F12 writes a screenshot of the glass as shown
       (view-1.png, ...) into the current folder, Esc or closing the window shuts the device down
   cesim compare A.png B.png
       compare two pictures pixel by pixel: status 0 when they are the same, 1 when not

@@ -62,5 +62,9 @@ StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
 StepRun run_file_copy, run_file_move, run_file_delete;
 // What programs sent the display drivers, from GWES's log: escape_log_steps.cpp.
 StepRun run_escapes, run_expect_escape_sent;
+// Dialogs and their controls: control_steps.cpp.
+StepRun run_controls, run_click_control, run_click_frame, run_choose_control, run_type, run_expect_control;
+// Windows' scroll bars: scroll_steps.cpp.
+StepRun run_scroll, run_expect_scroll;
 
 } // namespace cesim

@@ -5,6 +5,8 @@
 #include "png.h"
 #include "scenario.h"
 #include "step_loop.h"
+#include "text.h"
+#include "typing.h"
 #include "verbs.h"
 #include "view.h"
 #include "view_keys.h"
@@ -118,6 +120,9 @@ class ViewLoop {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             key(event.key);
+            break;
+        case SDL_TEXTINPUT: // typed characters reach the device as its input panel sends them
+            type_as_input_panel(wide(event.text.text));
             break;
         }
     }

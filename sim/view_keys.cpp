@@ -12,6 +12,7 @@ constexpr ViewKey kViewKeys[] = {
     {SDLK_DOWN, ViewAction::DeviceKey, VK_DOWN},
     {SDLK_RETURN, ViewAction::DeviceKey, VK_RETURN},
     {SDLK_KP_ENTER, ViewAction::DeviceKey, VK_RETURN},
+    {SDLK_BACKSPACE, ViewAction::DeviceKey, VK_BACK},
     {SDLK_F5, ViewAction::Reset, 0},
     {SDLK_F12, ViewAction::Shot, 0},
     {SDLK_ESCAPE, ViewAction::Quit, 0},

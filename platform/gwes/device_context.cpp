@@ -48,15 +48,15 @@ std::optional<Canvas> canvas_of(DeviceContext& dc) {
         c.bounds = RECTL{0, 0, display->width(), display->height()};
     }
     if (dc.window) {
-        // The window's top-left corner (it has no frame: the client area is the whole window).
-        RECT at{};
-        if (GetWindowRect(dc.window, &at)) c.origin = POINTL{at.left, at.top};
+        // The client area's top-left corner, or the window's for a window DC.
+        POINT at{};
+        if (window_dc_origin(dc.window, dc.whole_window, at)) c.origin = POINTL{at.x, at.y};
     }
     c.visible =
         dc.clip ? translated(*dc.clip, c.origin.x, c.origin.y).intersected(c.bounds) : Region(c.bounds);
     if (dc.window) {
         // Where the window shows now: it may have moved or been covered since GetDC.
-        Region shows = window_dc_region(dc.window);
+        Region shows = window_dc_region(dc.window, dc.whole_window);
         if (dc.painting) shows = Region::combine(shows, *dc.painting, Region::Op::And);
         c.visible = Region::combine(c.visible, shows, Region::Op::And);
     }

@@ -43,6 +43,7 @@ class DeviceContext : public GdiObject {
     const bool memory;              // a memory DC (else the screen)
     bool common = false;            // from GetDC, given back with ReleaseDC
     HWND window = nullptr;          // a window's DC: it draws only where the window shows
+    bool whole_window = false;      // GetWindowDC: the frame too, from the window's corner
     std::optional<Region> painting; // BeginPaint's update region, screen coordinates
     Selected<Bitmap> bitmap;
     Selected<Brush> brush;

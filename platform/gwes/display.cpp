@@ -1,6 +1,7 @@
 #include "display.h"
 
 #include "engine_callbacks.h"
+#include "window_frame.h"
 
 #include <ce/escape.h>
 #include <ce/kernel.h>
@@ -114,6 +115,7 @@ bool Display::enable_chain(std::string& why) {
         why = "DrvEnablePDEV failed";
         return false;
     }
+    set_frame_log_pixels(gdi_.ulLogPixelsX, gdi_.ulLogPixelsY);
     screen_ = reinterpret_cast<SURFOBJ*>(table_.DrvEnableSurface(pdev_));
     if (!screen_) {
         why = "DrvEnableSurface failed";

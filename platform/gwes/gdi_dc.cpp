@@ -67,7 +67,7 @@ int set_mode(HDC hdc, int DeviceContext::*field, int value, int low, int high) {
 }
 
 // The screen's DC (null), or a window's: it draws where the window shows.
-HDC common_dc(HWND window) {
+HDC common_dc(HWND window, bool whole) {
     GdiLock lock;
     if (window && !window_exists(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -77,18 +77,19 @@ HDC common_dc(HWND window) {
     auto dc = std::make_shared<DeviceContext>(false);
     dc->common = true;
     dc->window = window;
+    dc->whole_window = whole && window;
     return add_dc(std::move(dc));
 }
 
 } // namespace
 
 CEAPI HDC GetDC(HWND window) {
-    return common_dc(window);
+    return common_dc(window, false);
 }
 
-// Windows have no frame of their own here: the whole window is the client area.
+// The whole window with its frame, from its top-left corner.
 CEAPI HDC GetWindowDC(HWND window) {
-    return common_dc(window);
+    return common_dc(window, true);
 }
 
 CEAPI int ReleaseDC(HWND window, HDC hdc) {

@@ -4,6 +4,7 @@
 // the pen is down) and keys into key messages to the focus window.
 #include "input_deliveries.h"
 #include "input_host.h"
+#include "window_frame.h"
 
 #include <ce/errors.h>
 #include <ce/icons.h>
@@ -40,6 +41,8 @@ struct InputHost {
     HWND capture = nullptr;   // the window of the pen-down while the pen stays down
     HWND held = nullptr;      // where strokes go whatever the pen is on (hold_stylus)
     bool screen_down = false; // touch_screen's pen
+    bool nonclient = false;   // the pen went down on the capture window's frame
+    bool lost = false;        // the pen went down on a disabled window
 };
 
 InputHost& host() {
@@ -82,6 +85,13 @@ LPARAM client_position(POINT p) {
     return LPARAM((DWORD(p.y) & 0xFFFF) << 16 | (DWORD(p.x) & 0xFFFF));
 }
 
+// A disabled window, or a child of a disabled one (a modal dialog's owner), takes no taps.
+bool enabled_with_ancestors(HWND window) {
+    for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+        if (!IsWindowEnabled(w)) return false;
+    return true;
+}
+
 // GWES's sample callback: quarter pixels of the screen.
 BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     if (!(flags & TouchSampleValidFlag) || !(flags & TouchSampleIsCalibratedFlag)) return FALSE;
@@ -92,12 +102,32 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     InputHost& h = host();
     HWND target;
     UINT message;
+    bool nonclient;
+    gwes::Hit hit = gwes::Hit::Client;
     {
         std::lock_guard guard(h.lock);
-        if (down && !was_down) h.capture = h.held ? h.held : WindowFromPoint(screen);
+        if (down && !was_down) {
+            h.capture = h.held ? h.held : WindowFromPoint(screen);
+            h.lost = h.capture && !h.held && !enabled_with_ancestors(h.capture);
+            if (h.lost) h.capture = nullptr;
+            if (h.capture && !h.held) hit = gwes::hit_test(h.capture, screen);
+            h.nonclient = h.capture && hit != gwes::Hit::Client;
+        }
+        if (h.lost) { // the stroke began on a disabled window: it goes nowhere
+            if (!down) h.lost = false;
+            return TRUE;
+        }
         target = h.capture ? h.capture : WindowFromPoint(screen);
+        nonclient = h.capture && h.nonclient;
         message = !down ? WM_LBUTTONUP : was_down ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
         if (!down) h.capture = nullptr;
+    }
+    if (nonclient) {
+        // The frame's parts act through DefWindowProc, with the screen position.
+        static_assert(WM_NCLBUTTONDOWN - WM_NCMOUSEMOVE == WM_LBUTTONDOWN - WM_MOUSEMOVE);
+        UINT nc = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        deliver(target, nc, message == WM_LBUTTONDOWN ? WPARAM(hit) : 0, client_position(screen), screen);
+        return TRUE;
     }
     POINT client = screen;
     if (target) ScreenToClient(target, &client);

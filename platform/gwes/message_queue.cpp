@@ -180,8 +180,16 @@ bool peek(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
         for (HWND top : wm->top_level) {
             for (HWND h : wm->subtree(top)) {
                 Window* w = wm->find(h);
-                if (w && w->thread_id == queue->thread_id && !w->update.empty() && shown(*wm, *w) &&
-                    for_window(filter, h)) {
+                if (!w || w->thread_id != queue->thread_id || w->redraw_off || !shown(*wm, *w) ||
+                    !for_window(filter, h))
+                    continue;
+                if (w->frame_dirty) { // the frame before the client area
+                    out = MSG{h, WM_NCPAINT, 1, 0, GetTickCount(), POINT{}};
+                    if (remove) w->frame_dirty = false;
+                    queue->last = out;
+                    return true;
+                }
+                if (!w->update.empty()) {
                     out = MSG{h, WM_PAINT, 0, 0, GetTickCount(), POINT{}};
                     queue->last = out;
                     return true;

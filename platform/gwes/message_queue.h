@@ -10,6 +10,8 @@ namespace gwes {
 
 // Under the lock: appends the message to the queue of WINDOW's thread and wakes it.
 bool post_to(WindowManager& wm, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Under the lock: tells the shell's task bar (when it is up) which window is in the foreground.
+void tell_task_bar(WindowManager& wm);
 // The windows a broadcast reaches: every top-level window, once.
 std::vector<HWND> broadcast_targets();
 

@@ -1,6 +1,7 @@
 // GetSystemMetrics: the screen's size from the display, the sizes of window parts from a table
 // at 96 logical pixels per inch, scaled to the display's.
 #include "gdi_state.h"
+#include "window_frame.h"
 
 #include <ce/metrics.h>
 
@@ -28,6 +29,9 @@ CEAPI int GetSystemMetrics(int index) {
     if (!display) return 0;
     if (index == SM_CXSCREEN) return int(display->width());
     if (index == SM_CYSCREEN) return int(display->height());
+    // The scroll bars' sizes come from the registry at boot (scaled defaults without it).
+    if (index == SM_CXVSCROLL) return gwes::frame_sizes().vscroll;
+    if (index == SM_CYHSCROLL) return gwes::frame_sizes().hscroll;
     const GDIINFO& info = display->gdi_info();
     for (const ScaledMetric& m : kScaledMetrics) {
         if (m.index != index) continue;

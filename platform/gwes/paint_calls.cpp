@@ -2,6 +2,7 @@
 #include "device_context.h"
 #include "gdi_state.h"
 #include "message_queue.h"
+#include "window_frame.h"
 #include "window_layout.h"
 #include "window_paint.h"
 
@@ -29,10 +30,20 @@ bool window_exists(HWND window) {
     return wm->find(window) != nullptr;
 }
 
-Region window_dc_region(HWND window) {
+Region window_dc_region(HWND window, bool whole) {
     WmLock wm;
     const Window* w = wm->find(window);
-    return w ? visible_region(*wm, *w) : Region();
+    if (!w || w->redraw_off) return Region();
+    Region shows = visible_region(*wm, *w);
+    return whole ? shows : shows.intersected(to_rectl(client_screen_rect(*w)));
+}
+
+bool window_dc_origin(HWND window, bool whole, POINT& origin) {
+    WmLock wm;
+    const Window* w = wm->find(window);
+    if (!w) return false;
+    origin = whole ? POINT{w->rect.left, w->rect.top} : client_origin(w);
+    return true;
 }
 
 void screen_changed() {
@@ -107,8 +118,9 @@ CEAPI HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
         if (!w) return nullptr;
         update = w->update;
         erase = w->erase;
-        left = w->rect.left;
-        top = w->rect.top;
+        POINT origin = client_origin(w);
+        left = origin.x;
+        top = origin.y;
         w->update = Region();
         w->erase = false;
     }

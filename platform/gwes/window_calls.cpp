@@ -2,6 +2,7 @@
 #include "../kernel/faults.h"
 #include "class_registry.h"
 #include "message_queue.h"
+#include "window_frame.h"
 #include "window_layout.h"
 
 #include <ce/errors.h>
@@ -32,6 +33,15 @@ void insert_in_z_order(WindowManager& wm, Window& w) {
             return !other || !(other->ex_style & WS_EX_TOPMOST);
         });
     list.insert(at, w.handle);
+}
+
+// A new style may change the frame: the children keep their places in the client area.
+void keep_children_in_client(WindowManager& wm, Window& w, POINT origin_before) {
+    POINT now = client_origin(&w);
+    if (now.x == origin_before.x && now.y == origin_before.y) return;
+    for (HWND c : w.children)
+        if (Window* child = wm.find(c))
+            shift_subtree(wm, *child, now.x - origin_before.x, now.y - origin_before.y);
 }
 
 // The value of a GetWindowLong index, as a pointer-wide value.
@@ -89,7 +99,7 @@ HWND create_window(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD styl
         if (style & WS_CHILD) {
             w->parent = parent;
             w->id = reinterpret_cast<LONG_PTR>(menu);
-            origin = POINT{p->rect.left, p->rect.top};
+            origin = client_origin(p);
             area = RECT{}; // a default child is empty at the origin
         } else {
             // A parent of a top-level window is its owner (its own top-level ancestor).
@@ -257,9 +267,8 @@ CEAPI HWND SetParent(HWND window, HWND parent) {
     from.erase(std::remove(from.begin(), from.end(), window), from.end());
     // The window keeps its place relative to its parent's client origin.
     Window* o = wm->find(old);
-    LONG ox = o ? o->rect.left : 0, oy = o ? o->rect.top : 0;
-    LONG nx = p ? p->rect.left : 0, ny = p ? p->rect.top : 0;
-    shift_subtree(*wm, *w, nx - ox, ny - oy);
+    POINT from_origin = client_origin(o), to_origin = client_origin(p);
+    shift_subtree(*wm, *w, to_origin.x - from_origin.x, to_origin.y - from_origin.y);
     w->parent = parent;
     if (p)
         w->style |= WS_CHILD;
@@ -342,6 +351,7 @@ CEAPI LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
         WmLock wm;
         Window* w = window_of(*wm, window);
         if (!w) return 0;
+        POINT frame_before = client_origin(w);
         switch (index) {
         case GWL_WNDPROC:
             if (!value) {
@@ -377,6 +387,7 @@ CEAPI LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
             old = *slot;
             *slot = value;
         }
+        if (index == GWL_STYLE || index == GWL_EXSTYLE) keep_children_in_client(*wm, *w, frame_before);
         if (changed && shown(*wm, *w)) invalidate_window(*wm, *w, nullptr, true);
     }
     // A success whose old value is 0 leaves the last error at 0, as callers check it.

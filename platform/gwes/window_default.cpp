@@ -1,4 +1,5 @@
 // DefWindowProcW: what a window does with the messages its procedure leaves alone.
+#include "window_frame.h"
 #include "window_layout.h"
 
 #include <ce/errors.h>
@@ -47,6 +48,21 @@ LRESULT get_text(HWND window, WPARAM size, LPWSTR buffer) {
     return GetWindowTextW(window, buffer, int(std::min<WPARAM>(size, 0x7FFFFFFF)));
 }
 
+POINT point_of(LPARAM lparam) {
+    return POINT{LONG(SHORT(LOWORD(lparam))), LONG(SHORT(HIWORD(lparam)))};
+}
+
+// WM_SETREDRAW: while it is off nothing of the window paints; turned on, all of it repaints.
+LRESULT set_redraw(HWND window, bool on) {
+    WmLock wm;
+    Window* w = window_of(*wm, window);
+    if (!w) return 0;
+    bool was_off = w->redraw_off;
+    w->redraw_off = !on;
+    if (on && was_off) invalidate_window(*wm, *w, nullptr, true);
+    return 0;
+}
+
 } // namespace
 
 CEAPI LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -59,6 +75,20 @@ CEAPI LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lp
         if (BeginPaint(window, &paint)) EndPaint(window, &paint);
         return 0;
     }
+    case WM_NCPAINT:
+        paint_frame(window);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        frame_button_down(window, Hit(wparam), point_of(lparam));
+        return 0;
+    case WM_NCMOUSEMOVE:
+        frame_button_move(window, point_of(lparam));
+        return 0;
+    case WM_NCLBUTTONUP:
+        frame_button_up(window, point_of(lparam));
+        return 0;
+    case WM_SETREDRAW:
+        return set_redraw(window, wparam != 0);
     case WM_ERASEBKGND:
         return erase_background(window, reinterpret_cast<HDC>(wparam));
     case WM_SETTEXT: {

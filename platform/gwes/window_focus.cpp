@@ -3,6 +3,8 @@
 #include "window_layout.h"
 
 #include <ce/errors.h>
+#include <ce/shellapi.h>
+#include <ce/wstring.h>
 
 using namespace gwes;
 
@@ -35,13 +37,30 @@ HWND activate(HWND window) {
 
 } // namespace
 
+namespace gwes {
+
+void tell_task_bar(WindowManager& wm) {
+    for (HWND h : wm.top_level) {
+        const Window* w = wm.find(h);
+        if (w && ce_wcsicmp(w->cls->name.c_str(), SHELL_TASKBAR_CLASS) == 0) {
+            post_to(wm, h, SHELL_FOREGROUND_MESSAGE, reinterpret_cast<WPARAM>(wm.foreground), 0);
+            return;
+        }
+    }
+}
+
+} // namespace gwes
+
 CEAPI BOOL SetForegroundWindow(HWND window) {
     HWND top;
     {
         WmLock wm;
         if (!window_of(*wm, window)) return FALSE;
         top = top_level_of(*wm, window);
-        wm->foreground = top;
+        if (wm->foreground != top) {
+            wm->foreground = top;
+            tell_task_bar(*wm);
+        }
     }
     SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     activate(top);

@@ -1,5 +1,6 @@
 // Where windows are: rectangles, moving, sizing, z-order, showing, hit tests and coordinates.
 #include "message_queue.h"
+#include "window_frame.h"
 #include "window_layout.h"
 
 #include <ce/errors.h>
@@ -23,6 +24,7 @@ HWND deepest_at(const WindowManager& wm, HWND h, POINT p) {
     for (;;) {
         const Window* w = wm.find(h);
         HWND next = nullptr;
+        if (!contains(client_screen_rect(*w), p)) return h;
         for (HWND c : w->children) {
             const Window* child = wm.find(c);
             if (child && child->visible() && contains(child->rect, p)) {
@@ -105,7 +107,8 @@ CEAPI BOOL GetClientRect(HWND window, LPRECT rect) {
     WmLock wm;
     Window* w = window_of(*wm, window);
     if (!w) return FALSE;
-    *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT client = client_screen_rect(*w);
+    *rect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
     return TRUE;
 }
 
@@ -124,7 +127,8 @@ CEAPI BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int he
             }
         }
         Window* p = wm->find(w->parent);
-        LONG ox = p ? p->rect.left : 0, oy = p ? p->rect.top : 0;
+        POINT origin = client_origin(p);
+        LONG ox = origin.x, oy = origin.y;
         RECT old = w->rect;
         bool was_shown = shown(*wm, *w);
         RECT next = old;
@@ -213,8 +217,10 @@ CEAPI HWND ChildWindowFromPoint(HWND parent, POINT point) {
     WmLock wm;
     Window* p = window_of(*wm, parent);
     if (!p) return nullptr;
-    POINT screen{point.x + p->rect.left, point.y + p->rect.top};
+    POINT origin = client_origin(p);
+    POINT screen{point.x + origin.x, point.y + origin.y};
     if (!contains(p->rect, screen)) return nullptr;
+    if (!contains(client_screen_rect(*p), screen)) return parent;
     for (HWND c : p->children) {
         const Window* child = wm->find(c);
         if (child && contains(child->rect, screen)) return c;
@@ -226,8 +232,9 @@ CEAPI BOOL ScreenToClient(HWND window, LPPOINT point) {
     WmLock wm;
     Window* w = window_of(*wm, window);
     if (!w || !point) return FALSE;
-    point->x -= w->rect.left;
-    point->y -= w->rect.top;
+    POINT origin = client_origin(w);
+    point->x -= origin.x;
+    point->y -= origin.y;
     return TRUE;
 }
 
@@ -235,8 +242,9 @@ CEAPI BOOL ClientToScreen(HWND window, LPPOINT point) {
     WmLock wm;
     Window* w = window_of(*wm, window);
     if (!w || !point) return FALSE;
-    point->x += w->rect.left;
-    point->y += w->rect.top;
+    POINT origin = client_origin(w);
+    point->x += origin.x;
+    point->y += origin.y;
     return TRUE;
 }
 
@@ -245,8 +253,8 @@ CEAPI int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     Window* a = from ? window_of(*wm, from) : nullptr;
     Window* b = to ? window_of(*wm, to) : nullptr;
     if ((from && !a) || (to && !b)) return 0;
-    LONG dx = (a ? a->rect.left : 0) - (b ? b->rect.left : 0);
-    LONG dy = (a ? a->rect.top : 0) - (b ? b->rect.top : 0);
+    POINT oa = client_origin(a), ob = client_origin(b);
+    LONG dx = oa.x - ob.x, dy = oa.y - ob.y;
     for (UINT i = 0; points && i < count; ++i) {
         points[i].x += dx;
         points[i].y += dy;

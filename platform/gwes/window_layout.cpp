@@ -1,5 +1,7 @@
 #include "window_layout.h"
 
+#include "window_frame.h"
+
 #include <algorithm>
 
 namespace gwes {
@@ -39,7 +41,7 @@ Region visible_region(const WindowManager& wm, const Window& w) {
     for (const Window* at = &w; at;) {
         const Window* parent = wm.find(at->parent);
         if (parent) {
-            region = region.intersected(to_rectl(parent->rect));
+            region = region.intersected(to_rectl(client_screen_rect(*parent)));
             subtract_above(wm, parent->children, at->handle, (at->style & WS_CLIPSIBLINGS) != 0, region);
         } else {
             subtract_above(wm, wm.top_level, at->handle, true, region);
@@ -50,8 +52,10 @@ Region visible_region(const WindowManager& wm, const Window& w) {
 }
 
 void invalidate_window(WindowManager& wm, Window& w, const RECT* client_rect, bool erase) {
-    RECTL whole{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+    RECT client = client_screen_rect(w);
+    RECTL whole{0, 0, client.right - client.left, client.bottom - client.top};
     RECTL part = client_rect ? rect_intersect(to_rectl(*client_rect), whole) : whole;
+    if (!client_rect) invalidate_frame(wm, w);
     if (rect_empty(part)) return;
     w.update = Region::combine(w.update, Region(part), Region::Op::Or);
     if (erase) w.erase = true;
@@ -64,8 +68,12 @@ void invalidate_screen_area(WindowManager& wm, const RECT& area) {
         if (!shown(wm, w)) continue;
         RECTL meet = rect_intersect(to_rectl(w.rect), to_rectl(area));
         if (rect_empty(meet)) continue;
-        RECT client{meet.left - w.rect.left, meet.top - w.rect.top, meet.right - w.rect.left,
-                    meet.bottom - w.rect.top};
+        RECT inner = client_screen_rect(w);
+        RECTL in_client = rect_intersect(meet, to_rectl(inner));
+        if (!rect_contains(in_client, meet)) invalidate_frame(wm, w);
+        if (rect_empty(in_client)) continue;
+        RECT client{in_client.left - inner.left, in_client.top - inner.top, in_client.right - inner.left,
+                    in_client.bottom - inner.top};
         invalidate_window(wm, w, &client, true);
     }
 }

@@ -1,7 +1,10 @@
 #include "window_manager.h"
 
 #include "../kernel/scheduler.h"
+#include "dialog_state.h"
 #include "gdi_state.h"
+#include "message_queue.h"
+#include "window_frame.h"
 
 #include <ce/errors.h>
 #include <ce/sync.h>
@@ -67,6 +70,8 @@ void start_afresh(WindowManager& wm) {
     wm.work_area = RECT{};
     load_sys_colours();
     load_system_fonts();
+    load_scroll_sizes();
+    add_system_classes(wm);
 }
 
 // A thread's windows and queue go with it.
@@ -115,6 +120,10 @@ void ensure_boot_state() {
     wm.epoch = epoch;
 }
 
+int window_boot() {
+    return manager().epoch.load();
+}
+
 WmLock::WmLock() : wm_(manager()) {
     ensure_boot_state();
     lock_ = std::unique_lock(wm_.mutex);
@@ -146,15 +155,17 @@ void WindowManager::remove_window(Window& window) {
         if (other->owner && std::find(all.begin(), all.end(), other->owner) != all.end() &&
             std::find(all.begin(), all.end(), other->handle) == all.end())
             other->owner = nullptr;
+    bool lost_foreground = false;
     for (HWND h : all) {
         if (focus == h) focus = nullptr;
         if (active == h) active = nullptr;
-        if (foreground == h) foreground = nullptr;
+        if (foreground == h) foreground = nullptr, lost_foreground = true;
         auto it = windows.find(reinterpret_cast<uintptr_t>(h));
         if (it == windows.end()) continue;
         --it->second->cls->windows;
         windows.erase(it);
     }
+    if (lost_foreground) tell_task_bar(*this);
     // Posted messages of the windows stay in their queue; they are dropped when taken.
 }
 

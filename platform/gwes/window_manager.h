@@ -35,6 +35,15 @@ struct WindowClass {
     int windows = 0; // windows of the class that exist
 };
 
+// One scroll bar of a window (SB_HORZ or SB_VERT): SCROLLINFO's values.
+struct ScrollBar {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0; // the thumb's position while it is dragged
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -55,6 +64,11 @@ struct Window {
     Region update;           // what needs painting, in client coordinates
     bool erase = false;      // WM_ERASEBKGND is due with the next BeginPaint
     bool destroying = false;
+    bool frame_dirty = false; // the non-client area needs drawing (WM_NCPAINT)
+    bool redraw_off = false;  // WM_SETREDRAW FALSE: nothing of it is painted
+    ScrollBar scroll[2];      // SB_HORZ, SB_VERT
+    int pressed = 0;          // the frame part (a Hit) the stylus went down on, while it is held
+    int drag_from = -1;       // a thumb drag: the stylus's offset into the thumb, in pixels
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool child() const { return (style & WS_CHILD) != 0; }

@@ -150,6 +150,7 @@ TEST(ViewKeysTest, ArrowsAndReturnAreTheDevicesKeysAndTheViewKeepsItsOwn) {
         {SDLK_DOWN, cesim::ViewAction::DeviceKey, VK_DOWN},
         {SDLK_RETURN, cesim::ViewAction::DeviceKey, VK_RETURN},
         {SDLK_KP_ENTER, cesim::ViewAction::DeviceKey, VK_RETURN},
+        {SDLK_BACKSPACE, cesim::ViewAction::DeviceKey, VK_BACK},
         {SDLK_F5, cesim::ViewAction::Reset, 0},
         {SDLK_F12, cesim::ViewAction::Shot, 0},
         {SDLK_ESCAPE, cesim::ViewAction::Quit, 0},

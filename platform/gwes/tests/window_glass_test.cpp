@@ -160,5 +160,36 @@ TEST_F(WindowGlass, BitBltReadsAWindowDcInItsCoordinates) {
         "copies");
 }
 
+// The glass keeps 5-6-5 bits: a system colour shows within a few steps of each channel.
+void expect_near_colour(int x, int y, int index) {
+    COLORREF want = GetSysColor(index);
+    uint32_t got = cehost::panel_pixel(x, y);
+    int channels[][2] = {{int(got >> 16 & 0xFF), GetRValue(want)},
+                         {int(got >> 8 & 0xFF), GetGValue(want)},
+                         {int(got & 0xFF), GetBValue(want)}};
+    for (auto& c : channels)
+        EXPECT_NEAR(c[0], c[1], 7) << "colour " << index << " at " << x << "," << y;
+}
+
+TEST_F(WindowGlass, FramedWindowShowsItsFrameCaptionAndButtons) {
+    // (10, 10)-(130, 90): a 3-pixel dialog frame, the caption (13, 13)-(127, 39) with × at its
+    // right end (101..127) and OK (62..101) before it, the client area from (13, 39).
+    HWND w = CreateWindowExW(WS_EX_CAPTIONOKBTN, u"Blue", u"", WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 10, 10,
+                             120, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    pump();
+    int caption = GetActiveWindow() == w ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
+    struct Part {
+        int x, y, colour;
+    };
+    const Part parts[] = {
+        {10, 10, COLOR_BTNHIGHLIGHT},  {129, 89, COLOR_BTNSHADOW}, {11, 50, COLOR_BTNFACE}, {20, 20, caption},
+        {101, 13, COLOR_BTNHIGHLIGHT}, {103, 36, COLOR_BTNFACE},   {64, 36, COLOR_BTNFACE},
+    };
+    for (const Part& p : parts)
+        expect_near_colour(p.x, p.y, p.colour);
+    expect_glass({{13, 39, kBlue}, {126, 86, kBlue}}, "framed client");
+}
+
 } // namespace
 } // namespace gwestest

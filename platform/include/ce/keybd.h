@@ -16,10 +16,13 @@ typedef UINT KEY_STATE_FLAGS;
 #define VK_CONTROL 0x11u
 #define VK_ESCAPE 0x1Bu
 #define VK_SPACE 0x20u
+#define VK_END 0x23u
+#define VK_HOME 0x24u
 #define VK_LEFT 0x25u
 #define VK_UP 0x26u
 #define VK_RIGHT 0x27u
 #define VK_DOWN 0x28u
+#define VK_DELETE 0x2Eu
 #define VK_F1 0x70u
 
 // The callbacks GWES hands the driver: the old one with the key and its state, the newer one

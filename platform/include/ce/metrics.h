@@ -9,6 +9,8 @@
 // GetSystemMetrics indexes. Sizes of window parts follow the screen's logical pixels per inch.
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
 #define SM_CYCAPTION 4
 #define SM_CXBORDER 5
 #define SM_CYBORDER 6

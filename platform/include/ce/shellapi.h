@@ -48,3 +48,7 @@ typedef NOTIFYICONDATAW NOTIFYICONDATA;
 // What Shell_NotifyIconW sends the task bar: WPARAM the NIM_ message, LPARAM the record (the
 // device's processes share one address space). The result is TRUE when the icon list changed.
 #define SHELL_NOTIFY_MESSAGE (WM_USER + 0x0700u)
+// What GWES posts the task bar when the foreground window changes: WPARAM the new one (or null).
+// On a Pocket PC the task bar shows a caption-less foreground window's title, and "ok" for one
+// with WS_EX_CAPTIONOKBTN.
+#define SHELL_FOREGROUND_MESSAGE (WM_USER + 0x0701u)

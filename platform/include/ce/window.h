@@ -65,6 +65,8 @@ static_assert(sizeof(WNDCLASSW) == 40);
 #define WS_EX_CONTEXTHELP 0x00000400u
 #define WS_EX_TOOLWINDOW 0x00000080u
 #define WS_EX_NOACTIVATE 0x08000000u
+// The caption bar carries an OK button, which posts WM_COMMAND IDOK.
+#define WS_EX_CAPTIONOKBTN 0x80000000u
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
@@ -103,7 +105,6 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_USERDATA (-21)
-#define DWL_MSGRESULT 0
 
 // Special window handles.
 #define HWND_TOP ((HWND)0)
@@ -156,6 +157,8 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_SHOWWINDOW 0x0018u
 #define WM_SETTINGCHANGE 0x001Au
 #define WM_FONTCHANGE 0x001Du
+#define WM_SETFONT 0x0030u
+#define WM_GETFONT 0x0031u
 #define WM_WINDOWPOSCHANGED 0x0047u
 #define WM_NOTIFY 0x004Eu
 #define WM_HELP 0x0053u
@@ -164,6 +167,10 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_SETICON 0x0080u
 #define WM_NCCREATE 0x0081u
 #define WM_NCDESTROY 0x0082u
+#define WM_NCPAINT 0x0085u
+#define WM_NCMOUSEMOVE 0x00A0u
+#define WM_NCLBUTTONDOWN 0x00A1u
+#define WM_NCLBUTTONUP 0x00A2u
 #define WM_KEYDOWN 0x0100u
 #define WM_KEYUP 0x0101u
 #define WM_CHAR 0x0102u
@@ -177,6 +184,9 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_HSCROLL 0x0114u
 #define WM_VSCROLL 0x0115u
 #define WM_INITMENUPOPUP 0x0117u
+#define WM_CTLCOLORMSGBOX 0x0132u
+#define WM_CTLCOLOREDIT 0x0133u
+#define WM_CTLCOLORLISTBOX 0x0134u
 #define WM_CTLCOLORBTN 0x0135u
 #define WM_CTLCOLORDLG 0x0136u
 #define WM_CTLCOLORSTATIC 0x0138u
@@ -293,6 +303,54 @@ typedef PAINTSTRUCT* LPPAINTSTRUCT;
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(PAINTSTRUCT) == 64);
 #endif
+
+// Scroll bars: SB_ bars and requests, SCROLLINFO and its SIF_ fields.
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+#define SIF_RANGE 0x0001u
+#define SIF_PAGE 0x0002u
+#define SIF_POS 0x0004u
+#define SIF_DISABLENOSCROLL 0x0008u
+#define SIF_TRACKPOS 0x0010u
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+static_assert(sizeof(SCROLLINFO) == 28);
+// The position is kept within MIN .. MAX - PAGE + 1; the result is the new position.
+CEAPI int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+CEAPI BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+CEAPI int SetScrollPos(HWND window, int bar, int pos, BOOL redraw);
+CEAPI int GetScrollPos(HWND window, int bar);
+CEAPI BOOL SetScrollRange(HWND window, int bar, int min, int max, BOOL redraw);
+#define SW_SCROLLCHILDREN 0x0001u
+#define SW_INVALIDATE 0x0002u
+#define SW_ERASE 0x0004u
+// Moves the client area's pixels by (DX, DY); what is uncovered is invalidated with
+// SW_INVALIDATE, and the children move with SW_SCROLLCHILDREN.
+CEAPI int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                         LPRECT updated, UINT flags);
 
 CEAPI BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 CEAPI BOOL ValidateRect(HWND window, const RECT* rect);

@@ -2,6 +2,7 @@
 
 #include <ce/gdi.h>
 #include <ce/icons.h>
+#include <ce/message_box.h>
 #include <ce/metrics.h>
 #include <ce/sync.h>
 #include <ce/system.h>
@@ -23,6 +24,8 @@ constexpr const WCHAR* kTodayLine = u"Today";
 constexpr const WCHAR* kMenuWords[] = {u"New", u"Edit"};
 
 Windows* g_windows = nullptr; // the one shell of this process; its windows run on one thread
+HWND g_foreground = nullptr;  // as GWES last told the task bar
+constexpr const WCHAR* kOkWord = u"ok";
 
 LONG width_of(const RECT& r) {
     return r.right - r.left;
@@ -64,11 +67,34 @@ LONG status_right(HDC dc, const RECT& client, const std::u16string& clock) {
     return client.right - kTextMargin - size.cx - kTextMargin;
 }
 
+// On a Pocket PC the task bar stands in for a caption-less foreground window's caption: its
+// title in place of "Start", and "ok" in place of the clock when it has the caption OK style.
+struct ForegroundCaption {
+    std::u16string title;
+    bool ok = false;
+};
+ForegroundCaption foreground_caption() {
+    ForegroundCaption c;
+    if (!g_windows->pocket_pc || !g_foreground || !IsWindowVisible(g_foreground)) return c;
+    if ((DWORD(GetWindowLongW(g_foreground, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION) return c;
+    WCHAR title[128] = {};
+    GetWindowTextW(g_foreground, title, 128);
+    c.title = title;
+    c.ok = (DWORD(GetWindowLongW(g_foreground, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) != 0;
+    return c;
+}
+
+// The text at the bar's right end: the clock, or "ok".
+std::u16string right_text(const ForegroundCaption& c) {
+    return c.ok ? std::u16string(kOkWord) : clock_text(GetTickCount());
+}
+
 void paint_task_bar(HDC dc, const RECT& client) {
     fill(dc, client, kTaskBarColour);
     RECT title{client.left + kTextMargin, client.top, client.right, client.bottom};
-    text(dc, title, kTaskBarTitle, kTaskBarText, DT_LEFT);
-    std::u16string clock = clock_text(GetTickCount());
+    ForegroundCaption caption = foreground_caption();
+    text(dc, title, caption.title.empty() ? kTaskBarTitle : caption.title.c_str(), kTaskBarText, DT_LEFT);
+    std::u16string clock = right_text(caption);
     RECT clock_box{client.left, client.top, client.right - kTextMargin, client.bottom};
     text(dc, clock_box, clock.c_str(), kTaskBarText, DT_RIGHT);
     StatusArea& status = g_windows->status;
@@ -85,8 +111,14 @@ void tap(HWND task_bar, UINT message, LPARAM where) {
     RECT client = client_of(task_bar);
     HDC dc = GetDC(task_bar);
     if (!dc) return;
-    LONG right = status_right(dc, client, clock_text(GetTickCount()));
+    ForegroundCaption caption = foreground_caption();
+    LONG right = status_right(dc, client, right_text(caption));
     ReleaseDC(task_bar, dc);
+    LONG x = LONG(SHORT(LOWORD(where)));
+    if (caption.ok && x >= right) { // "ok"
+        if (message == WM_LBUTTONUP) PostMessageW(g_foreground, WM_COMMAND, IDOK, 0);
+        return;
+    }
     auto hit =
         status.hit(right, client.top, client.bottom, LONG(SHORT(LOWORD(where))), LONG(SHORT(HIWORD(where))));
     if (!hit) return;
@@ -99,6 +131,10 @@ LRESULT CALLBACK task_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
     case WM_PAINT:
         return paint(window, paint_task_bar);
     case kClockTick:
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case SHELL_FOREGROUND_MESSAGE:
+        g_foreground = reinterpret_cast<HWND>(wparam);
         InvalidateRect(window, nullptr, TRUE);
         return 0;
     case kTaskBarRelayout:

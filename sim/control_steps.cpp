@@ -1,0 +1,272 @@
+// Dialogs and their controls as a person uses them: the controls listed, tapped, a list's item
+// chosen, text typed as the input panel types it, the caption's buttons, and the controls
+// checked. A refusal changes nothing on the device and says what exists.
+#include "steps.h"
+#include "text.h"
+#include "typing.h"
+
+#include <ce/shellapi.h>
+#include <ce/window.h>
+#include <cehost/clock.h>
+#include <cehost/controls.h>
+#include <cehost/input.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cesim {
+namespace {
+
+constexpr DWORD kTapMs = 50;
+constexpr int kTextChars = 256;
+
+std::string class_of(HWND w) {
+    WCHAR name[64] = {};
+    GetClassNameW(w, name, 64);
+    return narrow(name);
+}
+
+std::string text_of(HWND w) {
+    WCHAR text[kTextChars] = {};
+    GetWindowTextW(w, text, kTextChars);
+    return narrow(text);
+}
+
+// The window a step works on: the top-level window titled by --in (or the argument), else the
+// foreground window.
+HWND target_window(const std::string& title) {
+    if (title.empty()) return GetForegroundWindow();
+    std::u16string wanted = wide(title);
+    return FindWindowW(nullptr, wanted.c_str());
+}
+
+std::string in_title(const Step& step, size_t positional) {
+    if (const FlagValue* in = step.flag("--in"); in && !in->values.empty()) return in->values[0].text;
+    return step.args.size() > positional ? step.args[positional].text : std::string();
+}
+
+// The controls of DIALOG in tab order, with those of its child pages; a combo box's edit child is
+// part of the combo box.
+void collect(HWND parent, std::vector<HWND>& out) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        out.push_back(c);
+        if (class_of(c) != "COMBOBOX") collect(c, out);
+    }
+}
+std::vector<HWND> controls_of(HWND dialog) {
+    std::vector<HWND> out;
+    if (dialog) collect(dialog, out);
+    return out;
+}
+
+HWND control_by_id(HWND dialog, int id) {
+    for (HWND c : controls_of(dialog))
+        if (GetWindowLongW(c, GWL_ID) == id) return c;
+    return nullptr;
+}
+
+std::string joined(const std::vector<std::u16string>& items) {
+    std::string out;
+    for (const auto& item : items)
+        out += (out.empty() ? "" : ",") + narrow(item);
+    return out;
+}
+
+// One line of `controls`: id, class, text, state, rectangle in the dialog, a list's items.
+std::string describe(HWND dialog, HWND c) {
+    LONG style = GetWindowLongW(c, GWL_STYLE);
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    std::string line =
+        std::to_string(GetWindowLongW(c, GWL_ID)) + " " + class_of(c) + " \"" + text_of(c) + "\"";
+    if (auto check = cehost::button_check(c)) line += *check ? " checked" : " unchecked";
+    line += IsWindowEnabled(c) ? " enabled" : " disabled";
+    line += (style & WS_VISIBLE) ? " shown" : " hidden";
+    line += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+            "," + std::to_string(r.bottom) + ")";
+    if (auto list = cehost::list_contents(c))
+        line += " items \"" + joined(list->items) + "\" selected " + std::to_string(list->selected);
+    return line;
+}
+
+std::string id_list(HWND dialog) {
+    std::string out;
+    for (HWND c : controls_of(dialog))
+        out += (out.empty() ? "" : ", ") + std::to_string(GetWindowLongW(c, GWL_ID)) + " " + class_of(c);
+    return out.empty() ? "none" : out;
+}
+
+void tap_at(LONG x, LONG y, const std::string& verb) {
+    std::cout << verb << ": tap at (" << x << ", " << y << ")" << std::endl;
+    cehost::touch_screen(int(x), int(y), true);
+    cehost::run_device_for(kTapMs);
+    cehost::touch_screen(int(x), int(y), false);
+    cehost::run_device_for(kTapMs);
+}
+
+void tap_centre(const RECT& r, const std::string& verb) {
+    tap_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, verb);
+}
+
+// The window and the control a step names; false with ERROR (what exists) when it names none.
+bool find_control(const Step& step, size_t title_arg, HWND& dialog, HWND& control, std::string& error) {
+    dialog = target_window(in_title(step, title_arg));
+    if (!dialog) {
+        error = std::string(step.verb->name) + ": no window \"" + in_title(step, title_arg) + "\"";
+        return false;
+    }
+    control = control_by_id(dialog, int(step.args[0].number));
+    if (control) return true;
+    error = std::string(step.verb->name) + ": \"" + text_of(dialog) + "\" has no control " +
+            step.args[0].text + "; it has: " + id_list(dialog);
+    return false;
+}
+
+} // namespace
+
+StepStatus run_controls(Session&, const Step& step, std::string& error) {
+    HWND dialog = target_window(step.args.empty() ? "" : step.args[0].text);
+    if (!dialog) {
+        error = "controls: no window \"" +
+                (step.args.empty() ? std::string("(foreground)") : step.args[0].text) + "\"";
+        return StepStatus::BadInput;
+    }
+    std::cout << "controls of \"" << text_of(dialog) << "\":" << std::endl;
+    for (HWND c : controls_of(dialog))
+        std::cout << "  " << describe(dialog, c) << std::endl;
+    return StepStatus::Done;
+}
+
+StepStatus run_click_control(Session&, const Step& step, std::string& error) {
+    HWND dialog, control;
+    if (!find_control(step, 99, dialog, control, error)) return StepStatus::BadInput;
+    RECT r;
+    GetWindowRect(control, &r);
+    tap_centre(r, "click control");
+    return StepStatus::Done;
+}
+
+StepStatus run_click_frame(Session&, const Step& step, std::string& error) {
+    std::string which(step.verb->name.substr(step.verb->name.rfind(' ') + 1));
+    cehost::FrameButton button = which == "ok"     ? cehost::FrameButton::Ok
+                                 : which == "help" ? cehost::FrameButton::Help
+                                                   : cehost::FrameButton::Close;
+    HWND window = GetForegroundWindow();
+    if (!window) {
+        error = "click " + which + ": no window is in the foreground";
+        return StepStatus::BadInput;
+    }
+    if (auto r = cehost::frame_button(window, button)) {
+        tap_centre(*r, "click " + which);
+        return StepStatus::Done;
+    }
+    // A caption-less window with the OK style has its "ok" at the task bar's right end.
+    HWND task_bar = FindWindowW(SHELL_TASKBAR_CLASS, nullptr);
+    bool bar_ok = button == cehost::FrameButton::Ok && task_bar &&
+                  (DWORD(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) &&
+                  (DWORD(GetWindowLongW(window, GWL_STYLE)) & WS_CAPTION) != WS_CAPTION;
+    if (bar_ok) {
+        RECT r;
+        GetWindowRect(task_bar, &r);
+        tap_at(r.right - 8, (r.top + r.bottom) / 2, "click ok");
+        return StepStatus::Done;
+    }
+    std::string has;
+    for (auto [name, b] :
+         {std::pair{"ok", cehost::FrameButton::Ok}, std::pair{"help", cehost::FrameButton::Help},
+          std::pair{"close", cehost::FrameButton::Close}})
+        if (cehost::frame_button(window, b)) has += (has.empty() ? "" : ", ") + std::string(name);
+    error = "click " + which + ": \"" + text_of(window) + "\" has no " + which +
+            " button; it has: " + (has.empty() ? "none" : has);
+    return StepStatus::BadInput;
+}
+
+StepStatus run_choose_control(Session&, const Step& step, std::string& error) {
+    HWND dialog, control;
+    if (!find_control(step, 99, dialog, control, error)) return StepStatus::BadInput;
+    auto list = cehost::list_contents(control);
+    if (!list) {
+        error = "choose control: " + step.args[0].text + " is a " + class_of(control) + ", not a list";
+        return StepStatus::BadInput;
+    }
+    int index = -1;
+    for (size_t i = 0; i < list->items.size(); ++i)
+        if (narrow(list->items[i]) == step.args[1].text) index = int(i);
+    if (index < 0) {
+        error = "choose control: " + step.args[0].text + " has no item \"" + step.args[1].text +
+                "\"; it holds: " + joined(list->items);
+        return StepStatus::BadInput;
+    }
+    if (!list->drop_rows) { // a combo box: its list opens first
+        RECT r;
+        GetWindowRect(control, &r);
+        tap_centre(r, "choose control");
+        list = cehost::list_contents(control);
+        if (!list || !list->drop_rows) {
+            error = "choose control: the list of " + step.args[0].text + " did not open";
+            return StepStatus::Failed;
+        }
+    }
+    const RECT& rows = *list->drop_rows;
+    LONG y = rows.top + index * list->row_height + list->row_height / 2;
+    tap_at((rows.left + rows.right) / 2, y, "choose control");
+    return StepStatus::Done;
+}
+
+StepStatus run_type(Session&, const Step& step, std::string& error) {
+    if (!type_as_input_panel(wide(step.args[0].text))) {
+        error = "type: no window has the focus";
+        return StepStatus::BadInput;
+    }
+    cehost::run_device_for(kTapMs);
+    return StepStatus::Done;
+}
+
+namespace {
+
+struct StateFlag {
+    std::string_view flag;
+    bool (*holds)(HWND control);
+};
+constexpr StateFlag kStateFlags[] = {
+    {"--checked", [](HWND c) { return cehost::button_check(c).value_or(0) != 0; }},
+    {"--unchecked",
+     [](HWND c) { return cehost::button_check(c).has_value() && *cehost::button_check(c) == 0; }},
+    {"--enabled", [](HWND c) { return IsWindowEnabled(c) != FALSE; }},
+    {"--disabled", [](HWND c) { return IsWindowEnabled(c) == FALSE; }},
+    {"--shown", [](HWND c) { return (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) != 0; }},
+    {"--hidden", [](HWND c) { return (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) == 0; }},
+};
+
+} // namespace
+
+StepStatus run_expect_control(Session&, const Step& step, std::string& error) {
+    HWND dialog, control;
+    if (!find_control(step, 99, dialog, control, error)) return StepStatus::BadInput;
+    std::string seen = describe(dialog, control);
+    if (step.args.size() > 1 && text_of(control) != step.args[1].text) {
+        error =
+            "expected control " + step.args[0].text + " to read \"" + step.args[1].text + "\", got " + seen;
+        return StepStatus::Failed;
+    }
+    for (const StateFlag& s : kStateFlags)
+        if (step.flag(s.flag) && !s.holds(control)) {
+            error = "expected control " + step.args[0].text + " " + std::string(s.flag.substr(2)) + ", got " +
+                    seen;
+            return StepStatus::Failed;
+        }
+    if (const FlagValue* items = step.flag("--items")) {
+        auto list = cehost::list_contents(control);
+        std::string want = items->values.empty() ? "" : items->values[0].text;
+        if (!list || joined(list->items) != want) {
+            error = "expected control " + step.args[0].text + " to hold \"" + want + "\", got " + seen;
+            return StepStatus::Failed;
+        }
+    }
+    return StepStatus::Done;
+}
+
+} // namespace cesim
