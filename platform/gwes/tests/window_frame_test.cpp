@@ -171,7 +171,7 @@ TEST_F(WindowFrame, HitTestsAndClippingKeepChildrenInTheClientArea) {
 
 TEST_F(WindowFrame, CaptionButtonsActOnTheWindow) {
     DWORD style = WS_CAPTION | WS_SYSMENU;
-    HWND w = framed(style, WS_EX_CAPTIONOKBTN | WS_EX_CONTEXTHELP, {0, 0, 200, 100});
+    ASSERT_NE(framed(style, WS_EX_CAPTIONOKBTN | WS_EX_CONTEXTHELP, {0, 0, 200, 100}), nullptr);
     pump();
     said().clear();
     // From the right: × (26 wide), ? (26), OK (39), each the caption's height, inside the frame.
