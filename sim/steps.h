@@ -62,5 +62,7 @@ StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
 StepRun run_file_copy, run_file_move, run_file_delete;
 // What programs sent the display drivers, from GWES's log: escape_log_steps.cpp.
 StepRun run_escapes, run_expect_escape_sent;
+// The backlight, the power source and the named events set since boot: backlight_steps.cpp.
+StepRun run_backlight, run_expect_backlight, run_power_source, run_expect_event;
 
 } // namespace cesim
