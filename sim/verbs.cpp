@@ -450,6 +450,21 @@ constexpr Verb kVerbs[] = {
      .kinds = {Text, Number},
      .arity = 2,
      .run = run_expect_event},
+    {.name = "processes",
+     .usage = "processes",
+     .summary = "print the running processes, one a line: id and program file name",
+     .run = run_processes},
+    {.name = "expect process",
+     .usage = "expect process NAME [COUNT]",
+     .summary = "stop unless the program NAME runs (in COUNT processes; 0: not running)",
+     .kinds = {Text, Number},
+     .arity = 2,
+     .optional = 1,
+     .run = run_expect_process},
+    {.name = "status-icons",
+     .usage = "status-icons",
+     .summary = "print the status area's icons: window class, id and rectangle on the screen",
+     .run = run_status_icons},
 };
 
 bool words_match(std::string_view name, std::span<const std::string> words, size_t& used) {

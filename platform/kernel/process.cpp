@@ -329,3 +329,14 @@ void end_all_processes() {
 }
 
 } // namespace cehost
+
+namespace cehost {
+
+std::vector<RunningProcess> running_processes() {
+    std::vector<RunningProcess> out;
+    for (const auto& p : ce::kernel::running_processes())
+        out.push_back({p.id, p.exe_name});
+    return out;
+}
+
+} // namespace cehost
