@@ -95,7 +95,7 @@ file delete \\Windows\\HLXString.dll
 reg export $work/strings-before.reg
 run \\Windows\\HLXRestore.exe
 reg export $work/strings-after.reg
-expect display HLXDDI.dll" "HLXRestore.exe ended with exit code 0" "message box"
+expect display HLXDDI.dll" "HLXRestore.exe ended with exit code 0" "no queued answer"
 cmp -s "$work/strings-before.reg" "$work/strings-after.reg" || fail "the registry changed"
 check restore_ok ppc-421-qvga "boot
 scheme create-samples
@@ -106,6 +106,19 @@ answer msgbox OK
 run \\Windows\\HLXRestore.exe
 expect display DDI.DLL
 expect syscolor 2 0x000099" "the device asked for a reset|gwes: display DDI.DLL"
+
+# Previous goes back to the configuration before the current one, here without a reset and so
+# without a question (no answer is queued: a box would say so), and again to the one after.
+check previous ppc-421-qvga "boot
+config create-samples
+config apply \"Landscape 640x480\" --answer OK OK
+config apply \"Upside Down\" --answer OK OK
+run \\Windows\\HLXPrevious.exe
+expect config current width 640
+expect config current orientation 90
+run \\Windows\\HLXPrevious.exe
+expect config current orientation 180" "HLXPrevious.exe ended with exit code 1|HLXPrevious.exe ended with exit code 1" \
+    "no queued answer"
 
 # Settings opens the applet through ctlpnl.exe and returns its result.
 check settings ppc-421-qvga "boot
