@@ -24,16 +24,16 @@ const char* source_word(cehost::PowerSource source) {
     return "?";
 }
 
-std::string describe_backlight() {
-    return std::string(cehost::backlight_on() ? "on" : "off") + ", level " +
-           std::to_string(cehost::backlight_level()) + ", " + source_word(cehost::power_source());
-}
-
 std::u16string widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
 } // namespace
+
+std::string describe_backlight() {
+    return std::string(cehost::backlight_on() ? "on" : "off") + ", level " +
+           std::to_string(cehost::backlight_level()) + ", " + source_word(cehost::power_source());
+}
 
 StepStatus run_backlight(Session&, const Step&, std::string&) {
     cehost::wait_device_idle();

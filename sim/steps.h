@@ -64,6 +64,8 @@ StepRun run_file_copy, run_file_move, run_file_delete;
 StepRun run_escapes, run_expect_escape_sent;
 // The backlight, the power source and the named events set since boot: backlight_steps.cpp.
 StepRun run_backlight, run_expect_backlight, run_power_source, run_expect_event;
+// "on, level 5, battery": the backlight and the power source.
+std::string describe_backlight();
 // The running processes: process_steps.cpp.
 StepRun run_processes, run_expect_process;
 // The shell's status-area icons: status_icon_steps.cpp.
