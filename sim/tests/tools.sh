@@ -45,7 +45,9 @@ status-icons" "runs, waiting|ended with exit code 0|LX_StatusBar 6250 (" ""
 [ "$(grep -c '^LX_StatusBar ' "$work/out")" -eq 1 ] || fail "not one icon"
 
 # The driver not running: only the icon follows the options, with the stylus down and TAPADM.EXE
-# running alike; off ends HLXStatusBar.
+# running alike; off removes the icon and ends HLXStatusBar.
+shown=("" "|LX_StatusBar 6250 (")
+hidden=("|LX_StatusBar 6250 (" "")
 for icon in 0 1; do
     check startup_without_driver_$icon ppc-420-vga "boot
 $(options $icon)
@@ -55,7 +57,8 @@ run \\Windows\\HLXStartup.exe
 release
 expect process HLXStatusBar.exe $icon
 expect process TAPADM.EXE 1
-expect display DDI.DLL" "HLXStartup.exe ended with exit code 0" "asked for a reset"
+expect display DDI.DLL
+status-icons" "HLXStartup.exe ended with exit code 0${shown[$icon]}" "asked for a reset${hidden[$icon]}"
 done
 
 # The driver running: the stylus down takes the product's drivers out with a reset.
