@@ -4,6 +4,7 @@
 #include "steps.h"
 
 #include <cehost/clock.h>
+#include <cehost/hardware.h>
 #include <cehost/panel.h>
 
 #include <iostream>
@@ -49,6 +50,7 @@ StepStatus glass_pixel(const Step& step, uint32_t& rgb, std::string& error) {
 StepStatus run_shot_panel(Session& session, const Step& step, std::string& error) {
     Picture picture = glass();
     if (!has_panel(picture, step, error)) return StepStatus::Failed;
+    if (step.flag("--lit")) picture = backlit(picture, cehost::backlight_on(), cehost::backlight_level());
     return write_shot(session, step, picture, error);
 }
 

@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cesim {
@@ -33,6 +34,19 @@ std::string colour_text(uint32_t rgb) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));
     return text;
+}
+
+Picture backlit(const Picture& picture, bool on, int level) {
+    Picture out = picture;
+    constexpr uint32_t kSteps = 20, kFloor = 10, kMaxLevel = 10;
+    uint32_t factor = on ? kFloor + uint32_t(std::clamp(level, 0, int(kMaxLevel))) : 0;
+    for (uint32_t& rgb : out.pixels) {
+        uint32_t lit = 0;
+        for (int shift : {16, 8, 0})
+            lit |= ((rgb >> shift & 0xFF) * factor / kSteps) << shift;
+        rgb = lit;
+    }
+    return out;
 }
 
 } // namespace cesim

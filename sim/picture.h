@@ -39,6 +39,10 @@ std::optional<Difference> compare_pictures(const Picture& a, const Picture& b);
 // PICTURE with each pixel made a FACTOR x FACTOR block.
 Picture enlarged(const Picture& picture, int factor);
 
+// PICTURE as a backlight shows it: black when it is off; at LEVEL 0 .. 10 each channel at
+// (LEVEL + 10) / 20 of its value, so the full level shows the picture as it is and level 0 at half.
+Picture backlit(const Picture& picture, bool on, int level);
+
 // 0xRRGGBB, six hex digits.
 std::string colour_text(uint32_t rgb);
 

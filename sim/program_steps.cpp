@@ -5,6 +5,7 @@
 
 #include <cehost/answers.h>
 #include <cehost/clock.h>
+#include <cehost/modules.h>
 
 #include <ce/errors.h>
 #include <ce/kernel.h>
@@ -29,6 +30,10 @@ constexpr StartFailure kStartFailures[] = {
 };
 
 StepStatus refused(const std::string& program, DWORD error, std::string& message) {
+    if (error == ERROR_MOD_NOT_FOUND) {
+        message = "run: cannot start " + program + ": it needs " + cehost::missing_dependency();
+        return StepStatus::BadInput;
+    }
     for (const StartFailure& f : kStartFailures) {
         if (f.error != error) continue;
         message = "run: cannot start " + program + ": " + f.reason;

@@ -66,5 +66,13 @@ StepRun run_escapes, run_expect_escape_sent;
 StepRun run_controls, run_click_control, run_click_frame, run_choose_control, run_type, run_expect_control;
 // Windows' scroll bars: scroll_steps.cpp.
 StepRun run_scroll, run_expect_scroll;
+// The backlight, the power source and the named events set since boot: backlight_steps.cpp.
+StepRun run_backlight, run_expect_backlight, run_power_source, run_expect_event;
+// "on, level 5, battery": the backlight and the power source.
+std::string describe_backlight();
+// The running processes: process_steps.cpp.
+StepRun run_processes, run_expect_process;
+// The shell's status-area icons: status_icon_steps.cpp.
+StepRun run_status_icons;
 
 } // namespace cesim

@@ -15,6 +15,7 @@
 #include "view_status.h"
 #include "view_window.h"
 
+#include <cehost/hardware.h>
 #include <cehost/answers.h>
 #include <cehost/clock.h>
 #include <cehost/device.h>
@@ -247,7 +248,7 @@ class ViewLoop {
     bool draw(std::string& error) {
         Picture glass;
         glass.pixels = cehost::panel_rgb(glass.width, glass.height);
-        put_glass(layout_, glass, frame_);
+        put_glass(layout_, backlit(glass, cehost::backlight_on(), cehost::backlight_level()), frame_);
         return window_.show(frame_, error);
     }
 

@@ -1,4 +1,5 @@
 #include "view_status.h"
+#include "steps.h"
 #include "text.h"
 
 #include <config/store.h>
@@ -50,7 +51,8 @@ std::string status_text(const DisplayFacts& display, const LXConfiguration* runn
 std::string device_status() {
     cehost::DisplayInfo info = cehost::display_info();
     DisplayFacts display{info.up, narrow(info.driver), info.width, info.height};
-    if (!display.up) return status_text(display, nullptr);
+    std::string light = "; light " + describe_backlight();
+    if (!display.up) return status_text(display, nullptr) + light;
     // Without the product's driver the library is not loaded, and loading it would only run its
     // start-up to say what is already known. Held only for the question: a reset unloads it.
     std::unique_ptr<HINSTANCE__, ModuleRelease> video(
@@ -60,7 +62,7 @@ std::string device_status() {
                          : nullptr;
     LXConfiguration running{};
     bool read = current && current(LX_DISPLAY_INTERNAL, &running);
-    return status_text(display, read ? &running : nullptr);
+    return status_text(display, read ? &running : nullptr) + light;
 }
 
 } // namespace cesim

@@ -1,5 +1,6 @@
 // The handheld's input hardware: the touch controller under the glass, the keys and the USB
 // mouse. The host feeds them; the device's drivers attach to them.
+#include <cehost/hardware.h>
 #include <cehost/input.h>
 
 #include <mutex>
@@ -44,6 +45,7 @@ void report(bool down, RawPoint raw) {
         sink = h.stylus;
         context = h.stylus_context;
     }
+    if (down) note_user_activity();
     if (sink) sink(context, down, raw);
 }
 

@@ -97,6 +97,7 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     if (!(flags & TouchSampleValidFlag) || !(flags & TouchSampleIsCalibratedFlag)) return FALSE;
     const bool down = flags & TouchSampleDownFlag, was_down = flags & TouchSamplePreviousDownFlag;
     if (!down && !was_down) return TRUE;
+    note_pen(down);
     POINT screen{x / 4, y / 4};
     SetCursorPos(screen.x, screen.y);
     InputHost& h = host();
@@ -230,6 +231,7 @@ void start_keyboard(InputHost& h) {
 bool start_input(std::string&) {
     InputHost& h = host();
     clear_deliveries();
+    forget_pen();
     start_touch(h);
     start_keyboard(h);
     return true;

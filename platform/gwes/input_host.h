@@ -20,4 +20,9 @@ TouchEntries touch_entries();
 // sees the taps outside it); a stroke begun before keeps its window. Null lets go.
 void hold_stylus(HWND window);
 
+// The pen as GWES heard of it, for GetAsyncKeyState.
+void note_pen(bool down);
+// A GWES that starts has heard of no pen yet.
+void forget_pen();
+
 } // namespace cehost

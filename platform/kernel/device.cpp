@@ -167,6 +167,7 @@ bool Device::tear_down(DeviceState during, std::string& error) {
     hold_module_unmaps(false);
     clear_api_sets();
     clear_power_interfaces();
+    clear_named_event_sets();
     clear_reset_request();
     log("processes ended, modules unloaded");
     return stopped;

@@ -3,6 +3,7 @@
 
 #include <ce/errors.h>
 #include <ce/sync.h>
+#include <cehost/system.h>
 
 #include <map>
 #include <string>
@@ -20,7 +21,18 @@ class EventObject : public Waitable {
     }
     const bool manual_reset;
     bool state;
+    std::u16string name;
 };
+
+// How often each named event was set since the device started; the host's view, for scenarios.
+std::map<std::u16string, int>& set_counts() {
+    static auto* map = new std::map<std::u16string, int>;
+    return *map;
+}
+
+void count_set(const EventObject& event) {
+    if (!event.name.empty()) ++set_counts()[event.name];
+}
 
 // Names are compared as given: the device's kernel treats object names case-sensitively.
 std::map<std::u16string, std::weak_ptr<EventObject>>& names() {
@@ -68,7 +80,10 @@ CEAPI HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial
         }
         if (!event) {
             event = std::make_shared<EventObject>(manual_reset, initial_state);
-            if (name && *name) names()[name] = event;
+            if (name && *name) {
+                event->name = name;
+                names()[name] = event;
+            }
         }
     }
     HANDLE handle = handle_insert(event);
@@ -96,6 +111,7 @@ CEAPI HANDLE OpenEventW(DWORD, BOOL, LPCWSTR name) {
 CEAPI BOOL SetEvent(HANDLE handle) {
     return change_event(handle, [](EventObject& event) {
         event.state = true;
+        count_set(event);
         wake_waiters();
     });
 }
@@ -108,7 +124,23 @@ CEAPI BOOL ResetEvent(HANDLE handle) {
 CEAPI BOOL PulseEvent(HANDLE handle) {
     return change_event(handle, [](EventObject& event) {
         event.state = true;
+        count_set(event);
         wake_waiters();
         event.state = false;
     });
 }
+
+namespace cehost {
+
+int named_event_sets(const std::u16string& name) {
+    std::lock_guard g(ce::kernel::sched_mutex());
+    auto it = ce::kernel::set_counts().find(name);
+    return it == ce::kernel::set_counts().end() ? 0 : it->second;
+}
+
+void clear_named_event_sets() {
+    std::lock_guard g(ce::kernel::sched_mutex());
+    ce::kernel::set_counts().clear();
+}
+
+} // namespace cehost

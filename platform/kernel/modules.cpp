@@ -42,6 +42,10 @@ constexpr LoadFailure kLoadFailures[] = {
     {"undefined symbol", ERROR_PROC_NOT_FOUND},              // a function it imports is missing
 };
 
+// The module that the last failed load on this thread lacked among those it links; empty when
+// the module itself was missing or the load failed otherwise.
+thread_local std::string t_missing_dependency;
+
 DWORD load_error(const char* message) {
     for (const auto& f : kLoadFailures)
         if (message && std::strstr(message, f.text)) return f.error;
@@ -178,6 +182,7 @@ std::optional<Found> find_file(const std::u16string& name) {
         if (auto f = found_at(c, refused)) return f;
         if (refused) return std::nullopt;
     }
+    t_missing_dependency.clear();
     SetLastError(ERROR_MOD_NOT_FOUND);
     return std::nullopt;
 }
@@ -263,7 +268,13 @@ HMODULE load_new(Loader& l, const Found& f, bool driver, Unwind& u) {
     if (!links_inside(f.device, *needed, seen)) return nullptr; // the refusal's error is set
     void* dl = dlopen(f.host.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
-        SetLastError(load_error(dlerror()));
+        const char* message = dlerror();
+        DWORD error = load_error(message);
+        if (error == ERROR_MOD_NOT_FOUND) {
+            std::string name(message, std::strcspn(message, ":"));
+            t_missing_dependency = name.substr(name.find_last_of('/') + 1);
+        }
+        SetLastError(error);
         return nullptr;
     }
     auto m = std::make_shared<Module>();
@@ -539,6 +550,14 @@ void unload_all_modules() {
         if (auto m = l.find(last)) m->references = 1;
         if (!release(l, last, u)) l.order.pop_back();
     }
+}
+
+} // namespace cehost
+
+namespace cehost {
+
+std::string missing_dependency() {
+    return ce::kernel::t_missing_dependency;
 }
 
 } // namespace cehost

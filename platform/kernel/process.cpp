@@ -9,6 +9,7 @@
 #include <ce/errors.h>
 #include <ce/process.h>
 #include <ce/sync.h>
+#include <cehost/modules.h>
 #include <cehost/clock.h>
 #include <cehost/process.h>
 
@@ -193,7 +194,9 @@ CEAPI BOOL CreateProcessW(LPCWSTR image, LPWSTR command_line, LPSECURITY_ATTRIBU
     }
     HMODULE module = load_module(name, u".exe", false);
     if (!module) {
-        if (GetLastError() == ERROR_MOD_NOT_FOUND) SetLastError(ERROR_FILE_NOT_FOUND);
+        // A program that is there but links a module that is not keeps ERROR_MOD_NOT_FOUND.
+        if (GetLastError() == ERROR_MOD_NOT_FOUND && cehost::missing_dependency().empty())
+            SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     PFN_WINMAIN win_main = nullptr;
@@ -323,6 +326,17 @@ void end_all_processes() {
         bool gone = wait_for_threads(process->id, 0, until);
         end_process(process, 0, gone);
     }
+}
+
+} // namespace cehost
+
+namespace cehost {
+
+std::vector<RunningProcess> running_processes() {
+    std::vector<RunningProcess> out;
+    for (const auto& p : ce::kernel::running_processes())
+        out.push_back({p.id, p.exe_name});
+    return out;
 }
 
 } // namespace cehost

@@ -120,6 +120,24 @@ bool stop_shell(std::string&) {
     return true;
 }
 
+constexpr int kBacklightOrder = 48;
+constexpr const char16_t* kBacklightProgram = u"backlight.exe";
+
+// The backlight service runs until the device ends its processes; a device without the program
+// keeps its light as it is.
+bool start_backlight(std::string&) {
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(kBacklightProgram, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                        &info)) {
+        device().log("backlight: backlight.exe does not start (error " + std::to_string(GetLastError()) +
+                     ")");
+        return true;
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}
+
 } // namespace
 
 void set_shell_at_boot(bool start) {
@@ -138,6 +156,7 @@ void install_device_subsystems() {
     register_monitors();
     register_gwes();
     register_input();
+    device().add_subsystem(kBacklightOrder, "backlight", start_backlight, [](std::string&) { return true; });
     device().add_subsystem(kShellOrder, "shell", start_shell, stop_shell);
 }
 

@@ -35,7 +35,7 @@ cases=(
     'boot ; deliveries all|deliveries takes no arguments'
     'boot ; cursor 1|cursor needs X Y'
     'boot ; draw test-picture big|draw test-picture takes no arguments'
-    'boot ; shot panel|shot panel needs FILE.png [--scale N] [--caption TEXT]'
+    'boot ; shot panel|shot panel needs FILE.png [--scale N] [--caption TEXT] [--lit]'
     'boot ; shot panel a.png --scale|shot panel: --scale needs a number'
     'boot ; shot panel a.png --scale 2 3|shot panel: --scale takes one number, not "3"'
     'boot ; shot panel a.png --zoom 2|shot panel has no flag --zoom'

@@ -51,3 +51,19 @@ TEST(ColourText, IsSixUpperCaseHexDigits) {
 }
 
 } // namespace
+
+TEST(BacklitPicture, BlackWhenOffAndScaledPerChannelByTheLevel) {
+    const Picture picture{2, 1, {0xFF8040, 0x140A02}};
+    struct Case {
+        bool on;
+        int level;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {false, 10, {0x000000, 0x000000}}, {true, 10, {0xFF8040, 0x140A02}},
+        {true, 0, {0x7F4020, 0x0A0501}},  // half, rounded down
+        {true, 5, {0xBF6030, 0x0F0701}},  // three quarters
+        {true, 99, {0xFF8040, 0x140A02}}, // past the top is the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backlit(picture, c.on, c.level).pixels, c.pixels) << c.on << " " << c.level;
+}

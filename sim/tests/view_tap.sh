@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # cesim view under a virtual X server, driven by real X events. On a bare screen the window and
-# its F12 screenshot show what `cesim shot panel --scale` shows of the same state, a stroke
-# reaches the touch controller at the glass pixels chosen, the keys reach the device and F5
-# resets it. On the shell's desktop two taps reach a window as button messages exactly as far
+# its F12 screenshot show what `cesim shot panel --scale --lit` shows of the same state (the
+# backlight at its factory level), a stroke reaches the touch controller at the glass pixels
+# chosen, the keys reach the device and F5 resets it. On the shell's desktop two taps reach a window as button messages exactly as far
 # apart as the glass points chosen. Usage: view_tap.sh CESIM SCENARIO XWD_CUTTER
 set -uo pipefail
 cesim=$1 scenario=$2 cutter=$3
@@ -12,7 +12,7 @@ source "$(dirname "$0")/view_support.sh"
 tap_x=60 tap_y=210 step=40
 
 # The reference: the same steps on a bare screen, then the glass at the window's scale.
-{ cat "$scenario"; echo "shot panel $work/reference.png --scale $scale"; } >reference.txt
+{ cat "$scenario"; echo "shot panel $work/reference.png --scale $scale --lit"; } >reference.txt
 timeout 60 "$cesim" run --no-shell reference.txt >reference.out 2>reference.err </dev/null || fail "the reference run"
 read -r glass_width glass_height < <(sed -n 's/^shot panel: \([0-9]*\) x \([0-9]*\) at.*/\1 \2/p' reference.out)
 [ -n "$glass_height" ] || fail "the reference shot's size"

@@ -9,6 +9,7 @@ typedef UINT KEY_STATE_FLAGS;
 #define KeyStatePrevDownFlag 0x0040u
 
 // Virtual keys.
+#define VK_LBUTTON 0x01u
 #define VK_BACK 0x08u
 #define VK_TAB 0x09u
 #define VK_RETURN 0x0Du
@@ -43,3 +44,7 @@ typedef BOOL (*PFN_KeybdDriverPowerHandler)(BOOL off);
 typedef UINT (*PFN_KeybdDriverMapVirtualKey)(UINT code, UINT map_type);
 
 #define KEYBD_REGISTRY_KEY u"HARDWARE\\DEVICEMAP\\KEYBD"
+
+// The key's state now: 0x8000 while it is down, 0x0001 when it was pressed since the previous
+// query. GWES knows the stylus (VK_LBUTTON); other keys answer 0.
+CEAPI SHORT GetAsyncKeyState(int virtual_key);

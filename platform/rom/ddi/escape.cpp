@@ -208,7 +208,7 @@ ULONG query_support(const Call& c) {
     ULONG code = 0;
     std::memcpy(&code, c.in, 4);
     const EscapeRow* row = find_escape(code);
-    if (!row) return 0;
+    if (!row || !driver().traits.answers_query(code)) return 0;
     return !row->needs_rotation || driver().traits.rotation_codes() != 0 ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "rotation.h"
 
+#include <ce/escape.h>
 #include <ce/kernel.h>
 #include <cehost/profile.h>
 
@@ -33,6 +34,7 @@ constexpr Switch kSwitches[] = {
     {u"NoAlphaBlend", &Traits::no_alpha_blend},
     {u"NoContrastControl", &Traits::no_contrast_control},
     {u"NoPowerHandler", &Traits::no_power_handler},
+    {u"NoPowerSetRequest", &Traits::no_power_set_request},
 };
 
 class TestKey {
@@ -100,6 +102,10 @@ ULONG Traits::rotation_codes() const {
     for (int angle : rotations)
         codes |= code_of_angle(angle);
     return codes;
+}
+
+bool Traits::answers_query(ULONG code) const {
+    return !(no_power_set_request && code == IOCTL_POWER_SET);
 }
 
 Traits read_traits() {

@@ -19,6 +19,10 @@ struct Traits {
     bool no_alpha_blend = false;
     bool no_contrast_control = false;
     bool no_power_handler = false;
+    bool no_power_set_request = false; // the support query denies IOCTL_POWER_SET
+
+    // Whether the support query may answer yes for CODE.
+    bool answers_query(ULONG code) const;
 
     bool supports(int degrees) const;
     // The platform rotation codes other than 0 the panel can take, as a bit mask (1, 2, 4).

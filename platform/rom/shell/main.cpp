@@ -38,6 +38,7 @@ CEAPI int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     if (HANDLE clock = CreateThread(nullptr, 0, clock_thread, windows.task_bar, 0, nullptr))
         CloseHandle(clock);
     shell::run_startup_folder();
+    shell::run_init_launches();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

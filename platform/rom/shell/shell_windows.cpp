@@ -7,6 +7,7 @@
 #include <ce/sync.h>
 #include <ce/system.h>
 #include <ce/wstring.h>
+#include <cehost/status_icons.h>
 
 namespace shell {
 namespace {
@@ -60,6 +61,26 @@ template <class Painter> LRESULT paint(HWND window, Painter painter) {
     return 0;
 }
 
+// Tells the host where the icons are, for scenarios that tap them.
+void publish_icons(const StatusArea& status, const std::vector<RECT>& places) {
+    HWND bar = FindWindowW(u"HHTaskBar", nullptr);
+    std::vector<cehost::StatusIcon> icons;
+    for (size_t i = 0; i < places.size(); ++i) {
+        cehost::StatusIcon icon;
+        WCHAR name[64] = {};
+        GetClassNameW(status.icons()[i].window, name, 63);
+        icon.window_class = name;
+        icon.id = status.icons()[i].id;
+        POINT corners[] = {{places[i].left, places[i].top}, {places[i].right, places[i].bottom}};
+        if (bar)
+            for (POINT& c : corners)
+                ClientToScreen(bar, &c);
+        icon.screen = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        icons.push_back(icon);
+    }
+    cehost::publish_status_icons(std::move(icons));
+}
+
 // Where the status area ends: left of the clock's text, drawn at the bar's right end.
 LONG status_right(HDC dc, const RECT& client, const std::u16string& clock) {
     SIZE size{};
@@ -103,6 +124,7 @@ void paint_task_bar(HDC dc, const RECT& client) {
     for (size_t i = 0; i < places.size(); ++i)
         if (HICON icon = status.icons()[i].icon)
             DrawIconEx(dc, places[i].left, places[i].top, icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+    publish_icons(status, places);
 }
 
 // A tap on an icon tells its window with the icon's callback message.

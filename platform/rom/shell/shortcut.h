@@ -20,5 +20,7 @@ std::optional<Shortcut> parse_shortcut(std::string_view text);
 
 // Starts every shortcut of the start-up folder; the number that started.
 int run_startup_folder();
+// Starts the programs of HKLM "Init" "LaunchNN" (init_launch.cpp); the number that started.
+int run_init_launches();
 
 } // namespace shell

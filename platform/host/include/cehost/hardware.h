@@ -1,6 +1,6 @@
 // The device's hardware as its drivers and the host reach it. The panel: its memory (see
 // cehost/panel.h), the scan-out rotation, the colour palette of depths of 8 bits and less, the
-// power switch and the contrast register.
+// power switch and the contrast register; the backlight and the power source.
 #pragma once
 
 #include <cehost/panel.h>
@@ -39,5 +39,24 @@ inline constexpr int kPanelContrastMax = 10;
 inline constexpr int kPanelContrastDefault = 5;
 CEHOST_API bool set_panel_contrast(int level);
 CEHOST_API int panel_contrast();
+
+// The backlight behind the glass: on or off, at a level 0 .. kBacklightLevelMax. It keeps its
+// state through a reset; the ROM's backlight service sets it.
+inline constexpr int kBacklightLevelMax = 10;
+CEHOST_API void set_backlight(bool on, int level);
+CEHOST_API bool backlight_on();
+CEHOST_API int backlight_level();
+
+// What the device runs from. A change sets the named event kPowerSourceEvent, as the charger's
+// interrupt would.
+enum class PowerSource { Battery, AC };
+inline constexpr const char16_t* kPowerSourceEvent = u"PowerSourceChanged";
+CEHOST_API void set_power_source(PowerSource source);
+CEHOST_API PowerSource power_source();
+
+// The touch controller's report of a pen that comes down: sets the named event
+// kUserActivityEvent, which the backlight service waits on.
+inline constexpr const char16_t* kUserActivityEvent = u"UserActivity";
+CEHOST_API void note_user_activity();
 
 } // namespace cehost

@@ -3,6 +3,8 @@
 
 #include <ce/types.h>
 
+#include <string>
+
 #define CEHOST_API __attribute__((visibility("default")))
 
 namespace cehost {
@@ -16,5 +18,8 @@ CEHOST_API void unload_all_modules();
 CEHOST_API void hold_module_unmaps(bool hold);
 // Moves the loader's next module handle on by COUNT handles, as that many loads and frees would.
 CEHOST_API void skip_module_handles(DWORD count);
+// The file name of the module that the calling thread's last failed load lacked among those the
+// loaded one links ("HLXVideo.dll"); empty when the module itself was missing.
+CEHOST_API std::string missing_dependency();
 
 } // namespace cehost

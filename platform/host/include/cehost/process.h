@@ -4,6 +4,7 @@
 #include <ce/types.h>
 
 #include <string>
+#include <vector>
 
 #define CEHOST_API __attribute__((visibility("default")))
 
@@ -19,5 +20,12 @@ CEHOST_API bool end_system_process(DWORD process_id, DWORD exit_code = 0);
 // For reset and shutdown: terminates every process, waits for their threads (a real-time
 // limit) and frees their modules. The records are gone afterwards.
 CEHOST_API void end_all_processes();
+
+// The processes that have not ended, oldest first, by id and program file name.
+struct RunningProcess {
+    DWORD id = 0;
+    std::u16string exe_name;
+};
+CEHOST_API std::vector<RunningProcess> running_processes();
 
 } // namespace cehost

@@ -5,6 +5,7 @@
 #include <ce/types.h>
 
 #include <functional>
+#include <string>
 
 #define CEHOST_API __attribute__((visibility("default")))
 
@@ -26,5 +27,10 @@ CEHOST_API void clear_reset_request();
 // ran to its end. Outside it a host thread's reset request returns, as one during the device's own
 // boot or tear-down does; a device thread's granted request never returns.
 CEHOST_API bool run_until_reset(const std::function<void()>& body);
+
+// How often the named event NAME was set (SetEvent or PulseEvent) since the device started; names
+// as the kernel compares them, case-sensitively. The count starts again at each boot.
+CEHOST_API int named_event_sets(const std::u16string& name);
+CEHOST_API void clear_named_event_sets();
 
 } // namespace cehost
