@@ -99,7 +99,7 @@ void paint_heading(HDC dc, const RECT& client) {
     TodayScale scale = today_scale(dc);
     LOGFONTW face{};
     HFONT font = nullptr;
-    if (scale.logical != scale.dpi && GetSystemFontW(SYSFONT_SYSTEM, &face)) {
+    if (scale.logical != scale.dpi && GetObjectW(GetStockObject(SYSTEM_FONT), sizeof face, &face)) {
         face.lfHeight = scale.of(face.lfHeight);
         font = CreateFontIndirectW(&face);
     }
