@@ -66,7 +66,7 @@ struct Verb {
     std::array<ArgKind, 9> kinds{};
     size_t arity = 0;    // arguments it takes at most
     size_t optional = 0; // how many of the last ones may be left out
-    std::array<Flag, 2> flags{};
+    std::array<Flag, 3> flags{};
     bool expects = false; // takes "= VALUE [WORDS...]" at the end of the line
     DeviceUse use = DeviceUse::Needs;
     // Runs the step; on failure sets ERROR (no "FILE:LINE: ", the runner adds it).

@@ -32,6 +32,7 @@ struct Monitor {
     HWND windows[kTableSize] = {};
     WNDPROC previous[kTableSize] = {};
     size_t count = 0;
+    HANDLE set_up_thread = nullptr; // kept: whether it still runs tells a second start
     volatile LONG active = 0;
     LONG depth = 0;
     DWORD saved_dpi = 0;
@@ -213,17 +214,21 @@ DWORD WINAPI set_up(LPVOID) {
 } // namespace
 
 CEAPI BOOL StartTodayScreenMonitor() {
-    // A new boot's driver starts afresh: the windows of the last one are gone.
     Monitor& m = monitor();
     EnterCriticalSection(&m.lock);
-    m.count = 0;
-    m.active = 0;
-    m.depth = 0;
-    m.changed = false;
-    m.os_version = -1;
+    // Once for the driver's life: a screen activated again finds the monitor setting up or active.
+    // A new boot's driver finds the last one's windows gone and starts afresh.
+    bool running = (m.active && IsWindow(m.windows[0])) ||
+                   (m.set_up_thread && WaitForSingleObject(m.set_up_thread, 0) == WAIT_TIMEOUT);
+    if (!running) {
+        m.count = 0;
+        m.active = 0;
+        m.depth = 0;
+        m.changed = false;
+        m.os_version = -1;
+        m.set_up_thread = CreateThread(nullptr, 0, set_up, nullptr, 0, nullptr);
+    }
+    bool ok = running || m.set_up_thread;
     LeaveCriticalSection(&m.lock);
-    HANDLE thread = CreateThread(nullptr, 0, set_up, nullptr, 0, nullptr);
-    if (!thread) return FALSE;
-    CloseHandle(thread);
-    return TRUE;
+    return ok;
 }

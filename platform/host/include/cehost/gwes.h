@@ -37,6 +37,8 @@ struct DrawnText {
     COLORREF colour = 0;
 };
 CEHOST_API std::vector<DrawnText> texts_drawn(HWND window);
+// The top-level windows, topmost first.
+CEHOST_API std::vector<HWND> top_level_windows();
 
 // One ExtEscape GWES handed to a display driver: the code, the input's words (at most
 // kEscapeWordsKept of them; none without an input buffer) and what the driver returned.
