@@ -178,7 +178,7 @@ bool append(HWND window, bool last_slot) {
 void append_when_there(LPCWSTR class_name, LPCWSTR title, bool last_slot) {
     HWND window;
     while (!(window = FindWindowW(class_name, title)))
-        Sleep(0);
+        Sleep(kShellPollMs); // a real wait: the device may rest meanwhile
     append(window, last_slot);
 }
 

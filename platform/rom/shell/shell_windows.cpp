@@ -162,10 +162,15 @@ LRESULT CALLBACK worker_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 LRESULT CALLBACK desktop_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_SETTINGCHANGE:
+        // The Today items' own request touches nothing else of the desktop.
+        if (wparam == kReloadTodayItems) {
+            g_windows->items.reload(g_windows->inner_worker);
+            return 0;
+        }
+        lay_out(*g_windows);
+        return 0;
     case WM_DISPLAYCHANGE:
         lay_out(*g_windows);
-        if (message == WM_SETTINGCHANGE && wparam == kReloadTodayItems)
-            g_windows->items.reload(g_windows->inner_worker);
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);

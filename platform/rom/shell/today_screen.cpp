@@ -150,6 +150,7 @@ void TodayItems::unload() {
 }
 
 void TodayItems::reload(HWND parent) {
+    bool had_items = !items_.empty();
     unload();
     parent_ = parent;
     for (auto& record : registered_items()) {
@@ -172,6 +173,8 @@ void TodayItems::reload(HWND parent) {
     log("Today items loaded: " + std::to_string(items_.size()));
     refresh();
     lay_out();
+    // A Today screen with items, before or now, is painted anew; one without any stays as it is.
+    if (had_items || !items_.empty()) InvalidateRect(parent_, nullptr, TRUE);
 }
 
 void TodayItems::refresh() {
