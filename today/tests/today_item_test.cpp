@@ -12,9 +12,12 @@
 #include <ce/today.h>
 #include <ce/window.h>
 #include <cehost/device.h>
+#include <cehost/gwes.h>
 #include <cehost/panel.h>
 #include <cehost/subsystems.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -57,9 +60,9 @@ class TodayItem : public gwestest::GwesDevice {
         GwesDevice::TearDown();
         cehost::set_shell_at_boot(false);
     }
-    bool boot_with(const std::string& items) {
+    bool boot_with(const std::string& items, const std::string& profile = "ppc-421-qvga") {
         cehost::set_shell_at_boot(true);
-        if (!boot(kRegistry + items)) return false;
+        if (!boot(kRegistry + items, profile)) return false;
         return cehost::wait_device_idle();
     }
     static HWND inner_worker() {
@@ -114,6 +117,51 @@ TEST_F(TodayItem, StandsUnderTheHeadingWithItsIconOnTheWatermark) {
     // The icon at (2, 1) of the item: its black frame one pixel in.
     EXPECT_EQ(cehost::panel_pixel(3, 80), 0x000000u);
     EXPECT_TRUE(looks_like(cehost::panel_pixel(20, 88), watermark)) << "right of the icon";
+}
+
+// The default profile with another user language, in a folder of the test's own.
+class LanguageProfile {
+  public:
+    explicit LanguageProfile(int language) {
+        char pattern[] = "/tmp/ce-profile-XXXXXX";
+        folder_ = mkdtemp(pattern) ? pattern : "";
+        std::ifstream in(cehost::build_dir() + "/profiles/ppc-421-qvga.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string json = text.str();
+        size_t at = json.find("\"language\": 1033");
+        if (at != std::string::npos) json.replace(at, 16, "\"language\": " + std::to_string(language));
+        std::ofstream(path()) << json;
+    }
+    ~LanguageProfile() { std::filesystem::remove_all(folder_); }
+    std::string path() const { return folder_ + "/ppc-421-lang.json"; }
+
+  private:
+    std::string folder_;
+};
+
+struct LanguageCase {
+    int language;
+    int height; // 8 points at 96 dpi, or 9 for Chinese, Japanese and Korean
+};
+constexpr LanguageCase kLanguages[] = {{1033, 11}, {0x0411, 12}, {0x0804, 12}, {0x0412, 12}, {0x0407, 11}};
+
+// On the panel's own driver the product is off, and the line says so.
+TEST_F(TodayItem, SaysTheProductIsOffInTheFontOfTheLanguage) {
+    for (const LanguageCase& c : kLanguages) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        LanguageProfile profile(c.language);
+        ASSERT_TRUE(boot_with(kLumaxis, profile.path())) << error_;
+        HWND window = item_window();
+        ASSERT_NE(window, nullptr);
+        std::vector<cehost::DrawnText> texts = cehost::texts_drawn(window);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, u"Lumaxis is Disabled");
+        EXPECT_EQ(texts[0].height, c.height);
+        EXPECT_EQ(texts[0].weight, FW_NORMAL);
+        EXPECT_EQ(texts[0].colour, GetSysColor(COLOR_WINDOWTEXT)) << "the Today screen's text colour";
+        GwesDevice::TearDown();
+    }
 }
 
 TEST_F(TodayItem, BrokenItemsAreSkippedAndLoggedAndTheOthersShow) {

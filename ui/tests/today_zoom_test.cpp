@@ -4,6 +4,7 @@
 #include "ui/today_density.h"
 #include "ui/today_monitor.h"
 
+#include "config/shell_items.h"
 #include "config/store.h"
 #include "util/window_helpers.h"
 
@@ -105,11 +106,12 @@ class TodayZoom : public lxtest::WholeDevice {
         cehost::set_shell_at_boot(false);
     }
     // The product on a WIDTH x HEIGHT screen with the Today zoom ZOOM; "DPI" at DPI (0: none).
-    void start(DWORD zoom, DWORD dpi, DWORD width = 240, DWORD height = 320) {
+    void start(DWORD zoom, DWORD dpi, DWORD width = 240, DWORD height = 320, DWORD logical_pixels = 96) {
         cehost::set_shell_at_boot(true);
         ASSERT_TRUE(boot()) << error_;
         LXConfiguration record = configuration(width, height, 0, 16);
         record.TodayScreenZoom = zoom;
+        record.LogicalPixelsX = record.LogicalPixelsY = logical_pixels;
         activate(record);
         if (dpi)
             set_dpi(dpi);
@@ -150,6 +152,26 @@ TEST_F(TodayZoom, TheHeadingIsDrawnAtTheZoomAndDpiIsPutBack) {
         EXPECT_EQ(dpi_now(), c.dpi_before) << "as it was, outside the Today screen's messages";
         device_.shutdown();
     }
+}
+
+// The product's Today item on a virtual screen of 192 logical pixels: twice its 20 units.
+TEST_F(TodayZoom, TheItemFollowsTheScreensLogicalPixels) {
+    cehost::set_shell_at_boot(true);
+    ASSERT_TRUE(boot()) << error_;
+    ASSERT_TRUE(LXCreateTodayItem());
+    device_.shutdown();
+    start(100, 0, 240, 320, 192);
+    if (HasFatalFailure()) return;
+    HWND item = nullptr;
+    for (HWND w = GetWindow(inner_worker(), GW_CHILD); w && !item; w = GetWindow(w, GW_HWNDNEXT)) {
+        WCHAR name[16] = {};
+        GetClassNameW(w, name, 16);
+        if (std::u16string(name) == u"LXToday") item = w;
+    }
+    ASSERT_NE(item, nullptr);
+    RECT r{};
+    GetWindowRect(item, &r);
+    EXPECT_EQ(r.bottom - r.top, 40);
 }
 
 // The desktop handles a reload by laying out its workers (their WM_SIZE nested in it): the
