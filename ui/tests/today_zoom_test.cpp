@@ -117,6 +117,9 @@ class TodayZoom : public lxtest::WholeDevice {
             set_dpi(dpi);
         else
             RegDeleteKeyW(HKEY_CURRENT_USER, kTodayKey);
+        device_.set_log([this](const std::string& line) {
+            if (line.rfind("shell: Today items", 0) == 0) reloads_.push_back(line);
+        });
         ASSERT_TRUE(device_.reset(error_)) << error_;
         cehost::wait_device_idle();
         shell_proc_ = GetWindowLongPtrW(desktop(), GWL_WNDPROC);
@@ -126,7 +129,17 @@ class TodayZoom : public lxtest::WholeDevice {
         ASSERT_TRUE(let_monitor_set_up(shell_proc_));
     }
     LONG_PTR shell_proc_ = 0;
+    std::vector<std::string> reloads_; // the shell's loads of its items since the reset
 };
+
+// The shell loads its items as it starts, and once more when the monitor's set-up is done.
+TEST_F(TodayZoom, TheSetUpsBroadcastReloadsTheItemsOnce) {
+    start(100, 0);
+    if (HasFatalFailure()) return;
+    cehost::advance_clock(3000);
+    cehost::wait_device_idle();
+    EXPECT_EQ(reloads_.size(), 2u);
+}
 
 struct ZoomCase {
     DWORD zoom, dpi_before, width, height;
