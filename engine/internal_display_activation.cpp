@@ -7,6 +7,7 @@
 #include "config/activation.h"
 #include "config/driver_entries.h"
 #include "config/store.h"
+#include "ui/today_monitor.h"
 
 #include <cstring>
 
@@ -37,10 +38,10 @@ void CLXInternalDisplay::DriverEnabled() {
     StartInputServices();
 }
 
-// The Today-screen monitor joins these when it exists.
 void CLXInternalDisplay::StartInputServices() {
     LXStartUsbMouseReader();
     LXStartInputThread(*this);
+    StartTodayScreenMonitor();
 }
 
 void CLXInternalDisplay::ScrollView(LONG dx, LONG dy) {

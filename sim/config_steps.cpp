@@ -51,9 +51,9 @@ LXConfiguration panel_configuration(DWORD width, DWORD height, DWORD orientation
 
 // A field of the current configuration a scenario may change and expect: the virtual screen's
 // width, height, orientation and depth (any number of bits: the product decides what it runs),
-// zoom (both axes, percent; read, it is the one value both axes have), each axis alone, darken
-// (percent), panel (the orientation of the panel's own mode, its sides turned with it) and the
-// option bits.
+// zoom (both axes, percent; read, it is the one value both axes have), each axis alone, the Today
+// screen's zoom, the logical pixels per inch (both axes), darken (percent), panel (the orientation of the
+// panel's own mode, its sides turned with it) and the option bits.
 struct ConfigField {
     std::string_view name;
     bool (*valid)(DWORD value);
@@ -95,6 +95,11 @@ constexpr ConfigField kConfigFields[] = {
      [](const LXConfiguration& r) { return number(DWORD(r.ZoomX)); }},
     {"zoom-y", valid_zoom, [](LXConfiguration& r, DWORD v) { r.ZoomY = LONG(v); },
      [](const LXConfiguration& r) { return number(DWORD(r.ZoomY)); }},
+    {"today-zoom", valid_zoom, [](LXConfiguration& r, DWORD v) { r.TodayScreenZoom = v; },
+     [](const LXConfiguration& r) { return number(r.TodayScreenZoom); }},
+    {"dpi", [](DWORD v) { return v >= 24 && v <= 768; },
+     [](LXConfiguration& r, DWORD v) { r.LogicalPixelsX = r.LogicalPixelsY = v; },
+     [](const LXConfiguration& r) { return number(r.LogicalPixelsY); }},
     {"darken", [](DWORD v) { return v <= 100; }, [](LXConfiguration& r, DWORD v) { r.Darken = v; },
      [](const LXConfiguration& r) { return number(r.Darken); }},
     {"panel", valid_orientation,

@@ -46,7 +46,12 @@ StepStatus read_for_scheme(const Step& step, LPCWSTR config_name, LXConfiguratio
 // The driver's escapes from a device thread: escape_steps.cpp.
 StepRun run_escape, run_expect_escape;
 // The device's windows: window_steps.cpp.
-StepRun run_expect_window, run_cursor;
+StepRun run_cursor;
+// The window tree, a window by its class path, the texts it drew, a tap on it:
+// window_tree_steps.cpp.
+StepRun run_windows, run_expect_window, run_click_window, run_expect_text;
+// The product's global options: options_steps.cpp.
+StepRun run_options_show, run_options_set;
 // Contact sheets of the run's shots: sheet_steps.cpp.
 StepRun run_sheet;
 // The stylus, keys and USB mouse, and what GWES delivered: input_steps.cpp.

@@ -1,4 +1,4 @@
-// The device's windows, as a person looking at the screen would check for them.
+// The cursor, as a program shows it at a place.
 #include "steps.h"
 #include "text.h"
 
@@ -29,21 +29,6 @@ DWORD WINAPI move_cursor(LPVOID parameter) {
 }
 
 } // namespace
-
-StepStatus run_expect_window(Session&, const Step& step, std::string& error) {
-    std::u16string class_name = wide(step.args[0].text);
-    std::u16string title = step.args.size() > 1 ? wide(step.args[1].text) : u"";
-    HWND window = FindWindowW(class_name.c_str(), step.args.size() > 1 ? title.c_str() : nullptr);
-    if (window) return StepStatus::Done;
-    error = "expected a window of class " + step.args[0].text +
-            (step.args.size() > 1 ? " titled \"" + step.args[1].text + "\"" : std::string()) +
-            ", but the device has none";
-    return StepStatus::Failed;
-}
-
-} // namespace cesim
-
-namespace cesim {
 
 StepStatus run_cursor(Session&, const Step& step, std::string& error) {
     auto move = std::make_unique<CursorMove>();

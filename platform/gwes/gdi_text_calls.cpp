@@ -1,5 +1,6 @@
 // Text: glyph masks from the font rasteriser, blitted through the mask with the text colour as
 // a solid brush (mask 1: the brush, mask 0: the target as it was).
+#include "drawn_texts.h"
 #include "driver_calls.h"
 #include "font_raster.h"
 #include "gdi_state.h"
@@ -151,6 +152,7 @@ CEAPI BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LP
         return FALSE;
     }
     POINTL at = d->canvas.on_surface(x, y);
+    note_drawn_text(d->dc->window, line.text, font_of(*d->dc), d->dc->text_colour);
     return draw_line(*d, at.x, at.y, line, limit, d->dc->bk_mode == OPAQUE);
 }
 
@@ -200,6 +202,7 @@ CEAPI int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) 
         if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - line.width) / 2;
         if (format & DT_RIGHT) x = rect->right - line.width;
         POINTL at = d->canvas.on_surface(x, y);
+        note_drawn_text(d->dc->window, line.text, font, d->dc->text_colour);
         if (!draw_line(*d, at.x, at.y, line, limit, d->dc->bk_mode == OPAQUE)) return 0;
         y += metrics.height;
     }

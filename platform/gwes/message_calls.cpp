@@ -53,11 +53,13 @@ CEAPI BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last) {
     for (;;) {
         if (peek(*msg, window, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         std::shared_ptr<ThreadQueue> queue;
+        DWORD wait;
         {
             WmLock wm;
             queue = own_queue(*wm);
+            wait = until_next_timer(*queue);
         }
-        wait_for_queue(*queue, INFINITE);
+        wait_for_queue(*queue, wait);
     }
 }
 
@@ -69,7 +71,12 @@ CEAPI BOOL TranslateMessage(const MSG* msg) {
 }
 
 CEAPI LRESULT DispatchMessageW(const MSG* msg) {
-    if (!valid_msg(msg) || !msg->hwnd) return 0;
+    if (!valid_msg(msg)) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
     {
         WmLock wm;
         Window* w = window_of(*wm, msg->hwnd);

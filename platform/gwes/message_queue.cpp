@@ -197,7 +197,7 @@ bool peek(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
             }
         }
     }
-    return false;
+    return in_range(WM_TIMER, first, last) && take_timer(*wm, *queue, out, filter, remove);
 }
 
 } // namespace gwes

@@ -26,4 +26,10 @@ SendOutcome send_to(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWO
 // first, then posted ones in order, then WM_QUIT, then WM_PAINT for a window that needs it.
 bool peek(MSG& out, HWND filter, UINT first, UINT last, bool remove);
 
+// Under the lock: the earliest due timer of QUEUE for FILTER as WM_TIMER (its next round starts
+// when REMOVE takes it); timers of windows that are gone are dropped.
+bool take_timer(WindowManager& wm, ThreadQueue& queue, MSG& out, HWND filter, bool remove);
+// Under the lock: how long until QUEUE's next timer is due (INFINITE without one).
+DWORD until_next_timer(const ThreadQueue& queue);
+
 } // namespace gwes

@@ -1,5 +1,6 @@
 // Painting: update regions, WM_PAINT with BeginPaint and EndPaint, and the DCs of windows.
 #include "device_context.h"
+#include "drawn_texts.h"
 #include "gdi_state.h"
 #include "message_queue.h"
 #include "window_frame.h"
@@ -124,6 +125,7 @@ CEAPI HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
         w->update = Region();
         w->erase = false;
     }
+    forget_drawn_texts(window);
     HDC dc = GetDC(window);
     if (!dc) return nullptr;
     {

@@ -85,6 +85,15 @@ struct SentMessage {
 
 class QueueSignal;
 
+// A timer of a thread's window (or of the thread itself, with a null window).
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    DWORD interval = 0;
+    DWORD due = 0; // device ticks
+    TIMERPROC proc = nullptr;
+};
+
 // The queue of one thread: posted messages, messages sent from other threads, the quit flag.
 struct ThreadQueue {
     explicit ThreadQueue(DWORD thread);
@@ -95,6 +104,7 @@ struct ThreadQueue {
     bool quit = false;
     int quit_code = 0;
     int in_send = 0; // sent messages being run on this thread now
+    std::vector<Timer> timers;
     MSG last{};      // the last message taken (GetMessagePos, GetMessageTime)
     std::unique_ptr<QueueSignal> signal;
     // Wakes the thread from its wait (under no lock but the manager's).

@@ -290,6 +290,13 @@ CEAPI BOOL InSendMessage();
 CEAPI DWORD GetMessagePos();
 CEAPI LONG GetMessageTime();
 
+// Timers: WM_TIMER (wParam the id, lParam the procedure) comes through the queue of the thread
+// that set it, in device time, once the queue holds nothing else; a timer procedure is called by
+// DispatchMessage in its place. Setting an existing id again restarts it.
+typedef void (*TIMERPROC)(HWND window, UINT message, UINT_PTR id, DWORD ticks);
+CEAPI UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC proc);
+CEAPI BOOL KillTimer(HWND window, UINT_PTR id);
+
 // Painting.
 struct PAINTSTRUCT {
     HDC hdc;

@@ -1,5 +1,7 @@
 #include "shell_windows.h"
 
+#include "today_screen.h"
+
 #include <ce/gdi.h>
 #include <ce/icons.h>
 #include <ce/message_box.h>
@@ -14,14 +16,13 @@ namespace {
 
 // Each part in the system colours, so that an appearance scheme shows on the desktop.
 constexpr int kTaskBarColour = COLOR_ACTIVECAPTION, kTaskBarText = COLOR_CAPTIONTEXT;
-constexpr int kTodayColour = COLOR_WINDOW, kTodayText = COLOR_WINDOWTEXT;
+constexpr int kTodayColour = COLOR_WINDOW;
 constexpr int kMenuBarColour = COLOR_MENU, kMenuBarText = COLOR_MENUTEXT;
 constexpr int kInputPanelColour = COLOR_BTNFACE, kKeyColour = COLOR_BTNSHADOW;
 constexpr LONG kTextMargin = 6;
 constexpr LONG kKeyRows = 4, kKeysPerRow = 10;
 
 constexpr const WCHAR* kTaskBarTitle = u"Start";
-constexpr const WCHAR* kTodayLine = u"Today";
 constexpr const WCHAR* kMenuWords[] = {u"New", u"Edit"};
 
 Windows* g_windows = nullptr; // the one shell of this process; its windows run on one thread
@@ -207,19 +208,25 @@ LRESULT CALLBACK input_panel_proc(HWND window, UINT message, WPARAM wparam, LPAR
     });
 }
 
+// The inner worker is the Today screen proper: its heading and items.
 LRESULT CALLBACK worker_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message != WM_PAINT || !GetWindowLongW(window, GWL_USERDATA))
-        return DefWindowProcW(window, message, wparam, lparam);
-    return paint(window, [](HDC dc, const RECT& client) {
-        RECT line{client.left + kTextMargin, client.top + kTextMargin, client.right,
-                  client.top + 2 * kBarHeight};
-        text(dc, line, kTodayLine, kTodayText, DT_LEFT);
-    });
+    LRESULT result = 0;
+    if (GetWindowLongW(window, GWL_USERDATA) &&
+        today_message(g_windows->items, window, message, wparam, lparam, result))
+        return result;
+    return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK desktop_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_SETTINGCHANGE:
+        // The Today items' own request touches nothing else of the desktop.
+        if (wparam == kReloadTodayItems) {
+            g_windows->items.reload(g_windows->inner_worker);
+            return 0;
+        }
+        lay_out(*g_windows);
+        return 0;
     case WM_DISPLAYCHANGE:
         lay_out(*g_windows);
         return 0;
@@ -232,10 +239,13 @@ struct ClassRow {
     WNDPROC proc;
     int background; // a system colour (the Today screen's); -1: the window paints all of itself
 };
+constexpr int kNoBackground = -1;
 const ClassRow kClasses[] = {
-    {SHELL_DESKTOP_CLASS, desktop_proc, kTodayColour}, {SHELL_WORKER_CLASS, worker_proc, kTodayColour},
-    {SHELL_TASKBAR_CLASS, task_bar_proc, -1},          {SHELL_MENUBAR_CLASS, menu_bar_proc, -1},
-    {SHELL_INPUT_PANEL_CLASS, input_panel_proc, -1},
+    {SHELL_DESKTOP_CLASS, desktop_proc, kTodayColour},
+    {SHELL_WORKER_CLASS, worker_proc, kTodayColour},
+    {SHELL_TASKBAR_CLASS, task_bar_proc, kNoBackground},
+    {SHELL_MENUBAR_CLASS, menu_bar_proc, kNoBackground},
+    {SHELL_INPUT_PANEL_CLASS, input_panel_proc, kNoBackground},
 };
 
 HWND make(HINSTANCE instance, const WCHAR* cls, const WCHAR* title, DWORD style, const RECT& r, HWND parent) {
@@ -285,7 +295,9 @@ bool create_windows(HINSTANCE instance, Windows& w) {
         wc.lpfnWndProc = row.proc;
         wc.hInstance = instance;
         wc.lpszClassName = row.name;
-        if (row.background >= 0) wc.hbrBackground = reinterpret_cast<HBRUSH>(INT_PTR(row.background + 1));
+        int background = row.background;
+        if (row.proc == worker_proc && !workers_follow_desktop()) background = kNoBackground;
+        if (background >= 0) wc.hbrBackground = reinterpret_cast<HBRUSH>(INT_PTR(background + 1));
         if (!RegisterClassW(&wc)) return false;
     }
     const Layout& l = w.layout;
@@ -303,6 +315,8 @@ bool create_windows(HINSTANCE instance, Windows& w) {
     if (!w.desktop || !w.worker || !w.inner_worker || !w.menu_bar || !w.task_bar || !w.input_panel)
         return false;
     claim_work_area(l.work_area);
+    w.items.reload(w.inner_worker);
+    start_today_refresh(w.inner_worker);
     return true;
 }
 
@@ -322,8 +336,11 @@ void lay_out(Windows& w) {
     w.layout = next;
     RECT work = in_parent(next.work_area, next.screen);
     place(w.desktop, next.screen);
-    place(w.worker, work);
-    place(w.inner_worker, RECT{0, 0, width_of(work), height_of(work)});
+    // Shells before 4.21 leave their workers at the size they had.
+    if (workers_follow_desktop()) {
+        place(w.worker, work);
+        place(w.inner_worker, RECT{0, 0, width_of(work), height_of(work)});
+    }
     place(w.menu_bar, next.menu_bar);
     place(w.task_bar, next.task_bar);
     place(w.input_panel, next.input_panel);

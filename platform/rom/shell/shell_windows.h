@@ -4,6 +4,7 @@
 
 #include "layout.h"
 #include "status_area.h"
+#include "today_screen.h"
 
 #include <ce/window.h>
 
@@ -19,6 +20,7 @@ struct Windows {
     HWND menu_bar = nullptr;
     HWND input_panel = nullptr; // hidden until the SIP functions show it
     StatusArea status;
+    TodayItems items; // in the inner worker
 };
 
 // Registers the classes and makes the windows for the screen as it is; false when it cannot.
@@ -35,5 +37,7 @@ std::u16string clock_text(DWORD ticks);
 inline constexpr UINT kClockTick = WM_USER + 1;
 // What a program posts the task bar after it changed the work area: lay the shell out again.
 inline constexpr UINT kTaskBarRelayout = WM_USER + 8;
+// WM_SETTINGCHANGE's parameter that makes the Today screen reload its items.
+inline constexpr WPARAM kReloadTodayItems = 0xF2;
 
 } // namespace shell

@@ -28,6 +28,18 @@ struct DisplayInfo {
 };
 CEHOST_API DisplayInfo display_info();
 
+// A text a window drew in its last painting (BeginPaint starts it afresh), in order: the font's
+// height in pixels (the LOGFONT's, without its sign), weight and the text colour.
+struct DrawnText {
+    std::u16string text;
+    int height = 0;
+    int weight = 0;
+    COLORREF colour = 0;
+};
+CEHOST_API std::vector<DrawnText> texts_drawn(HWND window);
+// The top-level windows, topmost first.
+CEHOST_API std::vector<HWND> top_level_windows();
+
 // One ExtEscape GWES handed to a display driver: the code, the input's words (at most
 // kEscapeWordsKept of them; none without an input buffer) and what the driver returned.
 struct EscapeSent {
