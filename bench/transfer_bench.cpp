@@ -11,6 +11,8 @@
 
 #include "support/test_device.h"
 
+#include <ce/modules.h>
+
 #include <benchmark/benchmark.h>
 #include <libyuv/rotate.h>
 #include <libyuv/rotate_argb.h>
@@ -119,6 +121,32 @@ BOOL device_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
     return TRUE;
 }
 
+// The device's own colour realisation, from its display driver's entry table.
+PFN_DrvRealizeColor device_realize() {
+    static PFN_DrvRealizeColor realize = [] {
+        HMODULE module = LoadLibraryW(u"DDI.DLL");
+        auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddressW(module, u"DrvEnableDriver"));
+        static ENGCALLBACKS callbacks{};
+        DRVENABLEDATA table{};
+        if (!enable || !enable(DDI_ENGINE_VERSION_5, sizeof table, &table, &callbacks))
+            return PFN_DrvRealizeColor{};
+        return table.DrvRealizeColor;
+    }();
+    return realize;
+}
+
+// A palette as a device has it: a 6 x 7 x 6 colour cube and greys, as colour references.
+ULONG* real_palette() {
+    static ULONG entries[256] = {};
+    for (ULONG i = 0; i < 252; ++i) {
+        const ULONG r = i / 42 * 51, g = i / 6 % 7 * 255 / 6, b = i % 6 * 51;
+        entries[i] = r | g << 8 | b << 16;
+    }
+    for (ULONG i = 252; i < 256; ++i)
+        entries[i] = (i - 252) * 0x404040u + 0x202020u;
+    return entries;
+}
+
 // The device image the driver object needs, made once beside the build.
 void ensure_device() {
     static std::unique_ptr<cetest::TestImage> image;
@@ -135,12 +163,17 @@ void ensure_device() {
 // routine: the device's top-down surface for the plain copy, else the bottom-up ScaleSurface.
 class Scene {
   public:
-    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0)
+    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0, bool palette = false)
         : frame_(kVirtualWidth, kVirtualHeight, bpp, false),
           panel_(panel.width, panel.height, bpp, angle != 0 || zoom != 100) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
         driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
+        if (palette) {
+            driver_->DeviceTable.Table.DrvRealizeColor = device_realize();
+            driver_->PaletteCopy = real_palette();
+            driver_->PaletteSize = 256;
+        }
         LXConfiguration& c = driver_->Config;
         c.Bpp = bpp;
         c.Width = kVirtualWidth;
@@ -161,6 +194,8 @@ class Scene {
                  driver_->ViewRect.bottom};
     }
     ~Scene() {
+        driver_->PaletteCopy = nullptr;
+        driver_->PaletteSize = 0;
         driver_->VirtualFrameBuffer = nullptr;
         driver_->RenderTarget = nullptr;
         LXFreeSurface(driver_->ScaleSurface);
@@ -173,6 +208,14 @@ class Scene {
     }
     void fast() { driver_->FastTransfer(driver_, &panel_.surface, &frame_.surface, &view_); }
     void scaled() { driver_->ScaleTransfer(&panel_.surface, &view_); }
+    // The view's rectangle in squares of SIDE virtual pixels, one transfer each.
+    void scaled_in_squares(LONG side) {
+        for (LONG y = view_.top; y < view_.bottom; y += side)
+            for (LONG x = view_.left; x < view_.right; x += side) {
+                RECTL square{x, y, std::min(x + side, view_.right), std::min(y + side, view_.bottom)};
+                driver_->ScaleTransfer(&panel_.surface, &square);
+            }
+    }
     void reference() { LXReferenceScaleTransfer(*driver_, &panel_.surface, &view_); }
     bool has_fast() const { return driver_->FastTransfer != nullptr; }
 
@@ -260,6 +303,20 @@ void Scale50At16Darkened(benchmark::State& state) {
 void Scale50At8(benchmark::State& state) {
     scale_case(state, 8, 50, false);
 }
+// An 8-bit screen on a palette device: a busy picture of every palette colour, averaged and
+// realised through the device's nearest-colour search.
+void Scale50At8Palette(benchmark::State& state) {
+    Scene scene(8, 90, 50, kPanels[state.range(0)], 0, true);
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { scene.scaled(); });
+}
+// The whole view at half size as 16 x 16 refreshes, one transfer each, against the bytes of the
+// view: what many small drawing calls cost beside one full refresh.
+void Scale50At16InSquares(benchmark::State& state) {
+    Scene scene(16, 90, 50, kPanels[state.range(0)]);
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { scene.scaled_in_squares(16); });
+}
 void Scale50At16Reference(benchmark::State& state) {
     scale_case(state, 16, 50, true);
 }
@@ -286,6 +343,8 @@ BENCHMARK(Scale50At32) LX_PANELS;
 BENCHMARK(Scale75At32) LX_PANELS;
 BENCHMARK(Scale50At16Darkened) LX_PANELS;
 BENCHMARK(Scale50At8) LX_PANELS;
+BENCHMARK(Scale50At8Palette) LX_PANELS;
+BENCHMARK(Scale50At16InSquares) LX_PANELS;
 BENCHMARK(Scale50At16Reference) LX_PANELS;
 BENCHMARK(Scale75At16Reference) LX_PANELS;
 

@@ -5,6 +5,7 @@
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
+#include "engine/transfer_colours.h"
 #include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
@@ -201,6 +202,78 @@ TEST_F(TransferTest, WritePixelRealizesPaletteColoursThroughAOneEntryCache) {
     driver_->WritePixel(driver_, mono.bytes.data(), 3, 0x100);
     driver_->WritePixel(driver_, mono.bytes.data(), 4, 0);
     EXPECT_EQ(mono.bytes, (std::vector<BYTE>{0x10, 0x00}));
+}
+
+// Random cases print their seed; LX_TRANSFER_SEED replays one.
+unsigned test_seed() {
+    if (const char* fixed = std::getenv("LX_TRANSFER_SEED"))
+        return unsigned(std::strtoul(fixed, nullptr, 10));
+    return std::random_device{}();
+}
+
+// The device's answer depends on the palette's first entry, so that a kept answer is seen to be
+// stale after the palette changes.
+ULONG palette_realize(USHORT, ULONG entries, ULONG* palette, ULONG rgb) {
+    ++g_realize_calls;
+    return entries ? (rgb * 7 + rgb / 1021 + palette[0]) % entries : 0;
+}
+
+// The colours met are kept per colour: each written pixel is the device's answer for its colour,
+// whatever colours met the same entry before, and each colour is asked only once until the
+// palette changes.
+TEST_F(TransferTest, WritePixelKeepsTheDevicesAnswersUntilThePaletteChanges) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    std::mt19937 random(seed);
+    driver_->DeviceTable.Table.DrvRealizeColor = palette_realize;
+    configure({8, 64, 4, 0, 32, 2, 0, 50, 50}, true);
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    ASSERT_NE(driver_->RealizedColours, nullptr);
+    // Pairs of colours sharing an entry, and colours of every kind around them.
+    std::vector<ULONG> colours;
+    while (colours.size() < 200) {
+        const ULONG colour = ULONG(random()) & (colours.size() % 2 ? 0xFFFFFFFFu : 0xFFFFFFu);
+        ULONG other = colour + 1;
+        while (LXRealizedSlot(other) != LXRealizedSlot(colour))
+            ++other;
+        colours.push_back(colour);
+        colours.push_back(other);
+    }
+    colours.push_back(0);
+    Pixels row(64, 1, 8);
+    auto expect_answers = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t i = 0; i < colours.size(); ++i) {
+                const ULONG colour = colours[random() % colours.size()];
+                const LONG x = LONG(i % 64);
+                driver_->WritePixel(driver_, row.bytes.data(), x, colour);
+                const int calls = g_realize_calls;
+                ASSERT_EQ(row.get(x, 0), palette_realize(1, 256, palette_.data(), colour))
+                    << std::hex << colour;
+                g_realize_calls = calls;
+            }
+        }
+    };
+    expect_answers(4);
+    // Without collisions every colour would be asked once; each collision costs one more.
+    g_realize_calls = 0;
+    for (int i = 0; i < 3; ++i)
+        driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
+    driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
+    driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
+    EXPECT_EQ(g_realize_calls, 2);
+
+    // A new palette: the device is asked again, and its new answers are written.
+    palette_[0] += 1;
+    driver_->SetPalette(nullptr, 0, 0, 1);
+    g_realize_calls = 0;
+    driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
+    EXPECT_EQ(g_realize_calls, 1);
+    expect_answers(2);
+    // So does a new activation.
+    palette_[0] += 1;
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    expect_answers(2);
 }
 
 using D = CLXVideoDriver;
@@ -486,12 +559,6 @@ TEST_F(TransferTest, TransfersAllocateNothing) {
 }
 
 // ---- The engine's routines against the reference on random frame buffers and rectangles. ----
-
-unsigned test_seed() {
-    if (const char* fixed = std::getenv("LX_TRANSFER_SEED"))
-        return unsigned(std::strtoul(fixed, nullptr, 10));
-    return std::random_device{}();
-}
 
 class Random {
   public:
