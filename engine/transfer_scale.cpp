@@ -105,6 +105,21 @@ ULONG block_colour(const Blocks& k, Pixels pixels, const BYTE* first_row, ptrdif
                       black_and_white);
 }
 
+// spread_masks for these channels, from the driver object's memory of it where it has it.
+SpreadMasks remembered_spread(LXChannelSplit& memo, const Blocks& k, ULONG pixel_bits, ULONG values) {
+    if (!memo.Known || memo.Red != k.red.mask || memo.Green != k.green.mask || memo.Blue != k.blue.mask ||
+        memo.PixelBits != pixel_bits || memo.Values != values) {
+        const SpreadMasks spread = spread_masks(k, pixel_bits, values);
+        memo = {k.red.mask, k.green.mask, k.blue.mask,   pixel_bits, values,
+                spread.low, spread.high,  spread.usable, TRUE};
+    }
+    SpreadMasks spread;
+    spread.low = memo.Low;
+    spread.high = memo.High;
+    spread.usable = memo.Usable != FALSE;
+    return spread;
+}
+
 struct ScaleJob {
     SURFOBJ* destination;
     const SURFOBJ* source;
@@ -136,7 +151,8 @@ template <class Pixels> class Scaler {
           delta_(job.source->lDelta) {
         if constexpr (kPairDepth != 0) {
             // Bytes are widened to words, so their pairs share a double word as 16-bit pixels do.
-            const SpreadMasks spread = spread_masks(blocks_, kPairDepth == 8 ? 16 : kPairDepth, kPixelValues);
+            const SpreadMasks spread = remembered_spread(o.ScaleTables.Split, blocks_,
+                                                         kPairDepth == 8 ? 16 : kPairDepth, kPixelValues);
             pairs_ = spread.usable;
             lanes_ = Lanes(spread);
             spread_ = spread;
@@ -438,6 +454,14 @@ template <class Pixels> class Scaler {
     const DarkGreys greys_{blocks_, kPixelValues};
 };
 
+// Whether the tables already hold the blocks up to NEEDED: what the activation made them for,
+// found without working out the view's size.
+bool tables_hold(const CLXVideoDriver& o, LONG needed_x, LONG needed_y) {
+    const LXScaleAxis &X = o.ScaleTables.X, &Y = o.ScaleTables.Y;
+    return X.Num == o.ScaleXNum && X.Den == o.ScaleXDen && X.Count >= needed_x && Y.Num == o.ScaleYNum &&
+           Y.Den == o.ScaleYDen && Y.Count >= needed_y;
+}
+
 // Tables for every destination line of the view (and at least up to NEEDED).
 bool fit_tables(CLXVideoDriver& o, LONG needed_x, LONG needed_y) {
     const LONG view_x = scaled_end(o.ViewRect.right - o.ViewRect.left, o.ScaleXNum, o.ScaleXDen);
@@ -519,7 +543,7 @@ void CLXVideoDriver::ScaleTransfer(SURFOBJ* destination, const RECTL* rect) {
 
     // A view beyond the tables, or turned other than by quarters, takes the literal steps.
     if (job.sx0 < 0 || job.sy0 < 0 || !unit_steps(RotXX, RotYX, RotXY, RotYY) ||
-        !fit_tables(*this, job.sx1, job.sy1))
+        !(tables_hold(*this, job.sx1, job.sy1) || fit_tables(*this, job.sx1, job.sy1)))
         return LXReferenceScaleTransfer(*this, destination, rect);
 
     for (const InlinePair& pair : kInlinePairs)

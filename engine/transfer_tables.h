@@ -31,8 +31,19 @@ enum class LXScaleKernels : DWORD {
     Avx2, // 16 and 32 bits twice as wide
 };
 
+// The averaging kernels' split of a colour's channels into two sets, kept with what it was
+// worked out from (the channel masks, the pixel's bits and the values a pixel can hold): every
+// transfer, however small, needs it.
+struct LXChannelSplit {
+    ULONG Red = 0, Green = 0, Blue = 0, PixelBits = 0, Values = 0;
+    ULONG Low = 0, High = 0;
+    BOOL Usable = FALSE;
+    BOOL Known = FALSE;
+};
+
 struct LXScaleTables {
     LXScaleAxis X, Y;
+    LXChannelSplit Split;
     LXScaleKernels Kernels = LXScaleKernels::Sse2; // chosen once per activation for the processor
     // Averaged pixels of up to 64 bytes' worth of destination rows (a cache line of each
     // destination row when the rows become columns), then written out together.

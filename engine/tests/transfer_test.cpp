@@ -6,6 +6,7 @@
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
+#include "engine/transfer_scale_blocks.h"
 #include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
@@ -274,6 +275,23 @@ TEST_F(TransferTest, WritePixelKeepsTheDevicesAnswersUntilThePaletteChanges) {
     palette_[0] += 1;
     ASSERT_TRUE(driver_->SelectTransferRoutines());
     expect_answers(2);
+}
+
+// The largest block area whose quotients come from the reciprocals is the largest with
+// (channel maximum) * area^2 below 2^32, for channels of every width.
+TEST_F(TransferTest, BlocksUseReciprocalsExactlyWhereTheyHold) {
+    for (ULONG width = 1; width <= 32; ++width) {
+        const ULONG channel = width == 32 ? ~0u : (1u << width) - 1;
+        driver_->RedMask = channel << (32 - width);
+        driver_->GreenMask = width < 8 ? 1 : 0;
+        driver_->BlueMask = 0;
+        const lxscale::Blocks blocks(*driver_);
+        ULONG expected = 0;
+        while (expected < lxscale::kLargestReciprocal &&
+               ULONGLONG(channel) * (expected + 1) * (expected + 1) < (ULONGLONG(1) << 32))
+            ++expected;
+        EXPECT_EQ(blocks.exact_area, expected) << width << " bits";
+    }
 }
 
 using D = CLXVideoDriver;
