@@ -156,7 +156,8 @@ template <class Pixels> class Scaler {
             pairs_ = spread.usable;
             lanes_ = Lanes(spread);
             spread_ = spread;
-            wide_ = kPairDepth != 8 && o.ScaleTables.Kernels == LXScaleKernels::Avx2;
+            wide_ = o.ScaleTables.Kernels == LXScaleKernels::Avx2;
+            if constexpr (kPairDepth == 8) sets_ = ByteSets(spread);
         }
         // Blocks from here on reach past the screen's right edge and are cut by it.
         LONG low = job.sx0, high = job.sx1;
@@ -296,11 +297,14 @@ template <class Pixels> class Scaler {
                 auto kernels = [&](auto& watch) {
                     if (X_.Halves && wide_) {
                         const LONG xa = L_ + X_.Start[run];
-                        // Sixteen or eight blocks a group (16 or 32 bits), two columns each.
-                        constexpr LONG kBlocks = 32 / LONG(sizeof(Element));
+                        // Sixteen, sixteen or eight blocks a group (8, 16 or 32 bits), two columns
+                        // each.
+                        constexpr LONG kBlocks = kPairDepth == 8 ? 16 : 32 / LONG(sizeof(Element));
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
-                        if constexpr (kPairDepth == 16)
+                        if constexpr (kPairDepth == 8)
+                            k = wide_halves8(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                        else if constexpr (kPairDepth == 16)
                             k = wide_halves16(spread_, first_row, delta_, xa, count, out, watch, ahead);
                         else if constexpr (kPairDepth == 32)
                             k = wide_halves32(spread_, first_row, delta_, xa, count, out, watch, ahead);
@@ -311,7 +315,7 @@ template <class Pixels> class Scaler {
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
-                            k = halves8(lanes_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = halves8(sets_, first_row, delta_, xa, count, out, watch, ahead);
                         else if constexpr (kPairDepth == 16)
                             k = halves16(lanes_, first_row, delta_, xa, count, out, watch, ahead);
                         else
@@ -320,7 +324,7 @@ template <class Pixels> class Scaler {
                         // Up to the first block of a group of three one at a time.
                         for (; k < whole && (run + k) % 3 != 0; ++k)
                             out[k] = Out(one(first_row, run + k, rows));
-                        if (k < whole && wide_) {
+                        if (k < whole && wide_ && kPairDepth != 8) {
                             // Twelve blocks from sixteen columns at 16 bits, six from eight at 32.
                             constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6;
                             const LONG xa = L_ + X_.Start[run + k];
@@ -448,8 +452,9 @@ template <class Pixels> class Scaler {
     const ptrdiff_t delta_;
     LONG cut_ = 0;
     bool pairs_ = false;
-    bool wide_ = false; // the AVX2 kernels
+    bool wide_ = false; // the AVX2 kernels (at 8 bits the half zoom's only)
     Lanes lanes_{SpreadMasks{}};
+    ByteSets sets_{SpreadMasks{}};
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
 };

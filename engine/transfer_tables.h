@@ -28,7 +28,7 @@ struct LXScaleAxis {
 // The whole-register kernels of the scaler's half and three-quarter zooms.
 enum class LXScaleKernels : DWORD {
     Sse2, // every processor the system runs on
-    Avx2, // 16 and 32 bits twice as wide
+    Avx2, // 16 and 32 bits, and the half zoom at 8, twice as wide
 };
 
 // The averaging kernels' split of a colour's channels into two sets, kept with what it was

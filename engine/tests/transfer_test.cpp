@@ -1,6 +1,7 @@
 // The pixel transfers: pixel access per depth with the palette and its cache, the choice of the
 // routines, the plain copy, block averaging and darkening on hand-checkable blocks, the turning of
 // whole surfaces, and the engine's routines against the literal reference on random frame buffers.
+#include "engine/engine_callbacks.h"
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
@@ -264,9 +265,19 @@ TEST_F(TransferTest, WritePixelKeepsTheDevicesAnswersUntilThePaletteChanges) {
     driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
     EXPECT_EQ(g_realize_calls, 2);
 
-    // A new palette: the device is asked again, and its new answers are written.
-    palette_[0] += 1;
-    driver_->SetPalette(nullptr, 0, 0, 1);
+    // A new palette from GWES: the device is asked again, and its new answers are written.
+    static ULONG s_first_colour;
+    s_first_colour = palette_[0] + 1;
+    ENGCALLBACKS callbacks{};
+    callbacks.PALOBJ_cGetColors = [](PALOBJ*, ULONG, ULONG count, ULONG* colours) {
+        for (ULONG i = 0; i < count; ++i)
+            colours[i] = s_first_colour;
+        return count;
+    };
+    LXTakeEngineCallbacks(&callbacks);
+    PALOBJ gwes_palette{};
+    driver_->SetPalette(&gwes_palette, 0, 0, 1);
+    ASSERT_EQ(palette_[0], s_first_colour);
     g_realize_calls = 0;
     driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
     EXPECT_EQ(g_realize_calls, 1);
@@ -833,8 +844,8 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
     for (LXScaleKernels kernel : kernels) {
         SCOPED_TRACE(kernel == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels");
         for (const Case& depth : depths) {
-            // Only the 16- and 32-bit kernels have AVX2 forms.
-            if (kernel == LXScaleKernels::Avx2 && depth.bpp != 16 && depth.bpp != 32) continue;
+            // 24 bits have no kernels; a palette's colours are averaged one block at a time.
+            if (kernel == LXScaleKernels::Avx2 && (depth.bpp == 24 || depth.palette)) continue;
             for (const Orientations& o : kOrientations) {
                 for (const Zoom& zoom : zooms) {
                     View view = random_view(random, depth.bpp, o, zoom.x, zoom.y, 150, 300);
