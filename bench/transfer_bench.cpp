@@ -121,18 +121,23 @@ BOOL device_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
     return TRUE;
 }
 
-// The device's own colour realisation, from its display driver's entry table.
-PFN_DrvRealizeColor device_realize() {
-    static PFN_DrvRealizeColor realize = [] {
+// The device's own display driver's entry table (DDI.DLL), enabled once.
+const DRVENABLEDATA& device_table() {
+    static const DRVENABLEDATA table = [] {
+        DRVENABLEDATA entries{};
         HMODULE module = LoadLibraryW(u"DDI.DLL");
         auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddressW(module, u"DrvEnableDriver"));
         static ENGCALLBACKS callbacks{};
-        DRVENABLEDATA table{};
-        if (!enable || !enable(DDI_ENGINE_VERSION_5, sizeof table, &table, &callbacks))
-            return PFN_DrvRealizeColor{};
-        return table.DrvRealizeColor;
+        if (!enable || !enable(DDI_ENGINE_VERSION_5, sizeof entries, &entries, &callbacks))
+            return DRVENABLEDATA{};
+        return entries;
     }();
-    return realize;
+    return table;
+}
+
+// The device's own colour realisation.
+PFN_DrvRealizeColor device_realize() {
+    return device_table().DrvRealizeColor;
 }
 
 // A palette as a device has it: a 6 x 7 x 6 colour cube and greys, as colour references.
@@ -355,11 +360,11 @@ BENCHMARK(Scale75At16Reference) LX_PANELS;
 // ANGLE and ZOOM on PANEL (the device's surface, upright).
 class Screen {
   public:
-    Screen(ULONG bpp, DWORD angle, LONG zoom, Panel panel)
+    Screen(ULONG bpp, DWORD angle, LONG zoom, Panel panel, PFN_DrvAnyBlt blt = device_blt)
         : frame_(kVirtualWidth, kVirtualHeight, bpp, false), panel_(panel.width, panel.height, bpp, false) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
-        driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
+        driver_->DeviceTable.Table.DrvAnyBlt = blt;
         driver_->PrimarySurface = LXCreateSurface(static_cast<DHSURF>(driver_), static_cast<DHPDEV>(driver_),
                                                   nullptr, 0, 0, 0, LXSurfaceMemory::None);
         LXConfiguration& c = driver_->Config;
@@ -407,8 +412,10 @@ class Screen {
     ULONG colour_ = 1;
 };
 
-void screen_case(benchmark::State& state, ULONG bpp, DWORD angle, LONG zoom, Panel panel) {
-    Screen screen(bpp, angle, zoom, panel);
+void screen_case(benchmark::State& state, ULONG bpp, DWORD angle, LONG zoom, Panel panel,
+                 PFN_DrvAnyBlt blt = device_blt) {
+    if (!blt) return state.SkipWithError("no device driver");
+    Screen screen(bpp, angle, zoom, panel, blt);
     if (!screen.ok()) return state.SkipWithError("no activation");
     if (!screen.draw() || !screen.reached_panel()) return state.SkipWithError("the drawing missed the panel");
     measure(state, screen.screen_bytes(), [&] { screen.draw(); });
@@ -426,7 +433,30 @@ void DrvBitBltHalf16(benchmark::State& state) {
     screen_case(state, 16, 90, 50, kPanels[0]);
 }
 
+// The same through the device's own driver (DDI.DLL) doing the drawing and the final blit.
+void DrvBitBltTurned16OnDevice(benchmark::State& state) {
+    ensure_device();
+    screen_case(state, 16, 90, 100, kPanels[1], device_table().DrvAnyBlt);
+}
+// The device's own driver alone: a full-screen PATCOPY on a 640 x 480 surface of DEPTH.
+void DeviceFill(benchmark::State& state) {
+    ensure_device();
+    const ULONG bpp = ULONG(state.range(0));
+    PFN_DrvAnyBlt blt = device_table().DrvAnyBlt;
+    if (!blt) return state.SkipWithError("no device driver");
+    Pixels target(kVirtualWidth, kVirtualHeight, bpp, false);
+    RECTL all{0, 0, kVirtualWidth, kVirtualHeight};
+    ULONG colour = 1;
+    measure(state, target.bytes.size(), [&] {
+        BRUSHOBJ brush{colour++ * 0x01010101u, nullptr, 0};
+        blt(&target.surface, nullptr, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, &brush,
+            nullptr, 0xF0F0, 0, 0);
+    });
+}
+
 BENCHMARK(DrvBitBltTurned16);
+BENCHMARK(DrvBitBltTurned16OnDevice);
+BENCHMARK(DeviceFill)->Arg(8)->Arg(16)->Arg(32);
 BENCHMARK(DrvBitBltTurned32);
 BENCHMARK(DrvBitBltHalf16);
 
