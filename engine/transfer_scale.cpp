@@ -7,10 +7,10 @@
 // then written out whole: copied or reversed into a destination row, or, when the view is turned
 // by a quarter, transposed together with the rows beside it into cache lines of destination rows.
 // The 2 x 2 blocks of the half and three-quarter zooms at 8, 16 and 32 bits are averaged in SSE2
-// registers, at 16 and 32 bits in AVX2 ones where the processor has them (and there, at three
-// quarters both ways, three rows at a time sharing their middle source rows); when darkening is on,
-// those whose colour is a grey it would change are averaged again one at a time, which tells
-// black-and-white blocks from the rest.
+// registers, at 16 and 32 bits (and at half size at 8) in AVX2 ones where the processor has them (and
+// there, at three quarters both ways, three rows at a time sharing their middle source rows); when
+// darkening is on, those whose colour is a grey it would change are averaged again one at a time,
+// which tells black-and-white blocks from the rest.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
@@ -293,7 +293,7 @@ template <class Pixels> class Scaler {
                         full += per_group;
                     return full;
                 };
-                // The kernels for the zoom, watching for greys to darken when darkening is on.
+                // The kernels for the zoom.
                 auto kernels = [&](auto& watch) {
                     if (X_.Halves && wide_) {
                         const LONG xa = L_ + X_.Start[run];
@@ -350,14 +350,11 @@ template <class Pixels> class Scaler {
                     }
                     if (k > whole) k = whole;
                 };
-                if (greys_.count != 0) {
-                    GreyWatch<sizeof(Element)> watch(greys_);
-                    kernels(watch);
-                    if (watch.seen() && from < k) average_greys_again(out, from, k, first_row, run, rows);
-                } else {
-                    NoWatch watch;
-                    kernels(watch);
-                }
+                // Watching for greys inside the kernels costs them registers the 32-bit processor
+                // does not have; the averaged run is looked over once afterwards instead.
+                NoWatch watch;
+                kernels(watch);
+                if (greys_.count != 0 && from < k) average_greys_again(out, from, k, first_row, run, rows);
             }
         }
         for (; k < n; ++k)
@@ -422,6 +419,9 @@ template <class Pixels> class Scaler {
         constexpr int kLaneBits = (1 << sizeof(Out)) - 1;
         const GreyWatch<sizeof(Out)> watch(greys_);
         LONG j = from;
+        if (o_.ScaleTables.Kernels == LXScaleKernels::Avx2)
+            j = wide_redo_greys(out, from, to, greys_,
+                                [&](LONG i) { out[i] = Out(one(first_row, run + i, rows)); });
         for (; j + kLanes <= to; j += kLanes) {
             const __m128i v = load(reinterpret_cast<const BYTE*>(out + j));
             int hits = _mm_movemask_epi8(watch.greys_in(v));

@@ -1,6 +1,7 @@
-// The AVX2 forms of the scaler's 16- and 32-bit kernels for the half and three-quarter zooms: the
-// SSE2 kernels' arithmetic on registers twice as wide. Only these functions are compiled for AVX2;
-// the scaler calls them when the processor has it (LXScaleTables::Kernels).
+// The AVX2 forms of the scaler's kernels for the half and three-quarter zooms, and of its look
+// over averaged colours for greys to darken: the SSE2 arithmetic on registers twice as wide. Only
+// these functions are compiled for AVX2; the scaler calls them when the processor has it
+// (LXScaleTables::Kernels).
 #pragma once
 
 #include "engine/transfer_scale_kernels.h"
@@ -31,6 +32,50 @@ template <class Watch>
         watch.see(_mm256_castsi256_si128(colours));
         watch.see(_mm256_extracti128_si256(colours, 1));
     }
+}
+
+// VALUE in every lane of SIZE bytes, and all ones in the lanes where A and B are the same.
+template <LONG Size>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_value(ULONG value) {
+    if constexpr (Size == 1)
+        return _mm256_set1_epi8(char(value));
+    else if constexpr (Size == 2)
+        return _mm256_set1_epi16(short(value));
+    else
+        return _mm256_set1_epi32(int(value));
+}
+template <LONG Size>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_same(__m256i a, __m256i b) {
+    if constexpr (Size == 1)
+        return _mm256_cmpeq_epi8(a, b);
+    else if constexpr (Size == 2)
+        return _mm256_cmpeq_epi16(a, b);
+    else
+        return _mm256_cmpeq_epi32(a, b);
+}
+
+// Calls REDO(I) for every I of FROM to TO - 1, a whole register of them at a time, whose colour in
+// OUT is one of the greys; returns where the whole registers end.
+template <class Out, class Redo>
+[[gnu::target("avx2")]] LONG wide_redo_greys(const Out* out, LONG from, LONG to, const DarkGreys& greys,
+                                             Redo&& redo) {
+    constexpr LONG kSize = sizeof(Out), kLanes = 32 / kSize;
+    constexpr unsigned kLaneBits = (1u << kSize) - 1;
+    const __m256i g0 = wide_spread_value<kSize>(greys.value[0]),
+                  g1 = wide_spread_value<kSize>(greys.value[1]),
+                  g2 = wide_spread_value<kSize>(greys.value[2]);
+    LONG j = from;
+    for (; j + kLanes <= to; j += kLanes) {
+        const __m256i v = wide_load(reinterpret_cast<const BYTE*>(out + j));
+        unsigned hits = unsigned(_mm256_movemask_epi8(_mm256_or_si256(
+            _mm256_or_si256(wide_same<kSize>(v, g0), wide_same<kSize>(v, g1)), wide_same<kSize>(v, g2))));
+        while (hits != 0) {
+            const LONG lane = LONG(__builtin_ctz(hits)) / kSize;
+            redo(j + lane);
+            hits &= ~(kLaneBits << (lane * kSize));
+        }
+    }
+    return j;
 }
 
 // 16 bits: pixel pairs in 32-bit lanes, the sets of channels swapped by exchanging the halves.

@@ -122,11 +122,13 @@ inline void fetch(const BYTE* at, ptrdiff_t delta) {
     _mm_prefetch(reinterpret_cast<const char*>(at + delta), _MM_HINT_T0);
 }
 
-// What the kernels tell about the colours they make: nothing when nothing darkens, else whether
-// any may be one of the darkened greys (lanes past the valid ones may raise a false alarm).
+// What the kernels tell about the colours they make: nothing. (Watching for greys inside them
+// measured slower than looking over their results afterwards: the 32-bit processor has eight
+// vector registers.)
 struct NoWatch {
     void see(__m128i) {}
 };
+// The darkened greys in every lane of a register, for looking over averaged colours.
 template <size_t Size> struct GreyWatch {
     explicit GreyWatch(const DarkGreys& greys) {
         for (int i = 0; i < 3; ++i)
@@ -147,10 +149,7 @@ template <size_t Size> struct GreyWatch {
         return _mm_or_si128(_mm_or_si128(same(colours, grey[0]), same(colours, grey[1])),
                             same(colours, grey[2]));
     }
-    void see(__m128i colours) { hits = _mm_or_si128(hits, greys_in(colours)); }
-    bool seen() const { return _mm_movemask_epi8(hits) != 0; }
     __m128i grey[3];
-    __m128i hits = _mm_setzero_si128();
 };
 
 // Half size: block i is columns 2i and 2i + 1. Averages COUNT blocks from column XA of ROW (the
