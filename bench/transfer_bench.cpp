@@ -168,8 +168,9 @@ void ensure_device() {
 // routine: the device's top-down surface for the plain copy, else the bottom-up ScaleSurface.
 class Scene {
   public:
-    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0, bool palette = false)
-        : frame_(kVirtualWidth, kVirtualHeight, bpp, false),
+    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0, bool palette = false,
+          Panel screen = {kVirtualWidth, kVirtualHeight})
+        : frame_(screen.width, screen.height, bpp, false),
           panel_(panel.width, panel.height, bpp, angle != 0 || zoom != 100) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
@@ -181,8 +182,8 @@ class Scene {
         }
         LXConfiguration& c = driver_->Config;
         c.Bpp = bpp;
-        c.Width = kVirtualWidth;
-        c.Height = kVirtualHeight;
+        c.Width = DWORD(screen.width);
+        c.Height = DWORD(screen.height);
         c.Orientation = angle;
         c.ZoomX = c.ZoomY = zoom;
         c.Darken = darken;
@@ -264,6 +265,14 @@ void Rotate90At16(benchmark::State& state) {
 void Rotate90At32(benchmark::State& state) {
     fast_case(state, 32, 90);
 }
+// A screen WIDTH x 480 at 16 bits turned onto a 480 x WIDTH panel: rows a power of two apart at
+// 1024 and 2048, beside 1040 and 2064.
+void Rotate90At16Wide(benchmark::State& state) {
+    const LONG width = LONG(state.range(0));
+    Scene scene(16, 90, 100, {480, width}, 0, false, {width, 480});
+    if (!scene.ok() || !scene.has_fast()) return state.SkipWithError("no fast path");
+    measure(state, scene.view_bytes(), [&] { scene.fast(); });
+}
 void Rotate270At8(benchmark::State& state) {
     fast_case(state, 8, 270);
 }
@@ -336,6 +345,7 @@ BENCHMARK(PlainCopy32) LX_PANELS;
 BENCHMARK(Rotate90At8) LX_PANELS;
 BENCHMARK(Rotate90At16) LX_PANELS;
 BENCHMARK(Rotate90At32) LX_PANELS;
+BENCHMARK(Rotate90At16Wide)->Arg(1024)->Arg(1040)->Arg(2048)->Arg(2064);
 BENCHMARK(Rotate270At8) LX_PANELS;
 BENCHMARK(Rotate270At16) LX_PANELS;
 BENCHMARK(Rotate270At32) LX_PANELS;

@@ -699,6 +699,41 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
     }
 }
 
+// Screens whose rows lie a multiple of a large power of two apart (1024 and 2048 pixels wide, and
+// 640 at 16 and 32 bits), which the quarter turns take through a stage, beside widths that are not.
+TEST_F(TransferTest, QuarterTurnsOfWideScreensMatchTheReference) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG bpp : {8u, 16u, 32u}) {
+        for (DWORD width : {640u, 1024u, 1040u, 2048u}) {
+            for (DWORD angle : {90u, 270u}) {
+                const DWORD height = DWORD(random.in(130, 300));
+                View view{bpp, width, height, angle, height, width, 0, 100, 100};
+                configure(view);
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bpp, " << width << " x " << height << " at " << angle);
+                Pixels frame(LONG(width), LONG(height), bpp);
+                fill_frame(random, frame, bpp == 32 ? ~0u : (1u << bpp) - 1);
+                driver_->VirtualFrameBuffer = &frame.surface;
+                ASSERT_TRUE(driver_->SelectTransferRoutines());
+                ASSERT_NE(driver_->FastTransfer, nullptr);
+                Pixels engine(LONG(height), LONG(width), bpp, true);
+                for (BYTE& byte : engine.bytes)
+                    byte = BYTE(random.bits());
+                Pixels reference = engine;
+                const RECTL all{0, 0, LONG(width), LONG(height)};
+                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
+                                      &rect);
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                }
+            }
+        }
+    }
+}
+
 // The whole-register kernels under the rotations and the scaler, element by element against a
 // plain loop, in buffers of random bytes: counts around whole registers and tiles, rows starting
 // anywhere in a register, destinations walked down as the quarter turns walk them, and
