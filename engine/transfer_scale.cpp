@@ -303,7 +303,10 @@ template <class Pixels> class Scaler {
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
-                            k = wide_halves8(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = spread_.high ? wide_halves8<true>(spread_, first_row, delta_, xa, count, out,
+                                                                  watch, ahead)
+                                             : wide_halves8<false>(spread_, first_row, delta_, xa, count, out,
+                                                                   watch, ahead);
                         else if constexpr (kPairDepth == 16)
                             k = wide_halves16(spread_, first_row, delta_, xa, count, out, watch, ahead);
                         else if constexpr (kPairDepth == 32)
@@ -315,7 +318,9 @@ template <class Pixels> class Scaler {
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
-                            k = halves8(sets_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = spread_.high
+                                    ? halves8<true>(sets_, first_row, delta_, xa, count, out, watch, ahead)
+                                    : halves8<false>(sets_, first_row, delta_, xa, count, out, watch, ahead);
                         else if constexpr (kPairDepth == 16)
                             k = halves16(lanes_, first_row, delta_, xa, count, out, watch, ahead);
                         else

@@ -142,10 +142,12 @@ struct WideByteSets {
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_byte_pairs(__m256i v, __m256i set) {
     return _mm256_maddubs_epi16(_mm256_and_si256(v, set), _mm256_set1_epi8(1));
 }
-// The colours of the sixteen blocks of rows A and B, one per word.
+// The colours of the sixteen blocks of rows A and B, one per word; BOTH as for ByteSets.
+template <bool Both>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_byte_colours(const WideByteSets& s, __m256i a,
                                                                              __m256i b) {
     const __m256i l = _mm256_add_epi16(wide_byte_pairs(a, s.low), wide_byte_pairs(b, s.low));
+    if constexpr (!Both) return _mm256_and_si256(_mm256_srli_epi16(l, 2), s.low_w);
     const __m256i h = _mm256_add_epi16(wide_byte_pairs(a, s.high), wide_byte_pairs(b, s.high));
     return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(l, 2), s.low_w),
                            _mm256_and_si256(_mm256_srli_epi16(h, 2), s.high_w));
@@ -153,7 +155,7 @@ struct WideByteSets {
 
 // Half size at 8 bits, sixteen blocks a group from 32 columns (groups as the SSE2 kernel's, so a
 // chunk of a row is a whole number of them).
-template <class Watch>
+template <bool Both, class Watch>
 [[gnu::target("avx2")]] LONG wide_halves8(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
                                           LONG xa, LONG count, BYTE* out, Watch& watch, ptrdiff_t ahead) {
     const WideByteSets sets = wide_byte_sets(spread);
@@ -161,7 +163,7 @@ template <class Watch>
     LONG k = 0;
     for (; k + 16 <= count; k += 16, at += 32) {
         fetch(at + ahead, delta);
-        const __m256i words = wide_byte_colours(sets, wide_load(at), wide_load(at + delta));
+        const __m256i words = wide_byte_colours<Both>(sets, wide_load(at), wide_load(at + delta));
         const __m128i bytes =
             _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
         watch.see(bytes);

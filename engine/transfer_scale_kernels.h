@@ -266,9 +266,11 @@ struct ByteSets {
         const __m128i x = _mm_and_si128(v, set);
         return _mm_add_epi16(_mm_and_si128(x, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(x, 8));
     }
-    // The colours of the eight blocks of rows A and B, one per word.
-    __m128i colours(__m128i a, __m128i b) const {
+    // The colours of the eight blocks of rows A and B, one per word; with BOTH false the second set
+    // is empty (a screen of 8 bits without a palette has one channel).
+    template <bool Both> __m128i colours(__m128i a, __m128i b) const {
         const __m128i l = _mm_add_epi16(pairs(a, low), pairs(b, low));
+        if constexpr (!Both) return _mm_and_si128(_mm_srli_epi16(l, 2), low_w);
         const __m128i h = _mm_add_epi16(pairs(a, high), pairs(b, high));
         return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(l, 2), low_w),
                             _mm_and_si128(_mm_srli_epi16(h, 2), high_w));
@@ -276,15 +278,15 @@ struct ByteSets {
 };
 
 // Half size at 8 bits: sixteen blocks from 32 columns.
-template <class Watch>
+template <bool Both, class Watch>
 LONG halves8(const ByteSets& sets, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, BYTE* out,
              Watch& watch, ptrdiff_t ahead) {
     const BYTE* at = row + xa;
     LONG k = 0;
     for (; k + 16 <= count; k += 16, at += 32) {
         fetch(at + ahead, delta);
-        const __m128i colours = _mm_packus_epi16(sets.colours(load(at), load(at + delta)),
-                                                 sets.colours(load(at + 16), load(at + delta + 16)));
+        const __m128i colours = _mm_packus_epi16(sets.colours<Both>(load(at), load(at + delta)),
+                                                 sets.colours<Both>(load(at + 16), load(at + delta + 16)));
         watch.see(colours);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), colours);
     }

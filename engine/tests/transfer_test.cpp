@@ -7,6 +7,7 @@
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
+#include "engine/transfer_scale_avx2.h"
 #include "engine/transfer_scale_blocks.h"
 #include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
@@ -695,6 +696,76 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
                 ASSERT_EQ(engine.bytes, reference.bytes);
                 ASSERT_EQ(scaled.bytes, reference.bytes);
             }
+        }
+    }
+}
+
+// The 8-bit half-size kernels against the block rule worked channel by channel, for the one
+// channel of a screen without a palette and for channels in two sets (3-3-2), in each form this
+// processor runs.
+TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    struct Split {
+        ULONG low, high;
+        std::vector<ULONG> channels;
+    } splits[] = {{0xFF, 0, {0xFF}}, {0xE3, 0x1C, {0xE0, 0x1C, 0x03}}};
+    const bool avx2 = LXBestScaleKernels() == LXScaleKernels::Avx2;
+    for (const Split& split : splits) {
+        lxscale::SpreadMasks spread;
+        spread.low = split.low;
+        spread.high = split.high;
+        spread.usable = true;
+        for (int round = 0; round < 20; ++round) {
+            constexpr LONG kBlocks = 64, kDelta = 160;
+            std::vector<BYTE> rows(2 * kDelta);
+            for (BYTE& byte : rows)
+                byte = BYTE(random.bits());
+            std::vector<BYTE> expected(kBlocks);
+            for (LONG i = 0; i < kBlocks; ++i) {
+                ULONG colour = 0;
+                for (ULONG channel : split.channels) {
+                    const ULONG shift = ULONG(__builtin_ctz(channel));
+                    ULONG sum = 0;
+                    for (LONG y = 0; y < 2; ++y)
+                        for (LONG x = 2 * i; x < 2 * i + 2; ++x)
+                            sum += (rows[size_t(y * kDelta + x)] & channel) >> shift;
+                    colour |= (sum / 4) << shift;
+                }
+                expected[size_t(i)] = BYTE(colour);
+            }
+            lxscale::NoWatch watch;
+            std::vector<std::vector<BYTE>> results;
+            auto run = [&](auto kernel) {
+                std::vector<BYTE> out(kBlocks + 16);
+                EXPECT_EQ(kernel(out.data()), kBlocks);
+                out.resize(kBlocks);
+                results.push_back(out);
+            };
+            const lxscale::ByteSets sets(spread);
+            if (split.high) {
+                run([&](BYTE* out) {
+                    return lxscale::halves8<true>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
+                });
+                if (avx2)
+                    run([&](BYTE* out) {
+                        return lxscale::wide_halves8<true>(spread, rows.data(), kDelta, 0, kBlocks, out,
+                                                           watch, 0);
+                    });
+            } else {
+                run([&](BYTE* out) {
+                    return lxscale::halves8<false>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
+                });
+                if (avx2)
+                    run([&](BYTE* out) {
+                        return lxscale::wide_halves8<false>(spread, rows.data(), kDelta, 0, kBlocks, out,
+                                                            watch, 0);
+                    });
+            }
+            for (const std::vector<BYTE>& result : results)
+                ASSERT_EQ(result, expected)
+                    << "split " << split.low << "/" << split.high << ", form " << (&result - results.data());
         }
     }
 }
