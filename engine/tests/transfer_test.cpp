@@ -744,25 +744,21 @@ TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
                 results.push_back(out);
             };
             const lxscale::ByteSets sets(spread);
-            if (split.high) {
+            auto forms = [&](auto both) {
+                constexpr bool kBoth = decltype(both)::value;
                 run([&](BYTE* out) {
-                    return lxscale::halves8<true>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
+                    return lxscale::halves8<kBoth>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
                 });
                 if (avx2)
                     run([&](BYTE* out) {
-                        return lxscale::wide_halves8<true>(spread, rows.data(), kDelta, 0, kBlocks, out,
-                                                           watch, 0);
-                    });
-            } else {
-                run([&](BYTE* out) {
-                    return lxscale::halves8<false>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
-                });
-                if (avx2)
-                    run([&](BYTE* out) {
-                        return lxscale::wide_halves8<false>(spread, rows.data(), kDelta, 0, kBlocks, out,
+                        return lxscale::wide_halves8<kBoth>(spread, rows.data(), kDelta, 0, kBlocks, out,
                                                             watch, 0);
                     });
-            }
+            };
+            if (split.high)
+                forms(std::true_type{});
+            else
+                forms(std::false_type{});
             for (const std::vector<BYTE>& result : results)
                 ASSERT_EQ(result, expected)
                     << "split " << split.low << "/" << split.high << ", form " << (&result - results.data());
