@@ -11,6 +11,8 @@
 
 #include "support/test_device.h"
 
+#include <ce/modules.h>
+
 #include <benchmark/benchmark.h>
 #include <libyuv/rotate.h>
 #include <libyuv/rotate_argb.h>
@@ -119,6 +121,37 @@ BOOL device_blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
     return TRUE;
 }
 
+// The device's own display driver's entry table (DDI.DLL), enabled once.
+const DRVENABLEDATA& device_table() {
+    static const DRVENABLEDATA table = [] {
+        DRVENABLEDATA entries{};
+        HMODULE module = LoadLibraryW(u"DDI.DLL");
+        auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddressW(module, u"DrvEnableDriver"));
+        static ENGCALLBACKS callbacks{};
+        if (!enable || !enable(DDI_ENGINE_VERSION_5, sizeof entries, &entries, &callbacks))
+            return DRVENABLEDATA{};
+        return entries;
+    }();
+    return table;
+}
+
+// The device's own colour realisation.
+PFN_DrvRealizeColor device_realize() {
+    return device_table().DrvRealizeColor;
+}
+
+// A palette as a device has it: a 6 x 7 x 6 colour cube and greys, as colour references.
+ULONG* real_palette() {
+    static ULONG entries[256] = {};
+    for (ULONG i = 0; i < 252; ++i) {
+        const ULONG r = i / 42 * 51, g = i / 6 % 7 * 255 / 6, b = i % 6 * 51;
+        entries[i] = r | g << 8 | b << 16;
+    }
+    for (ULONG i = 252; i < 256; ++i)
+        entries[i] = (i - 252) * 0x404040u + 0x202020u;
+    return entries;
+}
+
 // The device image the driver object needs, made once beside the build.
 void ensure_device() {
     static std::unique_ptr<cetest::TestImage> image;
@@ -135,16 +168,22 @@ void ensure_device() {
 // routine: the device's top-down surface for the plain copy, else the bottom-up ScaleSurface.
 class Scene {
   public:
-    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0)
-        : frame_(kVirtualWidth, kVirtualHeight, bpp, false),
+    Scene(ULONG bpp, DWORD angle, LONG zoom, Panel panel, DWORD darken = 0, bool palette = false,
+          Panel screen = {kVirtualWidth, kVirtualHeight})
+        : frame_(screen.width, screen.height, bpp, false),
           panel_(panel.width, panel.height, bpp, angle != 0 || zoom != 100) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
         driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
+        if (palette) {
+            driver_->DeviceTable.Table.DrvRealizeColor = device_realize();
+            driver_->PaletteCopy = real_palette();
+            driver_->PaletteSize = 256;
+        }
         LXConfiguration& c = driver_->Config;
         c.Bpp = bpp;
-        c.Width = kVirtualWidth;
-        c.Height = kVirtualHeight;
+        c.Width = DWORD(screen.width);
+        c.Height = DWORD(screen.height);
         c.Orientation = angle;
         c.ZoomX = c.ZoomY = zoom;
         c.Darken = darken;
@@ -161,6 +200,8 @@ class Scene {
                  driver_->ViewRect.bottom};
     }
     ~Scene() {
+        driver_->PaletteCopy = nullptr;
+        driver_->PaletteSize = 0;
         driver_->VirtualFrameBuffer = nullptr;
         driver_->RenderTarget = nullptr;
         LXFreeSurface(driver_->ScaleSurface);
@@ -173,6 +214,14 @@ class Scene {
     }
     void fast() { driver_->FastTransfer(driver_, &panel_.surface, &frame_.surface, &view_); }
     void scaled() { driver_->ScaleTransfer(&panel_.surface, &view_); }
+    // The view's rectangle in squares of SIDE virtual pixels, one transfer each.
+    void scaled_in_squares(LONG side) {
+        for (LONG y = view_.top; y < view_.bottom; y += side)
+            for (LONG x = view_.left; x < view_.right; x += side) {
+                RECTL square{x, y, std::min(x + side, view_.right), std::min(y + side, view_.bottom)};
+                driver_->ScaleTransfer(&panel_.surface, &square);
+            }
+    }
     void reference() { LXReferenceScaleTransfer(*driver_, &panel_.surface, &view_); }
     bool has_fast() const { return driver_->FastTransfer != nullptr; }
 
@@ -215,6 +264,14 @@ void Rotate90At16(benchmark::State& state) {
 }
 void Rotate90At32(benchmark::State& state) {
     fast_case(state, 32, 90);
+}
+// A screen WIDTH x 480 at 16 bits turned onto a 480 x WIDTH panel: rows a power of two apart at
+// 1024 and 2048, beside 1040 and 2064.
+void Rotate90At16Wide(benchmark::State& state) {
+    const LONG width = LONG(state.range(0));
+    Scene scene(16, 90, 100, {480, width}, 0, false, {width, 480});
+    if (!scene.ok() || !scene.has_fast()) return state.SkipWithError("no fast path");
+    measure(state, scene.view_bytes(), [&] { scene.fast(); });
 }
 void Rotate270At8(benchmark::State& state) {
     fast_case(state, 8, 270);
@@ -260,6 +317,20 @@ void Scale50At16Darkened(benchmark::State& state) {
 void Scale50At8(benchmark::State& state) {
     scale_case(state, 8, 50, false);
 }
+// An 8-bit screen on a palette device: a busy picture of every palette colour, averaged and
+// realised through the device's nearest-colour search.
+void Scale50At8Palette(benchmark::State& state) {
+    Scene scene(8, 90, 50, kPanels[state.range(0)], 0, true);
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { scene.scaled(); });
+}
+// The whole view at half size as 16 x 16 refreshes, one transfer each, against the bytes of the
+// view: what many small drawing calls cost beside one full refresh.
+void Scale50At16InSquares(benchmark::State& state) {
+    Scene scene(16, 90, 50, kPanels[state.range(0)]);
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { scene.scaled_in_squares(16); });
+}
 void Scale50At16Reference(benchmark::State& state) {
     scale_case(state, 16, 50, true);
 }
@@ -274,6 +345,7 @@ BENCHMARK(PlainCopy32) LX_PANELS;
 BENCHMARK(Rotate90At8) LX_PANELS;
 BENCHMARK(Rotate90At16) LX_PANELS;
 BENCHMARK(Rotate90At32) LX_PANELS;
+BENCHMARK(Rotate90At16Wide)->Arg(1024)->Arg(1040)->Arg(2048)->Arg(2064);
 BENCHMARK(Rotate270At8) LX_PANELS;
 BENCHMARK(Rotate270At16) LX_PANELS;
 BENCHMARK(Rotate270At32) LX_PANELS;
@@ -286,6 +358,8 @@ BENCHMARK(Scale50At32) LX_PANELS;
 BENCHMARK(Scale75At32) LX_PANELS;
 BENCHMARK(Scale50At16Darkened) LX_PANELS;
 BENCHMARK(Scale50At8) LX_PANELS;
+BENCHMARK(Scale50At8Palette) LX_PANELS;
+BENCHMARK(Scale50At16InSquares) LX_PANELS;
 BENCHMARK(Scale50At16Reference) LX_PANELS;
 BENCHMARK(Scale75At16Reference) LX_PANELS;
 
@@ -296,11 +370,11 @@ BENCHMARK(Scale75At16Reference) LX_PANELS;
 // ANGLE and ZOOM on PANEL (the device's surface, upright).
 class Screen {
   public:
-    Screen(ULONG bpp, DWORD angle, LONG zoom, Panel panel)
+    Screen(ULONG bpp, DWORD angle, LONG zoom, Panel panel, PFN_DrvAnyBlt blt = device_blt)
         : frame_(kVirtualWidth, kVirtualHeight, bpp, false), panel_(panel.width, panel.height, bpp, false) {
         ensure_device();
         driver_ = LXGetVideoDriver(1);
-        driver_->DeviceTable.Table.DrvAnyBlt = device_blt;
+        driver_->DeviceTable.Table.DrvAnyBlt = blt;
         driver_->PrimarySurface = LXCreateSurface(static_cast<DHSURF>(driver_), static_cast<DHPDEV>(driver_),
                                                   nullptr, 0, 0, 0, LXSurfaceMemory::None);
         LXConfiguration& c = driver_->Config;
@@ -348,8 +422,10 @@ class Screen {
     ULONG colour_ = 1;
 };
 
-void screen_case(benchmark::State& state, ULONG bpp, DWORD angle, LONG zoom, Panel panel) {
-    Screen screen(bpp, angle, zoom, panel);
+void screen_case(benchmark::State& state, ULONG bpp, DWORD angle, LONG zoom, Panel panel,
+                 PFN_DrvAnyBlt blt = device_blt) {
+    if (!blt) return state.SkipWithError("no device driver");
+    Screen screen(bpp, angle, zoom, panel, blt);
     if (!screen.ok()) return state.SkipWithError("no activation");
     if (!screen.draw() || !screen.reached_panel()) return state.SkipWithError("the drawing missed the panel");
     measure(state, screen.screen_bytes(), [&] { screen.draw(); });
@@ -367,7 +443,30 @@ void DrvBitBltHalf16(benchmark::State& state) {
     screen_case(state, 16, 90, 50, kPanels[0]);
 }
 
+// The same through the device's own driver (DDI.DLL) doing the drawing and the final blit.
+void DrvBitBltTurned16OnDevice(benchmark::State& state) {
+    ensure_device();
+    screen_case(state, 16, 90, 100, kPanels[1], device_table().DrvAnyBlt);
+}
+// The device's own driver alone: a full-screen PATCOPY on a 640 x 480 surface of DEPTH.
+void DeviceFill(benchmark::State& state) {
+    ensure_device();
+    const ULONG bpp = ULONG(state.range(0));
+    PFN_DrvAnyBlt blt = device_table().DrvAnyBlt;
+    if (!blt) return state.SkipWithError("no device driver");
+    Pixels target(kVirtualWidth, kVirtualHeight, bpp, false);
+    RECTL all{0, 0, kVirtualWidth, kVirtualHeight};
+    ULONG colour = 1;
+    measure(state, target.bytes.size(), [&] {
+        BRUSHOBJ brush{colour++ * 0x01010101u, nullptr, 0};
+        blt(&target.surface, nullptr, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, &brush,
+            nullptr, 0xF0F0, 0, 0);
+    });
+}
+
 BENCHMARK(DrvBitBltTurned16);
+BENCHMARK(DrvBitBltTurned16OnDevice);
+BENCHMARK(DeviceFill)->Arg(8)->Arg(16)->Arg(32);
 BENCHMARK(DrvBitBltTurned32);
 BENCHMARK(DrvBitBltHalf16);
 

@@ -1,5 +1,6 @@
 #include "engine/frame_buffer.h"
 
+#include "engine/pixel_access.h"
 #include "engine/video_driver.h"
 
 #include <ce/kernel.h>
@@ -106,6 +107,7 @@ bool LXScreenUsesDevicePalette(const CLXVideoDriver& driver) {
 bool LXTakeDevicePalette(CLXVideoDriver& driver, const GDIINFO& device_info) {
     driver.PaletteSize = device_info.ulNumColors;
     LXFreePaletteCopy(driver);
+    LXForgetRealizedColours(driver);
     if (!(device_info.flRaster & RC_PALETTE)) return true;
     ULONGLONG bytes = ULONGLONG(driver.PaletteSize) * sizeof(ULONG);
     if (bytes > kLargestSurface) {

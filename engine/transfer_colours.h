@@ -24,11 +24,31 @@ inline void LXWriteMono(CLXVideoDriver*, BYTE* row, LONG x, ULONG colour) {
     LXPixelAccess<1>::Put(row, x, colour != 0);
 }
 
-// Neighbouring destination pixels mostly share a colour, so the last lookup is kept.
+// The device's colour lookup is a search of its whole palette, and the same colours come back
+// frame after frame: its answers are kept per colour in a table indexed by a hash, each entry the
+// colour in the low half and above it the index (all a palette pixel can hold) with a bit that
+// marks it used. A colour that meets another's entry is looked up again; the answers only hold
+// for one palette, so a new palette (or a new activation) forgets them all.
+inline constexpr ULONG kLXRealizedColourBits = 16;
+inline constexpr ULONG kLXRealizedColours = 1u << kLXRealizedColourBits;
+inline constexpr ULONGLONG kLXRealizedUsed = ULONGLONG(1) << 40;
+
+inline ULONG LXRealizedSlot(ULONG colour) {
+    return (colour * 0x9E3779B1u) >> (32 - kLXRealizedColourBits);
+}
+
+// Neighbouring destination pixels mostly share a colour, so the last lookup is kept in front.
 inline ULONG LXRealizedIndex(CLXVideoDriver& driver, ULONG colour) {
     if (driver.RealizedColorValid && driver.RealizedColor == colour) return driver.RealizedIndex;
-    auto realize = driver.DeviceTable.Table.DrvRealizeColor;
-    ULONG index = realize ? realize(1, driver.PaletteSize, driver.PaletteCopy, colour) : 0;
+    ULONGLONG* entry = driver.RealizedColours ? driver.RealizedColours + LXRealizedSlot(colour) : nullptr;
+    ULONG index;
+    if (entry && (*entry & kLXRealizedUsed) && ULONG(*entry) == colour) {
+        index = ULONG(*entry >> 32) & 0xFF;
+    } else {
+        auto realize = driver.DeviceTable.Table.DrvRealizeColor;
+        index = realize ? realize(1, driver.PaletteSize, driver.PaletteCopy, colour) & 0xFF : 0;
+        if (entry) *entry = colour | ULONGLONG(index) << 32 | kLXRealizedUsed;
+    }
     driver.RealizedColor = colour;
     driver.RealizedIndex = index;
     driver.RealizedColorValid = TRUE;

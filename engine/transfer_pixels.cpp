@@ -30,8 +30,23 @@ const LXPlainPixels* LXPlainPixelsOf(ULONG format) {
     return nullptr;
 }
 
+void LXForgetRealizedColours(CLXVideoDriver& driver) {
+    driver.RealizedColorValid = FALSE;
+    if (driver.RealizedColours)
+        __builtin_memset(driver.RealizedColours, 0, kLXRealizedColours * sizeof *driver.RealizedColours);
+}
+
+void LXFreeRealizedColours(CLXVideoDriver& driver) {
+    LocalFree(driver.RealizedColours);
+    driver.RealizedColours = nullptr;
+}
+
 bool LXChoosePixelRoutines(CLXVideoDriver& driver, ULONG depth) {
     bool palette = LXScreenUsesDevicePalette(driver);
+    // Without the memory every colour not met just before goes to the device again.
+    if (palette && !driver.RealizedColours)
+        driver.RealizedColours =
+            static_cast<ULONGLONG*>(LocalAlloc(LPTR, kLXRealizedColours * sizeof *driver.RealizedColours));
     for (const LXPixelRoutines& row : kLXPixelRoutines) {
         if (row.Bpp != depth) continue;
         driver.ReadPixel = palette ? row.ReadWithPalette : row.Read;

@@ -49,6 +49,22 @@ void rotate_pixels(const CLXVideoDriver& driver, SURFOBJ* destination, const SUR
     }
 }
 
+// Source rows a strip turns at once are kept in the first-level cache only if their lines spread
+// over its sets (64 of 64 bytes, 8 ways). Rows a multiple of a large power of two apart (a screen
+// 1024 or 2048 pixels wide) share a few sets and evict one another between the strip's columns:
+// such strips are copied into a dense stage and turned from it, 256 bytes of 32 rows at a time
+// (measured against 64 x 128 and 128 x 64: fewer rows a stage touch fewer pages at 2048 pixels).
+constexpr LONG kStageLine = 256;
+constexpr LONG kStageRows = 32;
+bool rows_conflict(LONG delta, LONG rows) {
+    constexpr ULONG kSetSpan = 64 * 64, kWays = 8;
+    ULONG offset = ULONG(delta < 0 ? -delta : delta) % kSetSpan;
+    if (offset == 0) offset = kSetSpan;
+    // Rows land on kSetSpan / gcd(offset, kSetSpan) line positions, kWays lines each.
+    const ULONG positions = kSetSpan >> __builtin_ctz(offset | kSetSpan);
+    return positions * kWays < ULONG(rows);
+}
+
 // Quarter turns of whole-element pixels in strips of source rows. A strip of 256 bytes' worth of
 // rows fills four whole cache lines of each destination row it crosses, and its source lines
 // (16 KB at most) stay in the first-level cache while its columns are walked; shorter strips
@@ -68,6 +84,8 @@ void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURF
     const ptrdiff_t source_step = Angle == 90 ? frame_buffer->lDelta : -ptrdiff_t(frame_buffer->lDelta);
     const LONG x0 = rect.left, x1 = rect.right;
 
+    const bool staged = rows_conflict(frame_buffer->lDelta, kStrip);
+
     LONG y = rect.top;
     // Whole strips, then one of the whole blocks left; the last few rows one pixel at a time.
     for (LONG strip; (strip = std::min(kStrip, (rect.bottom - y) / kRows * kRows)) != 0; y += strip) {
@@ -75,7 +93,28 @@ void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURF
         const BYTE* source = LXSurfaceRow(frame_buffer, Angle == 90 ? y : y + strip - 1) + x0 * kSize;
         BYTE* first = Angle == 90 ? LXSurfaceRow(destination, PH - 1 - (x0 - L)) + (y - T) * kSize
                                   : LXSurfaceRow(destination, x0 - L) + (PW - strip - (y - T)) * kSize;
-        LXTransposeBlock<Element>(source, source_step, strip, x1 - x0, first, row_step);
+        if (!staged) {
+            LXTransposeBlock<Element>(source, source_step, strip, x1 - x0, first, row_step);
+            continue;
+        }
+        // A stage of source rows at a time, copied side by side and turned from there.
+        constexpr LONG kColumns = kStageLine / LONG(kSize);
+        alignas(64) BYTE stage[kStageRows * kStageLine];
+        for (LONG c = 0; c < x1 - x0; c += kColumns) {
+            const LONG columns = std::min(kColumns, x1 - x0 - c);
+            for (LONG g = 0; g < strip; g += kStageRows) {
+                const LONG rows = std::min(kStageRows, strip - g);
+                const BYTE* from = source + c * kSize + g * source_step;
+                if (columns == kColumns)
+                    for (LONG j = 0; j < rows; ++j, from += source_step)
+                        __builtin_memcpy(stage + j * kStageLine, from, kStageLine);
+                else
+                    for (LONG j = 0; j < rows; ++j, from += source_step)
+                        __builtin_memcpy(stage + j * kStageLine, from, size_t(columns) * kSize);
+                LXTransposeBlock<Element>(stage, kStageLine, rows, columns, first + c * row_step + g * kSize,
+                                          row_step);
+            }
+        }
     }
     if (y < rect.bottom)
         rotate_pixels<kSize * 8, Angle>(driver, destination, frame_buffer, {x0, y, x1, rect.bottom});

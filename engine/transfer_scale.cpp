@@ -7,10 +7,10 @@
 // then written out whole: copied or reversed into a destination row, or, when the view is turned
 // by a quarter, transposed together with the rows beside it into cache lines of destination rows.
 // The 2 x 2 blocks of the half and three-quarter zooms at 8, 16 and 32 bits are averaged in SSE2
-// registers, at 16 and 32 bits in AVX2 ones where the processor has them (and there, at three
-// quarters both ways, three rows at a time sharing their middle source rows); when darkening is on,
-// those whose colour is a grey it would change are averaged again one at a time, which tells
-// black-and-white blocks from the rest.
+// registers, at 16 and 32 bits (and at half size at 8) in AVX2 ones where the processor has them (and
+// there, at three quarters both ways, three rows at a time sharing their middle source rows); when
+// darkening is on, those whose colour is a grey it would change are averaged again one at a time,
+// which tells black-and-white blocks from the rest.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
@@ -105,6 +105,21 @@ ULONG block_colour(const Blocks& k, Pixels pixels, const BYTE* first_row, ptrdif
                       black_and_white);
 }
 
+// spread_masks for these channels, from the driver object's memory of it where it has it.
+SpreadMasks remembered_spread(LXChannelSplit& memo, const Blocks& k, ULONG pixel_bits, ULONG values) {
+    if (!memo.Known || memo.Red != k.red.mask || memo.Green != k.green.mask || memo.Blue != k.blue.mask ||
+        memo.PixelBits != pixel_bits || memo.Values != values) {
+        const SpreadMasks spread = spread_masks(k, pixel_bits, values);
+        memo = {k.red.mask, k.green.mask, k.blue.mask,   pixel_bits, values,
+                spread.low, spread.high,  spread.usable, TRUE};
+    }
+    SpreadMasks spread;
+    spread.low = memo.Low;
+    spread.high = memo.High;
+    spread.usable = memo.Usable != FALSE;
+    return spread;
+}
+
 struct ScaleJob {
     SURFOBJ* destination;
     const SURFOBJ* source;
@@ -136,11 +151,13 @@ template <class Pixels> class Scaler {
           delta_(job.source->lDelta) {
         if constexpr (kPairDepth != 0) {
             // Bytes are widened to words, so their pairs share a double word as 16-bit pixels do.
-            const SpreadMasks spread = spread_masks(blocks_, kPairDepth == 8 ? 16 : kPairDepth, kPixelValues);
+            const SpreadMasks spread = remembered_spread(o.ScaleTables.Split, blocks_,
+                                                         kPairDepth == 8 ? 16 : kPairDepth, kPixelValues);
             pairs_ = spread.usable;
             lanes_ = Lanes(spread);
             spread_ = spread;
-            wide_ = kPairDepth != 8 && o.ScaleTables.Kernels == LXScaleKernels::Avx2;
+            wide_ = o.ScaleTables.Kernels == LXScaleKernels::Avx2;
+            if constexpr (kPairDepth == 8) sets_ = ByteSets(spread);
         }
         // Blocks from here on reach past the screen's right edge and are cut by it.
         LONG low = job.sx0, high = job.sx1;
@@ -276,15 +293,21 @@ template <class Pixels> class Scaler {
                         full += per_group;
                     return full;
                 };
-                // The kernels for the zoom, watching for greys to darken when darkening is on.
+                // The kernels for the zoom.
                 auto kernels = [&](auto& watch) {
                     if (X_.Halves && wide_) {
                         const LONG xa = L_ + X_.Start[run];
-                        // Sixteen or eight blocks a group (16 or 32 bits), two columns each.
-                        constexpr LONG kBlocks = 32 / LONG(sizeof(Element));
+                        // Sixteen, sixteen or eight blocks a group (8, 16 or 32 bits), two columns
+                        // each.
+                        constexpr LONG kBlocks = kPairDepth == 8 ? 16 : 32 / LONG(sizeof(Element));
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
-                        if constexpr (kPairDepth == 16)
+                        if constexpr (kPairDepth == 8)
+                            k = spread_.high ? wide_halves8<true>(spread_, first_row, delta_, xa, count, out,
+                                                                  watch, ahead)
+                                             : wide_halves8<false>(spread_, first_row, delta_, xa, count, out,
+                                                                   watch, ahead);
+                        else if constexpr (kPairDepth == 16)
                             k = wide_halves16(spread_, first_row, delta_, xa, count, out, watch, ahead);
                         else if constexpr (kPairDepth == 32)
                             k = wide_halves32(spread_, first_row, delta_, xa, count, out, watch, ahead);
@@ -295,7 +318,9 @@ template <class Pixels> class Scaler {
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
-                            k = halves8(lanes_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = spread_.high
+                                    ? halves8<true>(sets_, first_row, delta_, xa, count, out, watch, ahead)
+                                    : halves8<false>(sets_, first_row, delta_, xa, count, out, watch, ahead);
                         else if constexpr (kPairDepth == 16)
                             k = halves16(lanes_, first_row, delta_, xa, count, out, watch, ahead);
                         else
@@ -304,7 +329,7 @@ template <class Pixels> class Scaler {
                         // Up to the first block of a group of three one at a time.
                         for (; k < whole && (run + k) % 3 != 0; ++k)
                             out[k] = Out(one(first_row, run + k, rows));
-                        if (k < whole && wide_) {
+                        if (k < whole && wide_ && kPairDepth != 8) {
                             // Twelve blocks from sixteen columns at 16 bits, six from eight at 32.
                             constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6;
                             const LONG xa = L_ + X_.Start[run + k];
@@ -330,14 +355,11 @@ template <class Pixels> class Scaler {
                     }
                     if (k > whole) k = whole;
                 };
-                if (greys_.count != 0) {
-                    GreyWatch<sizeof(Element)> watch(greys_);
-                    kernels(watch);
-                    if (watch.seen() && from < k) average_greys_again(out, from, k, first_row, run, rows);
-                } else {
-                    NoWatch watch;
-                    kernels(watch);
-                }
+                // Watching for greys inside the kernels costs them registers the 32-bit processor
+                // does not have; the averaged run is looked over once afterwards instead.
+                NoWatch watch;
+                kernels(watch);
+                if (greys_.count != 0 && from < k) average_greys_again(out, from, k, first_row, run, rows);
             }
         }
         for (; k < n; ++k)
@@ -402,6 +424,9 @@ template <class Pixels> class Scaler {
         constexpr int kLaneBits = (1 << sizeof(Out)) - 1;
         const GreyWatch<sizeof(Out)> watch(greys_);
         LONG j = from;
+        if (o_.ScaleTables.Kernels == LXScaleKernels::Avx2)
+            j = wide_redo_greys(out, from, to, greys_,
+                                [&](LONG i) { out[i] = Out(one(first_row, run + i, rows)); });
         for (; j + kLanes <= to; j += kLanes) {
             const __m128i v = load(reinterpret_cast<const BYTE*>(out + j));
             int hits = _mm_movemask_epi8(watch.greys_in(v));
@@ -432,11 +457,20 @@ template <class Pixels> class Scaler {
     const ptrdiff_t delta_;
     LONG cut_ = 0;
     bool pairs_ = false;
-    bool wide_ = false; // the AVX2 kernels
+    bool wide_ = false; // the AVX2 kernels (at 8 bits the half zoom's only)
     Lanes lanes_{SpreadMasks{}};
+    ByteSets sets_{SpreadMasks{}};
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
 };
+
+// Whether the tables already hold the blocks up to NEEDED: what the activation made them for,
+// found without working out the view's size.
+bool tables_hold(const CLXVideoDriver& o, LONG needed_x, LONG needed_y) {
+    const LXScaleAxis &X = o.ScaleTables.X, &Y = o.ScaleTables.Y;
+    return X.Num == o.ScaleXNum && X.Den == o.ScaleXDen && X.Count >= needed_x && Y.Num == o.ScaleYNum &&
+           Y.Den == o.ScaleYDen && Y.Count >= needed_y;
+}
 
 // Tables for every destination line of the view (and at least up to NEEDED).
 bool fit_tables(CLXVideoDriver& o, LONG needed_x, LONG needed_y) {
@@ -519,7 +553,7 @@ void CLXVideoDriver::ScaleTransfer(SURFOBJ* destination, const RECTL* rect) {
 
     // A view beyond the tables, or turned other than by quarters, takes the literal steps.
     if (job.sx0 < 0 || job.sy0 < 0 || !unit_steps(RotXX, RotYX, RotXY, RotYY) ||
-        !fit_tables(*this, job.sx1, job.sy1))
+        !(tables_hold(*this, job.sx1, job.sy1) || fit_tables(*this, job.sx1, job.sy1)))
         return LXReferenceScaleTransfer(*this, destination, rect);
 
     for (const InlinePair& pair : kInlinePairs)

@@ -1,6 +1,7 @@
-// The AVX2 forms of the scaler's 16- and 32-bit kernels for the half and three-quarter zooms: the
-// SSE2 kernels' arithmetic on registers twice as wide. Only these functions are compiled for AVX2;
-// the scaler calls them when the processor has it (LXScaleTables::Kernels).
+// The AVX2 forms of the scaler's kernels for the half and three-quarter zooms, and of its look
+// over averaged colours for greys to darken: the SSE2 arithmetic on registers twice as wide. Only
+// these functions are compiled for AVX2; the scaler calls them when the processor has it
+// (LXScaleTables::Kernels).
 #pragma once
 
 #include "engine/transfer_scale_kernels.h"
@@ -31,6 +32,50 @@ template <class Watch>
         watch.see(_mm256_castsi256_si128(colours));
         watch.see(_mm256_extracti128_si256(colours, 1));
     }
+}
+
+// VALUE in every lane of SIZE bytes, and all ones in the lanes where A and B are the same.
+template <LONG Size>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_value(ULONG value) {
+    if constexpr (Size == 1)
+        return _mm256_set1_epi8(char(value));
+    else if constexpr (Size == 2)
+        return _mm256_set1_epi16(short(value));
+    else
+        return _mm256_set1_epi32(int(value));
+}
+template <LONG Size>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_same(__m256i a, __m256i b) {
+    if constexpr (Size == 1)
+        return _mm256_cmpeq_epi8(a, b);
+    else if constexpr (Size == 2)
+        return _mm256_cmpeq_epi16(a, b);
+    else
+        return _mm256_cmpeq_epi32(a, b);
+}
+
+// Calls REDO(I) for every I of FROM to TO - 1, a whole register of them at a time, whose colour in
+// OUT is one of the greys; returns where the whole registers end.
+template <class Out, class Redo>
+[[gnu::target("avx2")]] LONG wide_redo_greys(const Out* out, LONG from, LONG to, const DarkGreys& greys,
+                                             Redo&& redo) {
+    constexpr LONG kSize = sizeof(Out), kLanes = 32 / kSize;
+    constexpr unsigned kLaneBits = (1u << kSize) - 1;
+    const __m256i g0 = wide_spread_value<kSize>(greys.value[0]),
+                  g1 = wide_spread_value<kSize>(greys.value[1]),
+                  g2 = wide_spread_value<kSize>(greys.value[2]);
+    LONG j = from;
+    for (; j + kLanes <= to; j += kLanes) {
+        const __m256i v = wide_load(reinterpret_cast<const BYTE*>(out + j));
+        unsigned hits = unsigned(_mm256_movemask_epi8(_mm256_or_si256(
+            _mm256_or_si256(wide_same<kSize>(v, g0), wide_same<kSize>(v, g1)), wide_same<kSize>(v, g2))));
+        while (hits != 0) {
+            const LONG lane = LONG(__builtin_ctz(hits)) / kSize;
+            redo(j + lane);
+            hits &= ~(kLaneBits << (lane * kSize));
+        }
+    }
+    return j;
 }
 
 // 16 bits: pixel pairs in 32-bit lanes, the sets of channels swapped by exchanging the halves.
@@ -84,6 +129,47 @@ template <class Watch>
                              int(s.high), int(s.low)),
             _mm256_set_epi32(int(s.low), int(s.high), int(s.low), int(s.high), int(s.low), int(s.high),
                              int(s.low), int(s.high))};
+}
+
+// At 8 bits, ByteSets' arithmetic with the pair sums in one multiply-add of the bytes by ones.
+struct WideByteSets {
+    __m256i low, high, low_w, high_w;
+};
+[[gnu::target("avx2"), gnu::always_inline]] inline WideByteSets wide_byte_sets(const SpreadMasks& s) {
+    return {_mm256_set1_epi8(char(s.low)), _mm256_set1_epi8(char(s.high)), _mm256_set1_epi16(short(s.low)),
+            _mm256_set1_epi16(short(s.high))};
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_byte_pairs(__m256i v, __m256i set) {
+    return _mm256_maddubs_epi16(_mm256_and_si256(v, set), _mm256_set1_epi8(1));
+}
+// The colours of the sixteen blocks of rows A and B, one per word; BOTH as for ByteSets.
+template <bool Both>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_byte_colours(const WideByteSets& s, __m256i a,
+                                                                             __m256i b) {
+    const __m256i l = _mm256_add_epi16(wide_byte_pairs(a, s.low), wide_byte_pairs(b, s.low));
+    if constexpr (!Both) return _mm256_and_si256(_mm256_srli_epi16(l, 2), s.low_w);
+    const __m256i h = _mm256_add_epi16(wide_byte_pairs(a, s.high), wide_byte_pairs(b, s.high));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(l, 2), s.low_w),
+                           _mm256_and_si256(_mm256_srli_epi16(h, 2), s.high_w));
+}
+
+// Half size at 8 bits, sixteen blocks a group from 32 columns (groups as the SSE2 kernel's, so a
+// chunk of a row is a whole number of them).
+template <bool Both, class Watch>
+[[gnu::target("avx2")]] LONG wide_halves8(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                          LONG xa, LONG count, BYTE* out, Watch& watch, ptrdiff_t ahead) {
+    const WideByteSets sets = wide_byte_sets(spread);
+    const BYTE* at = row + xa;
+    LONG k = 0;
+    for (; k + 16 <= count; k += 16, at += 32) {
+        fetch(at + ahead, delta);
+        const __m256i words = wide_byte_colours<Both>(sets, wide_load(at), wide_load(at + delta));
+        const __m128i bytes =
+            _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+        watch.see(bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+    }
+    return k;
 }
 
 // Half size, sixteen blocks a group from 32 columns.

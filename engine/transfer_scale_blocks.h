@@ -47,10 +47,17 @@ struct Blocks {
         ULONGLONG largest = 0;
         for (const Channel* c : {&red, &green, &blue})
             largest = c->mask >> c->shift > largest ? c->mask >> c->shift : largest;
-        // A sum is at most largest * area, so the reciprocal holds while largest * area^2 < 2^32.
-        while (exact_area < kLargestReciprocal &&
-               largest * (exact_area + 1) * (exact_area + 1) < (ULONGLONG(1) << 32))
-            ++exact_area;
+        // A sum is at most largest * area, so the reciprocal holds while largest * area^2 < 2^32:
+        // the largest such area, found by halving (every transfer, however small, makes this).
+        ULONG low = 0, high = kLargestReciprocal;
+        while (low < high) {
+            const ULONGLONG middle = (low + high + 1) / 2;
+            if (largest * middle * middle < (ULONGLONG(1) << 32))
+                low = ULONG(middle);
+            else
+                high = ULONG(middle) - 1;
+        }
+        exact_area = low;
     }
     ULONG quotient(ULONG sum, ULONG area) const {
         if (area == 2) return sum >> 1;

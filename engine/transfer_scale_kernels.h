@@ -122,11 +122,13 @@ inline void fetch(const BYTE* at, ptrdiff_t delta) {
     _mm_prefetch(reinterpret_cast<const char*>(at + delta), _MM_HINT_T0);
 }
 
-// What the kernels tell about the colours they make: nothing when nothing darkens, else whether
-// any may be one of the darkened greys (lanes past the valid ones may raise a false alarm).
+// What the kernels tell about the colours they make: nothing. (Watching for greys inside them
+// measured slower than looking over their results afterwards: the 32-bit processor has eight
+// vector registers.)
 struct NoWatch {
     void see(__m128i) {}
 };
+// The darkened greys in every lane of a register, for looking over averaged colours.
 template <size_t Size> struct GreyWatch {
     explicit GreyWatch(const DarkGreys& greys) {
         for (int i = 0; i < 3; ++i)
@@ -147,10 +149,7 @@ template <size_t Size> struct GreyWatch {
         return _mm_or_si128(_mm_or_si128(same(colours, grey[0]), same(colours, grey[1])),
                             same(colours, grey[2]));
     }
-    void see(__m128i colours) { hits = _mm_or_si128(hits, greys_in(colours)); }
-    bool seen() const { return _mm_movemask_epi8(hits) != 0; }
     __m128i grey[3];
-    __m128i hits = _mm_setzero_si128();
 };
 
 // Half size: block i is columns 2i and 2i + 1. Averages COUNT blocks from column XA of ROW (the
@@ -253,20 +252,41 @@ inline __m128i high_words(__m128i v) {
     return _mm_unpackhi_epi8(v, _mm_setzero_si128());
 }
 
-// Half size at 8 bits: sixteen blocks from 32 columns, the words' colours packed back to bytes.
-template <class Watch>
-LONG halves8(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, BYTE* out,
+// At 8 bits each set of channels stays in its byte: masked, a pixel pair's sum is one 16-bit
+// lane with the two free bits above every channel that the other set leaves, so the four-pixel
+// sum, its quarter and the colour are whole-word steps, and the colours pack back to bytes.
+struct ByteSets {
+    __m128i low, high;     // each set in every byte
+    __m128i low_w, high_w; // each set in the low byte of every word
+    explicit ByteSets(const SpreadMasks& s)
+        : low(_mm_set1_epi8(char(s.low))), high(_mm_set1_epi8(char(s.high))),
+          low_w(_mm_set1_epi16(short(s.low))), high_w(_mm_set1_epi16(short(s.high))) {}
+    // The sums of the pixel pairs of V's channels in SET, one per word.
+    static __m128i pairs(__m128i v, __m128i set) {
+        const __m128i x = _mm_and_si128(v, set);
+        return _mm_add_epi16(_mm_and_si128(x, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(x, 8));
+    }
+    // The colours of the eight blocks of rows A and B, one per word; with BOTH false the second set
+    // is empty (a screen of 8 bits without a palette has one channel).
+    template <bool Both> __m128i colours(__m128i a, __m128i b) const {
+        const __m128i l = _mm_add_epi16(pairs(a, low), pairs(b, low));
+        if constexpr (!Both) return _mm_and_si128(_mm_srli_epi16(l, 2), low_w);
+        const __m128i h = _mm_add_epi16(pairs(a, high), pairs(b, high));
+        return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(l, 2), low_w),
+                            _mm_and_si128(_mm_srli_epi16(h, 2), high_w));
+    }
+};
+
+// Half size at 8 bits: sixteen blocks from 32 columns.
+template <bool Both, class Watch>
+LONG halves8(const ByteSets& sets, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, BYTE* out,
              Watch& watch, ptrdiff_t ahead) {
     const BYTE* at = row + xa;
     LONG k = 0;
     for (; k + 16 <= count; k += 16, at += 32) {
         fetch(at + ahead, delta);
-        const __m128i a0 = load(at), b0 = load(at + delta), a1 = load(at + 16), b1 = load(at + delta + 16);
-        const __m128i first = _mm_packs_epi32(lanes.colours(low_words(a0), low_words(b0)),
-                                              lanes.colours(high_words(a0), high_words(b0)));
-        const __m128i second = _mm_packs_epi32(lanes.colours(low_words(a1), low_words(b1)),
-                                               lanes.colours(high_words(a1), high_words(b1)));
-        const __m128i colours = _mm_packus_epi16(first, second);
+        const __m128i colours = _mm_packus_epi16(sets.colours<Both>(load(at), load(at + delta)),
+                                                 sets.colours<Both>(load(at + 16), load(at + delta + 16)));
         watch.see(colours);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), colours);
     }

@@ -122,7 +122,7 @@ BOOL CLXVideoDriver::SelectTransferRoutines() {
     FastTransfer = nullptr;
     ReadPixel = nullptr;
     WritePixel = nullptr;
-    RealizedColorValid = FALSE; // the palette may have changed since the last activation
+    LXForgetRealizedColours(*this); // the palette may have changed since the last activation
     // A driver never trusts the record: what it cannot run is refused before anything is drawn. A
     // depth GWES has no format for has no routines, even where GWES would draw on the panel itself.
     if (LXFormatOfBpp(Config.Bpp) == 0) {

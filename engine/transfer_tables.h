@@ -28,11 +28,22 @@ struct LXScaleAxis {
 // The whole-register kernels of the scaler's half and three-quarter zooms.
 enum class LXScaleKernels : DWORD {
     Sse2, // every processor the system runs on
-    Avx2, // 16 and 32 bits twice as wide
+    Avx2, // 16 and 32 bits, and the half zoom at 8, twice as wide
+};
+
+// The averaging kernels' split of a colour's channels into two sets, kept with what it was
+// worked out from (the channel masks, the pixel's bits and the values a pixel can hold): every
+// transfer, however small, needs it.
+struct LXChannelSplit {
+    ULONG Red = 0, Green = 0, Blue = 0, PixelBits = 0, Values = 0;
+    ULONG Low = 0, High = 0;
+    BOOL Usable = FALSE;
+    BOOL Known = FALSE;
 };
 
 struct LXScaleTables {
     LXScaleAxis X, Y;
+    LXChannelSplit Split;
     LXScaleKernels Kernels = LXScaleKernels::Sse2; // chosen once per activation for the processor
     // Averaged pixels of up to 64 bytes' worth of destination rows (a cache line of each
     // destination row when the rows become columns), then written out together.

@@ -1,5 +1,6 @@
 // The driver object's construction, locks and the base behaviour of the slots the device classes
 // refine.
+#include "engine/pixel_access.h"
 #include "engine/video_driver.h"
 
 #include "config/activation.h"
@@ -75,6 +76,7 @@ CLXVideoDriver::CLXVideoDriver(HINSTANCE instance) : Instance(instance) {
 CLXVideoDriver::~CLXVideoDriver() {
     InputGate.Close();
     DestroyOverlays();
+    LXFreeRealizedColours(*this);
 }
 
 BOOL CLXVideoDriver::IsDeviceReady() {

@@ -306,6 +306,9 @@ class CLXVideoDriver {
     BOOL RealizedColorValid = FALSE; // one-entry cache of WritePixel's palette lookups
     ULONG RealizedColor = 0;
     ULONG RealizedIndex = 0;
+    // Behind it, the device's answers for the colours met since the palette last changed
+    // (transfer_colours.h); made at an activation on a palette screen, null without memory.
+    ULONGLONG* RealizedColours = nullptr;
     LXScaleTables ScaleTables; // the scaler's blocks per activation and its rows in flight
 
     // View and transforms, all under TransformLock. The transforms wait for it up to 6000 ms of

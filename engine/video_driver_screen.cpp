@@ -1,6 +1,7 @@
 // The screen GWES sees: one mode of the virtual size, a PDEV whose GDIINFO and DEVINFO describe the
 // virtual screen, the virtual frame buffer behind it, and a primary surface without memory that
 // carries this object, so every later call finds its way back here.
+#include "engine/pixel_access.h"
 #include "engine/video_driver.h"
 
 #include "engine/engine_callbacks.h"
@@ -183,6 +184,7 @@ void CLXVideoDriver::DrvDisablePDEV(DHPDEV) {
     LXFreeSurface(PrimarySurface);
     LXFreeFrameBuffer(*this);
     LXFreePaletteCopy(*this);
+    LXFreeRealizedColours(*this);
     LXFreeSurface(ScaleSurface);
     LXFreeCapturedTranslation();
     RenderTarget = nullptr;
@@ -221,6 +223,7 @@ BOOL CLXVideoDriver::SetPalette(PALOBJ* palette, FLONG flags, ULONG first, ULONG
         ULONG kept = count < PaletteSize - first ? count : PaletteSize - first;
         auto get_colours = LXEngineCallbacks().PALOBJ_cGetColors;
         if (get_colours && kept) get_colours(palette, first, kept, PaletteCopy + first);
+        LXForgetRealizedColours(*this);
     }
     auto entry = DeviceTable.Table.DrvSetPalette;
     return entry ? entry(DevicePdev, palette, flags, first, count) : FALSE;

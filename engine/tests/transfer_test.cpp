@@ -1,10 +1,14 @@
 // The pixel transfers: pixel access per depth with the palette and its cache, the choice of the
 // routines, the plain copy, block averaging and darkening on hand-checkable blocks, the turning of
 // whole surfaces, and the engine's routines against the literal reference on random frame buffers.
+#include "engine/engine_callbacks.h"
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
+#include "engine/transfer_colours.h"
+#include "engine/transfer_scale_avx2.h"
+#include "engine/transfer_scale_blocks.h"
 #include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
@@ -22,6 +26,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -201,6 +206,105 @@ TEST_F(TransferTest, WritePixelRealizesPaletteColoursThroughAOneEntryCache) {
     driver_->WritePixel(driver_, mono.bytes.data(), 3, 0x100);
     driver_->WritePixel(driver_, mono.bytes.data(), 4, 0);
     EXPECT_EQ(mono.bytes, (std::vector<BYTE>{0x10, 0x00}));
+}
+
+// Random cases print their seed; LX_TRANSFER_SEED replays one.
+unsigned test_seed() {
+    if (const char* fixed = std::getenv("LX_TRANSFER_SEED"))
+        return unsigned(std::strtoul(fixed, nullptr, 10));
+    return std::random_device{}();
+}
+
+// The device's answer depends on the palette's first entry, so that a kept answer is seen to be
+// stale after the palette changes.
+ULONG palette_realize(USHORT, ULONG entries, ULONG* palette, ULONG rgb) {
+    ++g_realize_calls;
+    return entries ? (rgb * 7 + rgb / 1021 + palette[0]) % entries : 0;
+}
+
+// The colours met are kept per colour: each written pixel is the device's answer for its colour,
+// whatever colours met the same entry before, and each colour is asked only once until the
+// palette changes.
+TEST_F(TransferTest, WritePixelKeepsTheDevicesAnswersUntilThePaletteChanges) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    std::mt19937 random(seed);
+    driver_->DeviceTable.Table.DrvRealizeColor = palette_realize;
+    configure({8, 64, 4, 0, 32, 2, 0, 50, 50}, true);
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    ASSERT_NE(driver_->RealizedColours, nullptr);
+    // Pairs of colours sharing an entry, and colours of every kind around them.
+    std::vector<ULONG> colours;
+    while (colours.size() < 200) {
+        const ULONG colour = ULONG(random()) & (colours.size() % 2 ? 0xFFFFFFFFu : 0xFFFFFFu);
+        ULONG other = colour + 1;
+        while (LXRealizedSlot(other) != LXRealizedSlot(colour))
+            ++other;
+        colours.push_back(colour);
+        colours.push_back(other);
+    }
+    colours.push_back(0);
+    Pixels row(64, 1, 8);
+    auto expect_answers = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t i = 0; i < colours.size(); ++i) {
+                const ULONG colour = colours[random() % colours.size()];
+                const LONG x = LONG(i % 64);
+                driver_->WritePixel(driver_, row.bytes.data(), x, colour);
+                const int calls = g_realize_calls;
+                ASSERT_EQ(row.get(x, 0), palette_realize(1, 256, palette_.data(), colour))
+                    << std::hex << colour;
+                g_realize_calls = calls;
+            }
+        }
+    };
+    expect_answers(4);
+    // Without collisions every colour would be asked once; each collision costs one more.
+    g_realize_calls = 0;
+    for (int i = 0; i < 3; ++i)
+        driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
+    driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
+    driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
+    EXPECT_EQ(g_realize_calls, 2);
+
+    // A new palette from GWES: the device is asked again, and its new answers are written.
+    static ULONG s_first_colour;
+    s_first_colour = palette_[0] + 1;
+    ENGCALLBACKS callbacks{};
+    callbacks.PALOBJ_cGetColors = [](PALOBJ*, ULONG, ULONG count, ULONG* colours) {
+        for (ULONG i = 0; i < count; ++i)
+            colours[i] = s_first_colour;
+        return count;
+    };
+    LXTakeEngineCallbacks(&callbacks);
+    PALOBJ gwes_palette{};
+    driver_->SetPalette(&gwes_palette, 0, 0, 1);
+    ASSERT_EQ(palette_[0], s_first_colour);
+    g_realize_calls = 0;
+    driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
+    EXPECT_EQ(g_realize_calls, 1);
+    expect_answers(2);
+    // So does a new activation.
+    palette_[0] += 1;
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    expect_answers(2);
+}
+
+// The largest block area whose quotients come from the reciprocals is the largest with
+// (channel maximum) * area^2 below 2^32, for channels of every width.
+TEST_F(TransferTest, BlocksUseReciprocalsExactlyWhereTheyHold) {
+    for (ULONG width = 1; width <= 32; ++width) {
+        const ULONG channel = width == 32 ? ~0u : (1u << width) - 1;
+        driver_->RedMask = channel << (32 - width);
+        driver_->GreenMask = width < 8 ? 1 : 0;
+        driver_->BlueMask = 0;
+        const lxscale::Blocks blocks(*driver_);
+        ULONG expected = 0;
+        while (expected < lxscale::kLargestReciprocal &&
+               ULONGLONG(channel) * (expected + 1) * (expected + 1) < (ULONGLONG(1) << 32))
+            ++expected;
+        EXPECT_EQ(blocks.exact_area, expected) << width << " bits";
+    }
 }
 
 using D = CLXVideoDriver;
@@ -487,12 +591,6 @@ TEST_F(TransferTest, TransfersAllocateNothing) {
 
 // ---- The engine's routines against the reference on random frame buffers and rectangles. ----
 
-unsigned test_seed() {
-    if (const char* fixed = std::getenv("LX_TRANSFER_SEED"))
-        return unsigned(std::strtoul(fixed, nullptr, 10));
-    return std::random_device{}();
-}
-
 class Random {
   public:
     explicit Random(unsigned seed) : engine_(seed) {}
@@ -598,6 +696,107 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
                 }
                 ASSERT_EQ(engine.bytes, reference.bytes);
                 ASSERT_EQ(scaled.bytes, reference.bytes);
+            }
+        }
+    }
+}
+
+// The 8-bit half-size kernels against the block rule worked channel by channel, for the one
+// channel of a screen without a palette and for channels in two sets (3-3-2), in each form this
+// processor runs.
+TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    struct Split {
+        ULONG low, high;
+        std::vector<ULONG> channels;
+    } splits[] = {{0xFF, 0, {0xFF}}, {0xE3, 0x1C, {0xE0, 0x1C, 0x03}}};
+    const bool avx2 = LXBestScaleKernels() == LXScaleKernels::Avx2;
+    for (const Split& split : splits) {
+        lxscale::SpreadMasks spread;
+        spread.low = split.low;
+        spread.high = split.high;
+        spread.usable = true;
+        for (int round = 0; round < 20; ++round) {
+            constexpr LONG kBlocks = 64, kDelta = 160;
+            std::vector<BYTE> rows(2 * kDelta);
+            for (BYTE& byte : rows)
+                byte = BYTE(random.bits());
+            std::vector<BYTE> expected(kBlocks);
+            for (LONG i = 0; i < kBlocks; ++i) {
+                ULONG colour = 0;
+                for (ULONG channel : split.channels) {
+                    const ULONG shift = ULONG(__builtin_ctz(channel));
+                    ULONG sum = 0;
+                    for (LONG y = 0; y < 2; ++y)
+                        for (LONG x = 2 * i; x < 2 * i + 2; ++x)
+                            sum += (rows[size_t(y * kDelta + x)] & channel) >> shift;
+                    colour |= (sum / 4) << shift;
+                }
+                expected[size_t(i)] = BYTE(colour);
+            }
+            lxscale::NoWatch watch;
+            std::vector<std::vector<BYTE>> results;
+            auto run = [&](auto kernel) {
+                std::vector<BYTE> out(kBlocks + 16);
+                EXPECT_EQ(kernel(out.data()), kBlocks);
+                out.resize(kBlocks);
+                results.push_back(out);
+            };
+            const lxscale::ByteSets sets(spread);
+            auto forms = [&](auto both) {
+                constexpr bool kBoth = decltype(both)::value;
+                run([&](BYTE* out) {
+                    return lxscale::halves8<kBoth>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
+                });
+                if (avx2)
+                    run([&](BYTE* out) {
+                        return lxscale::wide_halves8<kBoth>(spread, rows.data(), kDelta, 0, kBlocks, out,
+                                                            watch, 0);
+                    });
+            };
+            if (split.high)
+                forms(std::true_type{});
+            else
+                forms(std::false_type{});
+            for (const std::vector<BYTE>& result : results)
+                ASSERT_EQ(result, expected)
+                    << "split " << split.low << "/" << split.high << ", form " << (&result - results.data());
+        }
+    }
+}
+
+// Screens whose rows lie a multiple of a large power of two apart (1024 and 2048 pixels wide, and
+// 640 at 16 and 32 bits), which the quarter turns take through a stage, beside widths that are not.
+TEST_F(TransferTest, QuarterTurnsOfWideScreensMatchTheReference) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG bpp : {8u, 16u, 32u}) {
+        for (DWORD width : {640u, 1024u, 1040u, 2048u}) {
+            for (DWORD angle : {90u, 270u}) {
+                const DWORD height = DWORD(random.in(130, 300));
+                View view{bpp, width, height, angle, height, width, 0, 100, 100};
+                configure(view);
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bpp, " << width << " x " << height << " at " << angle);
+                Pixels frame(LONG(width), LONG(height), bpp);
+                fill_frame(random, frame, bpp == 32 ? ~0u : (1u << bpp) - 1);
+                driver_->VirtualFrameBuffer = &frame.surface;
+                ASSERT_TRUE(driver_->SelectTransferRoutines());
+                ASSERT_NE(driver_->FastTransfer, nullptr);
+                Pixels engine(LONG(height), LONG(width), bpp, true);
+                for (BYTE& byte : engine.bytes)
+                    byte = BYTE(random.bits());
+                Pixels reference = engine;
+                const RECTL all{0, 0, LONG(width), LONG(height)};
+                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
+                                      &rect);
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                }
             }
         }
     }
@@ -748,8 +947,8 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
     for (LXScaleKernels kernel : kernels) {
         SCOPED_TRACE(kernel == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels");
         for (const Case& depth : depths) {
-            // Only the 16- and 32-bit kernels have AVX2 forms.
-            if (kernel == LXScaleKernels::Avx2 && depth.bpp != 16 && depth.bpp != 32) continue;
+            // 24 bits have no kernels; a palette's colours are averaged one block at a time.
+            if (kernel == LXScaleKernels::Avx2 && (depth.bpp == 24 || depth.palette)) continue;
             for (const Orientations& o : kOrientations) {
                 for (const Zoom& zoom : zooms) {
                     View view = random_view(random, depth.bpp, o, zoom.x, zoom.y, 150, 300);

@@ -57,6 +57,29 @@ void take(Snapshot& shot, const Surface& s, LONG first, LONG last) {
     shot.surface.height = std::max<LONG>(last - first, 1);
 }
 
+// Pixels X0 .. X1 - 1 of row Y in VALUE, for whole-byte depths: the first stored as any pixel is,
+// its bytes doubled across the rest.
+void fill_row(const Surface& t, LONG y, LONG x0, LONG x1, uint32_t value) {
+    const size_t size = size_t(t.bpp / 8), bytes = size_t(x1 - x0) * size;
+    BYTE* first = t.row(y) + ptrdiff_t(x0) * ptrdiff_t(size);
+    t.put(x0, y, value);
+    for (size_t done = size; done < bytes; done *= 2)
+        std::memcpy(first + done, first, std::min(done, bytes - done));
+}
+
+// A fill whose colour is one value: rows of the first rectangle's first row, as a device's driver
+// fills; only for depths of whole bytes.
+void fill_rects(const Surface& t, const std::vector<RECTL>& rects, uint32_t value) {
+    const ptrdiff_t size = t.bpp / 8;
+    for (const RECTL& r : rects) {
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        fill_row(t, r.top, r.left, r.right, value);
+        const BYTE* first = t.row(r.top) + r.left * size;
+        for (LONG y = r.top + 1; y < r.bottom; ++y)
+            std::memcpy(t.row(y) + r.left * size, first, size_t(r.right - r.left) * size_t(size));
+    }
+}
+
 } // namespace
 
 BOOL blit(const BlitRequest& q) {
@@ -115,6 +138,11 @@ BOOL blit(const BlitRequest& q) {
     bool plain_copy = fg == 0xCC && bg == 0xCC && !q.transparent && s && s->bpp == t->bpp && s->bpp >= 8 &&
                       translate.identity() && sw == tw && sh == th && !mirror_x && !mirror_y;
     LONG bytes_per_pixel = t->bpp / 8;
+    // Neither source nor target read and one colour: every pixel gets the same value.
+    if (!need_source && !need_target && !masked && (!need_pattern || pattern.solid()) && t->bpp >= 8) {
+        fill_rects(*t, rects, fg_fn(need_pattern ? pattern.at(0, 0) : 0, 0, 0) & keep);
+        return TRUE;
+    }
 
     for (const RECTL& r : rects) {
         for (LONG y = r.top; y < r.bottom; ++y) {

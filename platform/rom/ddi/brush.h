@@ -20,6 +20,8 @@ class Pattern {
   public:
     // False when the brush is missing or its pattern cannot be realised.
     bool load(BRUSHOBJ* brush, const POINTL* origin);
+    // One colour everywhere: a solid brush.
+    bool solid() const { return !brush_; }
     uint32_t at(LONG x, LONG y) const {
         if (!brush_) return solid_;
         LONG px = (x - origin_.x) % brush_->width, py = (y - origin_.y) % brush_->height;

@@ -2,6 +2,9 @@
 // translation, stretching, overlap, bottom-up memory, pattern brushes and colour keys.
 #include "driver_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -134,6 +137,68 @@ TEST_F(Blit, ClipObjectsLimitTheFill) {
         EXPECT_EQ(target.row(0), c.top);
         EXPECT_EQ(target.row(1), c.bottom);
         EXPECT_EQ(clip.enum_starts, c.complexity == DC_COMPLEX ? 1 : 0);
+    }
+}
+
+// Fills that read neither source nor target (black, white, the brush's colour and its inverse)
+// with a solid brush, on random rectangles, clips and surfaces of every whole-byte depth, against
+// the rule pixel by pixel: inside the rectangle, the target and the clip, the ROP of the colour.
+TEST_F(Blit, SolidFillsReachExactlyTheClippedRectangleAtEveryWholeByteDepth) {
+    unsigned seed = std::random_device{}();
+    if (const char* fixed = std::getenv("DDI_BLIT_SEED")) seed = unsigned(std::strtoul(fixed, nullptr, 10));
+    SCOPED_TRACE(testing::Message() << "DDI_BLIT_SEED=" << seed);
+    std::mt19937 random(seed);
+    auto in = [&](LONG low, LONG high) { return std::uniform_int_distribution<LONG>(low, high)(random); };
+    for (int round = 0; round < 200; ++round) {
+        const int bpp = std::vector<int>{8, 16, 24, 32}[size_t(in(0, 3))];
+        const ROP4 rop3 = std::vector<ROP4>{0x00, 0x0F, 0xF0, 0xFF}[size_t(in(0, 3))];
+        const LONG w = in(1, 40), h = in(1, 12);
+        Bitmap target(w, h, bpp, in(0, 1) == 1);
+        for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x)
+                target.put(x, y, uint32_t(random()));
+        // A rectangle partly off the surface, either way round.
+        RECTL rect{in(-3, w), in(-3, h), in(-3, w + 3), in(-3, h + 3)};
+        const RECTL ordered{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                            std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
+        std::vector<RECTL> parts;
+        for (int i = 0, n = int(in(1, 3)); i < n; ++i) {
+            const LONG x = in(-2, w), y = in(-2, h);
+            parts.push_back({x, y, x + in(1, w), y + in(1, h)});
+        }
+        const BYTE complexity = std::vector<BYTE>{DC_TRIVIAL, DC_RECT, DC_COMPLEX}[size_t(in(0, 2))];
+        const RECTL bounds = complexity == DC_RECT ? parts[0] : RECTL{-5, -5, w + 5, h + 5};
+        fake::Clip clip(complexity, bounds, complexity == DC_COMPLEX ? parts : std::vector<RECTL>{});
+        const uint32_t colour = uint32_t(random()) & 0x7FFFFFFF;
+        fake::Brush brush(colour);
+        SCOPED_TRACE(testing::Message() << bpp << " bpp, rop " << rop3 << ", " << w << " x " << h << ", clip "
+                                        << int(complexity) << ", round " << round);
+        std::vector<uint32_t> expected;
+        const uint32_t keep = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+        const uint32_t value = ((rop3 & 0xF0 ? colour : 0) | (rop3 & 0x0F ? ~colour : 0)) & keep;
+        auto inside = [](const RECTL& r, LONG x, LONG y) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        };
+        for (LONG y = 0; y < h; ++y) {
+            for (LONG x = 0; x < w; ++x) {
+                bool reached = inside(ordered, x, y);
+                if (complexity == DC_RECT) reached = reached && inside(parts[0], x, y);
+                if (complexity == DC_COMPLEX) {
+                    bool any = false;
+                    for (const RECTL& part : parts)
+                        any = any || inside(part, x, y);
+                    reached = reached && any;
+                }
+                expected.push_back(reached ? value : target.get(x, y));
+            }
+        }
+        ASSERT_TRUE(
+            any_blt(target, nullptr, rect, nullptr, ROP4(rop3 | rop3 << 8), &brush.bo, nullptr, &clip.co));
+        std::vector<uint32_t> got;
+        for (LONG y = 0; y < h; ++y)
+            for (LONG x = 0; x < w; ++x)
+                got.push_back(target.get(x, y));
+        ASSERT_EQ(got, expected);
     }
 }
 
