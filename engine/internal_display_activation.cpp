@@ -4,6 +4,8 @@
 
 #include "engine/input_callbacks.h"
 
+#include "devices/onscreen_control.h"
+
 #include "config/activation.h"
 #include "config/driver_entries.h"
 #include "config/store.h"
@@ -95,6 +97,8 @@ BOOL CLXInternalDisplay::ActivateVirtualScreen(BOOL full, SURFOBJ* surface) {
     LXReapplyTouchCalibration(*this);
     if (was_active) return TRUE;
 
+    LXPlaceOnscreenControl(*this, FirstActivation,
+                           !(Config.Options & LX_OPTION_HIDECONTROL) && !touch_pad_mode(Config));
     if ((Config.Options & LX_OPTION_SHOWCURSOR) && !touch_pad_mode(Config)) {
         SetOverlayCursor(PointerOverlay, kArrowCursor);
         if (FirstActivation) MoveOverlay(PointerOverlay, 0, 0);

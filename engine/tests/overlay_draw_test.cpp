@@ -32,14 +32,19 @@ TEST_F(OverlayTest, ActivationMakesTwoUnsetRecordsAndAThreadAndIndexTwoIsDecline
     for (const LXOverlay& o : driver_->Overlays) {
         EXPECT_TRUE(o.Initialized);
         EXPECT_NE(o.WakeEvent, nullptr);
-        EXPECT_EQ(o.X, -10000);
-        EXPECT_EQ(o.Y, -10000);
+        // The control is shown at activation; its hit map is not in a module without resources,
+        // so it goes to (0, 0).
+        const bool control = &o == &driver_->Overlays[driver_->ControlOverlay];
+        const LONG unset = control ? 0 : -10000;
+        EXPECT_EQ(o.X, unset);
+        EXPECT_EQ(o.Y, unset);
         EXPECT_EQ(o.PanelPoint.x, -10000);
         EXPECT_EQ(o.RotatedHotSpot.y, -10000);
         EXPECT_EQ(rectl(o.VirtualRect), (RECTL{-10000, -10000, -10000, -10000}));
         EXPECT_EQ(rectl(o.PanelRect), (RECTL{-10000, -10000, -10000, -10000}));
         EXPECT_EQ(o.ImageAngle, -1);
-        EXPECT_FALSE(o.Enabled || o.Visible || o.HideCount || o.Mask || o.Image || o.SaveUnder);
+        EXPECT_EQ(o.Enabled, control);
+        EXPECT_FALSE(o.Visible || o.HideCount || o.Mask || o.Image || o.SaveUnder);
     }
 
     Shape shape(3, 100);
@@ -289,7 +294,9 @@ TEST_F(OverlayTest, SwitchingOffHidesEveryOverlayAndStopsTheThreadUntilTheNextAc
         EXPECT_FALSE(o.Enabled || o.Visible);
     EXPECT_EQ(panel_->all(), before);
 
-    // The next activation brings the thread back; the overlays wait for their device class.
+    // The next activation brings the thread back; with the control hidden, the overlays wait for
+    // their device class.
+    driver_->Config.Options |= LX_OPTION_HIDECONTROL;
     driver_->Activated = FALSE;
     ASSERT_TRUE(driver_->ActivateVirtualScreen(TRUE, driver_->PrimarySurface));
     EXPECT_NE(driver_->OverlayThread, nullptr);
