@@ -3,6 +3,7 @@
 // and the edge scrolling the input thread does with the samples of the edge band.
 #include "config/client.h"
 #include "devices/onscreen_control.h"
+#include "devices/touch_pad.h"
 #include "engine/input_callbacks.h"
 #include "engine/view_snapshot.h"
 #include "engine/internal_display.h"
@@ -93,7 +94,7 @@ BOOL edge_sample(CLXVideoDriver& driver, DWORD flags, POINT p) {
 
 } // namespace
 
-LXTouchPadHandler LXTouchPadSample = nullptr;
+LXTouchPadHandler LXTouchPadSample = LXTouchPadTouch;
 LXControlTouchHandler LXControlSample = LXOnscreenControlTouch;
 LXZoomSetter LXApplyZoom = LXSetZoom;
 
