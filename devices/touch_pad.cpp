@@ -88,11 +88,11 @@ void send(CLXVideoDriver& driver, DWORD flags, POINT q) {
 DWORD WINAPI run_click_thread(LPVOID parameter) {
     auto& panel = *static_cast<CLXInternalDisplay*>(parameter);
     LXTouchPadState& pad = panel.TouchPad;
-    for (;;) {
-        WaitForSingleObject(pad.ClickEvent, INFINITE);
-        if (pad.ClickStop || !LXTouchPadMode(panel.Config)) break;
-        Sleep(kReleaseMs);
-        if (pad.ClickStop) break;
+    const HANDLE waits[] = {pad.ClickStop, pad.ClickEvent};
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        if (!LXTouchPadMode(panel.Config)) break;
+        // The release follows unless the panel object goes meanwhile.
+        if (WaitForSingleObject(pad.ClickStop, kReleaseMs) != WAIT_TIMEOUT) break;
         LXInputPass pass(panel.InputGate);
         if (pass && !pad.DragMode) send(panel, kRelease, pad.ClickPosition);
     }
@@ -106,8 +106,8 @@ void start_click_thread(CLXInternalDisplay& panel) {
     if (pad.ClickThread) CloseHandle(pad.ClickThread);
     pad.ClickThread = nullptr;
     if (!pad.ClickEvent) pad.ClickEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!pad.ClickEvent) return;
-    pad.ClickStop = FALSE;
+    if (!pad.ClickStop) pad.ClickStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!pad.ClickEvent || !pad.ClickStop) return;
     pad.ClickThread = CreateThread(nullptr, 0, run_click_thread, &panel, CREATE_SUSPENDED, nullptr);
     if (!pad.ClickThread) return;
     SetThreadPriority(pad.ClickThread, kClickPriority);
@@ -231,12 +231,13 @@ BOOL LXTouchPadTouch(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
 void LXStopClickThread(CLXInternalDisplay& panel) {
     LXTouchPadState& pad = panel.TouchPad;
     if (pad.ClickThread) {
-        pad.ClickStop = TRUE;
-        SetEvent(pad.ClickEvent);
+        SetEvent(pad.ClickStop);
         WaitForSingleObject(pad.ClickThread, INFINITE);
         CloseHandle(pad.ClickThread);
         pad.ClickThread = nullptr;
     }
-    if (pad.ClickEvent) CloseHandle(pad.ClickEvent);
-    pad.ClickEvent = nullptr;
+    for (HANDLE* event : {&pad.ClickEvent, &pad.ClickStop}) {
+        if (*event) CloseHandle(*event);
+        *event = nullptr;
+    }
 }

@@ -21,7 +21,7 @@ struct LXTouchPadState {
     POINT ClickPosition{};
     HANDLE ClickEvent = nullptr;
     HANDLE ClickThread = nullptr;
-    BOOL ClickStop = FALSE; // the panel object goes: the thread ends at its next wake
+    HANDLE ClickStop = nullptr; // manual-reset: the panel object goes, the thread ends
     RECT ButtonsRect{};
     RECT ButtonRects[LX_TOUCHPAD_BUTTONS]{};
     // While set, blits through DrvAnyBlt go to the panel's own surface.
