@@ -3,6 +3,10 @@
 // calls, rotation of the image with its hot spot, and switching them on and off.
 #include "overlay_test_fixture.h"
 
+#include "devices/onscreen_control.h"
+
+#include <cehost/heap.h>
+
 #include <cehost/clock.h>
 #include <cehost/system.h>
 
@@ -57,6 +61,26 @@ TEST_F(OverlayTest, ActivationMakesTwoUnsetRecordsAndAThreadAndIndexTwoIsDecline
     EXPECT_TRUE(blits().empty());
     EXPECT_EQ(driver_->Overlays[1].Mask, nullptr);
     EXPECT_EQ(driver_->Overlays[1].X, -10000);
+}
+
+// The control's state needs its hit map. Without memory for it nothing changes; without its bitmap
+// (a module without resources) the control also goes to (0, 0).
+TEST_F(OverlayTest, ControlStateIsRefusedWithoutItsHitMap) {
+    activate(kDirect);
+    const ULONG control = driver_->ControlOverlay;
+    const DWORD state = LXGetControlState();
+    struct Case {
+        bool no_memory;
+        LONG x, y; // the control's place afterwards, from (5, 6)
+    };
+    for (const Case& c : {Case{true, 5, 6}, Case{false, 0, 0}}) {
+        driver_->MoveOverlay(control, 5, 6);
+        if (c.no_memory) cehost::fail_allocation(1);
+        EXPECT_FALSE(SetControlState(*driver_, LX_CONTROL_RIGHT));
+        cehost::fail_allocation(0);
+        EXPECT_EQ(LXGetControlState(), state);
+        EXPECT_EQ(std::pair(driver_->Overlays[control].X, driver_->Overlays[control].Y), std::pair(c.x, c.y));
+    }
 }
 
 TEST_F(OverlayTest, AShapeMovesTheOverlayExceptWhereItsPositionIsMinusOne) {
