@@ -2,6 +2,7 @@
 #include "devices/onscreen_control.h"
 
 #include "engine/input_callbacks.h"
+#include "engine/overlay.h"
 #include "engine/view_snapshot.h"
 #include "ui/popup_menu.h"
 
@@ -40,14 +41,26 @@ constexpr LONG kMarginRight = 6;
 constexpr LONG kMarginBottom = 32;
 constexpr DWORD kMenuAtControl = LX_MENU_AT_CONTROL;
 
-// The hit map: made on first use and kept for the process.
+// The hit maps: each made on first use at its density and kept for the process, so a sample being
+// hit-tested never finds its map gone.
 struct HitMap {
     HDC Dc;
     HBITMAP Bitmap;
     HGDIOBJ Previous;
     WORD Resource;
 };
-HitMap* g_hit_map = nullptr;
+HitMap* g_hit_maps[2] = {};
+
+// The activation (GWES's thread) and the input thread both set the state and make the maps; the
+// section is never held across a call into GWES.
+struct ControlSection {
+    CRITICAL_SECTION Section;
+    ControlSection() { InitializeCriticalSection(&Section); }
+};
+CRITICAL_SECTION& control_section() {
+    static ControlSection section;
+    return section.Section;
+}
 
 struct Gesture {
     POINT Last{};
@@ -75,10 +88,20 @@ void free_hit_map(HitMap* map) {
 
 enum class Made { Yes, NoRecord, NoBitmap };
 
-// The map for the density in force; another density makes it again.
+HitMap*& hit_map_slot(const CLXVideoDriver& driver) {
+    return g_hit_maps[driver.Config.LogicalPixelsX / 96 == 1 ? 0 : 1];
+}
+
+HitMap* hit_map_of(const CLXVideoDriver& driver) {
+    LXSectionGuard hold(control_section());
+    return hit_map_slot(driver);
+}
+
+// The map for the density in force, made outside the section; one made meanwhile by another thread
+// wins.
 Made make_hit_map(CLXVideoDriver& driver) {
     const WORD resource = driver.Config.LogicalPixelsX / 96 == 1 ? kHitMap96 : kHitMapLarge;
-    if (g_hit_map && g_hit_map->Resource == resource) return Made::Yes;
+    if (hit_map_of(driver)) return Made::Yes;
     auto* map = static_cast<HitMap*>(LocalAlloc(LPTR, sizeof(HitMap)));
     if (!map) return Made::NoRecord;
     map->Resource = resource;
@@ -88,11 +111,17 @@ Made make_hit_map(CLXVideoDriver& driver) {
         if (map->Dc) map->Previous = SelectObject(map->Dc, map->Bitmap);
     });
     if (!map->Dc) {
-        free_hit_map(map);
+        LXOutsideInputGate([&] { free_hit_map(map); });
         return Made::NoBitmap;
     }
-    if (g_hit_map) free_hit_map(g_hit_map);
-    g_hit_map = map;
+    bool kept;
+    {
+        LXSectionGuard hold(control_section());
+        HitMap*& slot = hit_map_slot(driver);
+        kept = !slot;
+        if (kept) slot = map;
+    }
+    if (!kept) LXOutsideInputGate([&] { free_hit_map(map); });
     return Made::Yes;
 }
 
@@ -105,7 +134,8 @@ POINT hot_spot_for(CLXVideoDriver& driver, const RECT& rect, LONG left, LONG top
 
 DWORD hit_region(CLXVideoDriver& driver, const LXViewSnapshot& view, POINT p) {
     RECT rect{};
-    if (!LXViewCanScroll(view) || !g_hit_map || !driver.GetOverlayRect(driver.ControlOverlay, &rect))
+    const HitMap* map = hit_map_of(driver);
+    if (!LXViewCanScroll(view) || !map || !driver.GetOverlayRect(driver.ControlOverlay, &rect))
         return LX_CONTROL_MOVING;
     POINT offset{p.x - rect.left, p.y - rect.top};
     {
@@ -116,7 +146,7 @@ DWORD hit_region(CLXVideoDriver& driver, const LXViewSnapshot& view, POINT p) {
         }
     }
     COLORREF colour = CLR_INVALID;
-    HDC dc = g_hit_map->Dc;
+    HDC dc = map->Dc;
     LXOutsideInputGate([&] { colour = GetPixel(dc, offset.x, offset.y); });
     return LXControlRegionOfColour(colour);
 }
@@ -190,13 +220,17 @@ BOOL SetControlState(CLXVideoDriver& driver, DWORD state) {
     case Made::Yes:
         break;
     }
-    g_state = state;
+    {
+        LXSectionGuard hold(control_section());
+        g_state = state;
+    }
     driver.SetOverlayImage(driver.ControlOverlay,
                            LXControlImage(state, LXViewCanScroll(LXSnapshotView(driver))));
     return TRUE;
 }
 
 DWORD LXGetControlState() {
+    LXSectionGuard hold(control_section());
     return g_state;
 }
 
@@ -216,14 +250,14 @@ void LXOnscreenControlTouch(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y)
     }
     const DWORD now = GetTickCount();
     bool double_tap = false, hold = false;
-    if (g_state == LX_CONTROL_IDLE) {
+    if (LXGetControlState() == LX_CONTROL_IDLE) {
         const DWORD region = hit_region(driver, LXSnapshotView(driver), p);
         double_tap = now - g.LastTick < kDoubleTapMs && region == g.LastRegion;
         SetControlState(driver, region);
         g.Last = p;
         g.LastTick = now;
         g.LastRegion = region;
-    } else if (g_state == LX_CONTROL_MOVING) {
+    } else if (LXGetControlState() == LX_CONTROL_MOVING) {
         const LONG dx = p.x - g.Last.x, dy = p.y - g.Last.y;
         if (dx * dx + dy * dy >= kDragDistanceSquared) {
             RECT rect{};
@@ -239,10 +273,11 @@ void LXOnscreenControlTouch(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y)
             hold = now - g.LastTick > kHoldMs;
         }
     }
-    if (g_state == LX_CONTROL_MOVING) {
+    const DWORD state = LXGetControlState();
+    if (state == LX_CONTROL_MOVING) {
         if (double_tap || hold) open_menu();
-    } else if (g_state >= LX_CONTROL_RIGHT && g_state <= LX_CONTROL_BOTTOM_RIGHT) {
-        pan(driver, g_state);
+    } else if (state >= LX_CONTROL_RIGHT && state <= LX_CONTROL_BOTTOM_RIGHT) {
+        pan(driver, state);
     }
 }
 
