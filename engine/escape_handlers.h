@@ -98,6 +98,9 @@ ULONG LXGxFormatOfBpp(ULONG bpp);
 // The platform's rotation code of an angle in degrees (DMDO_0 for one that is not a right angle),
 // and the angle of a code (-1 for none).
 ULONG LXRotationCodeOf(DWORD degrees);
+// Turns the device's own driver to ORIENTATION (0 where it cannot turn that way) when it reports
+// rotations; PANEL takes the new orientation, width and height exchanged across a quarter turn.
+bool LXRotateDevice(CLXVideoDriver& driver, SURFOBJ* surface, DWORD orientation, LXVideoMode& panel);
 LONG LXDegreesOfRotationCode(ULONG code);
 // ReadConfiguration; when it fails the object keeps the configuration and options it had.
 bool LXRereadConfiguration(CLXVideoDriver& driver);

@@ -24,9 +24,11 @@ bool turns_across(DWORD from, DWORD to) {
     return (from + 360 - to) % 180 != 0;
 }
 
-// The panel follows ORIENTATION if it can take it, else it goes upright; PANEL is the physical
-// mode to update. False when the panel was not turned.
-bool rotate_device(CLXVideoDriver& driver, SURFOBJ* surface, DWORD orientation, LXVideoMode& panel) {
+} // namespace
+
+// The panel follows ORIENTATION if it can take it, else it goes upright.
+
+bool LXRotateDevice(CLXVideoDriver& driver, SURFOBJ* surface, DWORD orientation, LXVideoMode& panel) {
     ULONG word = 0;
     driver.DeviceEscape(surface, DRVESC_GETSCREENROTATION, 0, nullptr, sizeof word, &word);
     if (word < (1u << kSupportedShift)) return false;
@@ -40,8 +42,6 @@ bool rotate_device(CLXVideoDriver& driver, SURFOBJ* surface, DWORD orientation, 
     panel.Orientation = degrees;
     return true;
 }
-
-} // namespace
 
 ULONG LXRotationCodeOf(DWORD degrees) {
     for (const RotationRow& row : kRotations)
@@ -80,7 +80,7 @@ ULONG LXEscapeSetRotation(CLXVideoDriver& driver, const LXEscapeCall& call) {
     }
     if (!driver.ReloadOnRotate) LXSaveConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT), &turned);
     LXVideoMode panel = turned.PhysicalMode;
-    if (rotate_device(driver, call.Surface, turned.Orientation, panel)) {
+    if (LXRotateDevice(driver, call.Surface, turned.Orientation, panel)) {
         LXLockGuard guard(driver.TransformLock);
         driver.Config.PhysicalMode = panel;
     }

@@ -2,6 +2,8 @@
 // each sample (touch-pad mode, zoom at the next touch, the on-screen control, the edge band, GWES)
 // and the edge scrolling the input thread does with the samples of the edge band.
 #include "config/client.h"
+#include "devices/onscreen_control.h"
+#include "devices/touch_pad.h"
 #include "engine/input_callbacks.h"
 #include "engine/view_snapshot.h"
 #include "engine/internal_display.h"
@@ -90,14 +92,10 @@ BOOL edge_sample(CLXVideoDriver& driver, DWORD flags, POINT p) {
     return TRUE;
 }
 
-bool view_can_scroll(const LXViewSnapshot& view) {
-    return !view.FullView && !(view.ShrinkX && view.ShrinkY) && !(view.Options & LX_OPTION_NOSTYLUSPAN);
-}
-
 } // namespace
 
-LXTouchPadHandler LXTouchPadSample = nullptr;
-LXControlTouchHandler LXControlSample = nullptr;
+LXTouchPadHandler LXTouchPadSample = LXTouchPadTouch;
+LXControlTouchHandler LXControlSample = LXOnscreenControlTouch;
 LXZoomSetter LXApplyZoom = LXSetZoom;
 
 BOOL LXRegisterTouchDriver(CLXVideoDriver& driver, const LXTouchRegistration* registration) {
@@ -139,7 +137,7 @@ BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
         if (driver.ControlGesture || on_control) return control_sample(driver, flags, p);
     }
 
-    if (view_can_scroll(view) &&
+    if (LXViewCanScroll(view) &&
         (driver.EdgeGesture || (pen_down_transition(flags) && !inside(view.ScrollBand, p))))
         return edge_sample(driver, flags, p);
 

@@ -39,8 +39,9 @@ CLXInternalDisplay::CLXInternalDisplay(HINSTANCE instance) : CLXVideoDriver(inst
 }
 
 CLXInternalDisplay::~CLXInternalDisplay() {
-    // The input thread serves this object; it goes with it.
+    // The input thread serves this object; it goes with it, and so does the click thread.
     LXStopInputThread(*this);
+    LXStopClickThread(*this);
     // So does the retry thread of the external display; its context is GWES's to close by now.
     {
         LXLockGuard guard(MirrorLock);

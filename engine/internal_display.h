@@ -4,6 +4,8 @@
 
 #include "engine/video_driver.h"
 
+#include "devices/touch_pad.h"
+
 class CLXInternalDisplay : public CLXVideoDriver {
   public:
     explicit CLXInternalDisplay(HINSTANCE instance);
@@ -133,6 +135,9 @@ class CLXInternalDisplay : public CLXVideoDriver {
     static void ResetVGAModeSwitch();
     // The window animation GWES would run over a virtual screen is switched off.
     static void DisableWindowAnimation();
+
+    // Touch-pad mode (devices/touch_pad.cpp).
+    LXTouchPadState TouchPad;
 
     LONG GwesScreenWidth = 0; // the screen of GWES's first DrvEnablePDEV, for touch calibration
     LONG GwesScreenHeight = 0;

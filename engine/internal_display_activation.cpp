@@ -4,6 +4,9 @@
 
 #include "engine/input_callbacks.h"
 
+#include "devices/onscreen_control.h"
+#include "devices/touch_pad.h"
+
 #include "config/activation.h"
 #include "config/driver_entries.h"
 #include "config/store.h"
@@ -15,11 +18,6 @@ namespace {
 
 // The system's standard arrow.
 constexpr DWORD kArrowCursor = 32512;
-
-// The panel serves as a touch pad while an external display shows the picture.
-bool touch_pad_mode(const LXConfiguration& config) {
-    return (config.Options & LX_OPTION_TOUCHPAD) && config.ExtDisplayDevice;
-}
 
 } // namespace
 
@@ -96,12 +94,15 @@ BOOL CLXInternalDisplay::ActivateVirtualScreen(BOOL full, SURFOBJ* surface) {
     LXReapplyTouchCalibration(*this);
     if (was_active) return TRUE;
 
-    if ((Config.Options & LX_OPTION_SHOWCURSOR) && !touch_pad_mode(Config)) {
+    LXPlaceOnscreenControl(*this, FirstActivation,
+                           !(Config.Options & LX_OPTION_HIDECONTROL) && !LXTouchPadMode(Config));
+    if ((Config.Options & LX_OPTION_SHOWCURSOR) && !LXTouchPadMode(Config)) {
         SetOverlayCursor(PointerOverlay, kArrowCursor);
         if (FirstActivation) MoveOverlay(PointerOverlay, 0, 0);
         SetOverlayEnabled(LONG(PointerOverlay), TRUE);
     }
     // GWES has read the sizes it starts with; the system's own come back for everyone else.
+    LXDrawTouchPadButtons(*this);
     ApplyScrollBarZoom(PreviousScrollBarZoom);
     FirstActivation = FALSE;
     return TRUE;

@@ -261,6 +261,10 @@ BOOL CLXInternalDisplay::DrvAnyBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* ma
                                    XLATEOBJ* xlate, POINTL* halftone_origin, RECTL* target_rect,
                                    RECTL* source_rect, POINTL* mask_point, BRUSHOBJ* brush,
                                    POINTL* brush_origin, ROP4 rop4, ULONG mode, ULONG blt_flags) {
+    // The touch-pad buttons go on the glass; the screen's clip is GWES's, not the panel's.
+    if (TouchPad.DrawingToPanel && IsScreen(target) && DeviceSurface)
+        return DeviceAnyBlt(DeviceSurface, source, mask, nullptr, xlate, halftone_origin, target_rect,
+                            source_rect, mask_point, brush, brush_origin, rop4, mode, blt_flags);
     BOOL result =
         CLXVideoDriver::DrvAnyBlt(target, source, mask, clip, xlate, halftone_origin, target_rect,
                                   source_rect, mask_point, brush, brush_origin, rop4, mode, blt_flags);

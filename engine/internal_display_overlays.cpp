@@ -6,6 +6,8 @@
 #include "engine/internal_display.h"
 #include "engine/overlay.h"
 
+#include "devices/onscreen_control.h"
+
 namespace {
 
 bool repeated(const CLXInternalDisplay& d, ULONG index) {
@@ -56,7 +58,10 @@ BOOL CLXInternalDisplay::SetOverlayImage(ULONG index, ULONG icon_index) {
 }
 
 void CLXInternalDisplay::MoveOverlay(ULONG index, LONG x, LONG y) {
-    CLXVideoDriver::MoveOverlay(index, x, y);
+    if (index == ControlOverlay)
+        LXMoveOnscreenControl(*this, x, y);
+    else
+        CLXVideoDriver::MoveOverlay(index, x, y);
     RepeatOverlayPlace(index);
 }
 

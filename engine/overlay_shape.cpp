@@ -78,6 +78,7 @@ ULONG CLXVideoDriver::SetOverlayShape(ULONG index, SURFOBJ* mask, SURFOBJ* colou
     }
     LONG at_x = 0, at_y = 0;
     GetOverlayPosition(index, &at_x, &at_y);
-    MoveOverlay(index, x == -1 ? at_x : x, y == -1 ? at_y : y);
+    // Only the place: a new image of the control is no drag of it, and no scroll.
+    CLXVideoDriver::MoveOverlay(index, x == -1 ? at_x : x, y == -1 ? at_y : y);
     return kAccepted;
 }

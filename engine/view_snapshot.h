@@ -25,3 +25,9 @@ inline LXViewSnapshot LXSnapshotView(CLXVideoDriver& driver) {
             c.Options,       c.ExtDisplayDevice, c.TouchPadOrientation, driver.RelativeRotation,
             driver.FullView, driver.ShrinkX,     driver.ShrinkY};
 }
+
+// The view can scroll unless the screen is smaller than the panel both ways, it shows the whole
+// screen, or the options keep the stylus from panning.
+inline bool LXViewCanScroll(const LXViewSnapshot& v) {
+    return !v.FullView && !(v.ShrinkX && v.ShrinkY) && !(v.Options & LX_OPTION_NOSTYLUSPAN);
+}

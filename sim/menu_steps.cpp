@@ -184,6 +184,20 @@ std::string menu_text(const cehost::MenuRecord& menu) {
     return out;
 }
 
+// The menus printed so far; the record itself stays for expect menu and pick menu.
+size_t g_menus_printed = 0;
+
+StepStatus run_menus(Session&, const Step&, std::string&) {
+    const std::vector<cehost::MenuRecord> shown = cehost::menus_shown();
+    if (shown.size() < g_menus_printed) g_menus_printed = 0; // the record began again
+    if (shown.size() == g_menus_printed) std::cout << "menus: none" << std::endl;
+    for (size_t i = g_menus_printed; i < shown.size(); ++i)
+        std::cout << "menus: at (" << shown[i].x << ", " << shown[i].y << "), " << ending(shown[i])
+                  << std::endl;
+    g_menus_printed = shown.size();
+    return StepStatus::Done;
+}
+
 StepStatus run_answer_menu_open(Session&, const Step&, std::string&) {
     cehost::push_menu_open();
     return StepStatus::Done;

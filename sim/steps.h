@@ -62,7 +62,7 @@ StepRun run_draw_test_picture;
 // Programs of the image and the menu items picked in them: program_steps.cpp.
 StepRun run_program, run_answer_menu;
 // Menus held open, picked with the stylus and checked: menu_steps.cpp.
-StepRun run_answer_menu_open, run_pick_menu, run_expect_menu;
+StepRun run_answer_menu_open, run_pick_menu, run_expect_menu, run_menus;
 // Files of the device through its own file API: file_steps.cpp.
 StepRun run_file_copy, run_file_move, run_file_delete;
 // What programs sent the display drivers, from GWES's log: escape_log_steps.cpp.

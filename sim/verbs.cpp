@@ -127,6 +127,10 @@ constexpr Verb kVerbs[] = {
      .summary =
          "print what GWES delivered since the last time (window, message, client position) and forget it",
      .run = run_deliveries},
+    {.name = "menus",
+     .usage = "menus",
+     .summary = "print the pop-up menus shown since the last time, whichever thread showed them",
+     .run = run_menus},
     {.name = "cursor",
      .usage = "cursor X Y",
      .summary = "as a program does: show the arrow cursor and move it to (X, Y) of the screen",

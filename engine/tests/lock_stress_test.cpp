@@ -5,6 +5,7 @@
 // has left the screen.
 #include "engine/escape_codes.h"
 #include "engine/input_callbacks.h"
+#include "engine/internal_display.h"
 
 #include "escape_fixture.h"
 #include "stress_threads.h"
@@ -230,6 +231,22 @@ TEST_F(LockStress, StylusAndKeysWhileGwesDisablesAndEnablesTheScreen) {
     UINT key = VK_RIGHT, state = KeyStateDownFlag;
     EXPECT_TRUE(LXKeyEvent(*driver_, &key, &state));
     EXPECT_GT(driver_->ViewRect.left, 0);
+}
+
+// In touch-pad mode the stylus's taps wake the click thread, whose releases reach GWES 250 ms later
+// while strokes move the pointer and GWES draws; the panel object's end then waits for the thread.
+TEST_F(LockStress, TouchPadTapsAndStrokesWhileGwesDraws) {
+    ASSERT_EQ(driver_->DeviceType, LX_DEVICE_INTERNAL);
+    auto& panel = static_cast<CLXInternalDisplay&>(*driver_);
+    driver_->Config.Options |= LX_OPTION_TOUCHPAD;
+    driver_->Config.ExtDisplayDevice = 2000;
+    LXDrawTouchPadButtons(panel);
+    ASSERT_NE(panel.TouchPad.ClickThread, nullptr);
+    with_stylus_and_keys("touch pad stress", 100us, [&] { draw_a_while(19, scaled(1500)); });
+    LONG x = -1, y = -1;
+    ASSERT_TRUE(driver_->GetOverlayPosition(driver_->PointerOverlay, &x, &y));
+    EXPECT_TRUE(x >= 0 && y >= 0 && x <= LONG(driver_->Config.Width) && y <= LONG(driver_->Config.Height))
+        << x << ", " << y;
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // calls, rotation of the image with its hot spot, and switching them on and off.
 #include "overlay_test_fixture.h"
 
+#include "devices/onscreen_control.h"
+
+#include <cehost/heap.h>
+
 #include <cehost/clock.h>
 #include <cehost/system.h>
 
@@ -32,14 +36,19 @@ TEST_F(OverlayTest, ActivationMakesTwoUnsetRecordsAndAThreadAndIndexTwoIsDecline
     for (const LXOverlay& o : driver_->Overlays) {
         EXPECT_TRUE(o.Initialized);
         EXPECT_NE(o.WakeEvent, nullptr);
-        EXPECT_EQ(o.X, -10000);
-        EXPECT_EQ(o.Y, -10000);
+        // The control is shown at activation; its hit map is not in a module without resources,
+        // so it goes to (0, 0).
+        const bool control = &o == &driver_->Overlays[driver_->ControlOverlay];
+        const LONG unset = control ? 0 : -10000;
+        EXPECT_EQ(o.X, unset);
+        EXPECT_EQ(o.Y, unset);
         EXPECT_EQ(o.PanelPoint.x, -10000);
         EXPECT_EQ(o.RotatedHotSpot.y, -10000);
         EXPECT_EQ(rectl(o.VirtualRect), (RECTL{-10000, -10000, -10000, -10000}));
         EXPECT_EQ(rectl(o.PanelRect), (RECTL{-10000, -10000, -10000, -10000}));
         EXPECT_EQ(o.ImageAngle, -1);
-        EXPECT_FALSE(o.Enabled || o.Visible || o.HideCount || o.Mask || o.Image || o.SaveUnder);
+        EXPECT_EQ(o.Enabled, control);
+        EXPECT_FALSE(o.Visible || o.HideCount || o.Mask || o.Image || o.SaveUnder);
     }
 
     Shape shape(3, 100);
@@ -52,6 +61,26 @@ TEST_F(OverlayTest, ActivationMakesTwoUnsetRecordsAndAThreadAndIndexTwoIsDecline
     EXPECT_TRUE(blits().empty());
     EXPECT_EQ(driver_->Overlays[1].Mask, nullptr);
     EXPECT_EQ(driver_->Overlays[1].X, -10000);
+}
+
+// The control's state needs its hit map. Without memory for it nothing changes; without its bitmap
+// (a module without resources) the control also goes to (0, 0).
+TEST_F(OverlayTest, ControlStateIsRefusedWithoutItsHitMap) {
+    activate(kDirect);
+    const ULONG control = driver_->ControlOverlay;
+    const DWORD state = LXGetControlState();
+    struct Case {
+        bool no_memory;
+        LONG x, y; // the control's place afterwards, from (5, 6)
+    };
+    for (const Case& c : {Case{true, 5, 6}, Case{false, 0, 0}}) {
+        driver_->MoveOverlay(control, 5, 6);
+        if (c.no_memory) cehost::fail_allocation(1);
+        EXPECT_FALSE(SetControlState(*driver_, LX_CONTROL_RIGHT));
+        cehost::fail_allocation(0);
+        EXPECT_EQ(LXGetControlState(), state);
+        EXPECT_EQ(std::pair(driver_->Overlays[control].X, driver_->Overlays[control].Y), std::pair(c.x, c.y));
+    }
 }
 
 TEST_F(OverlayTest, AShapeMovesTheOverlayExceptWhereItsPositionIsMinusOne) {
@@ -289,7 +318,9 @@ TEST_F(OverlayTest, SwitchingOffHidesEveryOverlayAndStopsTheThreadUntilTheNextAc
         EXPECT_FALSE(o.Enabled || o.Visible);
     EXPECT_EQ(panel_->all(), before);
 
-    // The next activation brings the thread back; the overlays wait for their device class.
+    // The next activation brings the thread back; with the control hidden, the overlays wait for
+    // their device class.
+    driver_->Config.Options |= LX_OPTION_HIDECONTROL;
     driver_->Activated = FALSE;
     ASSERT_TRUE(driver_->ActivateVirtualScreen(TRUE, driver_->PrimarySurface));
     EXPECT_NE(driver_->OverlayThread, nullptr);

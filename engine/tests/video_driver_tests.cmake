@@ -39,6 +39,7 @@ add_lock_test(overlay_stress engine_tests OverlayThreadTest.Stress*)
 add_lock_test(escape_stress engine_tests LockStress.EscapesFromGwes*)
 add_lock_test(input_stress engine_tests LockStress.StylusAndKeysFromTheirDrivers*)
 add_lock_test(disable_stress engine_tests LockStress.StylusAndKeysWhileGwesDisables*)
+add_lock_test(touch_pad_stress engine_tests LockStress.TouchPadTaps*)
 # Keys and stylus samples on a virtual screen.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests/input_callbacks_test.cpp)
 # Records the engine cannot run, refused at activation; the scaler at the zooms it can.

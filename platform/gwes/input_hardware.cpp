@@ -127,7 +127,13 @@ void attach_stylus(StylusSink sink, void* context) {
     std::lock_guard guard(h.lock);
     h.stylus = sink;
     h.stylus_context = context;
-    h.pressed = false;
+}
+
+bool stylus_sample(RawPoint* at) {
+    Hardware& h = hardware();
+    std::lock_guard guard(h.lock);
+    if (h.pressed && at) *at = h.at;
+    return h.pressed;
 }
 
 void attach_keys(KeySink sink, void* context) {

@@ -16,7 +16,7 @@ SCENARIO
 cat >"$work/product.txt" <<SCENARIO
 boot
 config save-current 240 320 0 16
-config set options 64
+config set options 80                  # kept over resets, the on-screen control hidden
 $(to_product)
 expect window DesktopExplorerWindow Desktop
 shot panel $work/product.png

@@ -31,11 +31,12 @@ EOF
 # The product's configuration is saved on the running device, as its settings would save it, and
 # the display driver named for the next boot as activation names it (the device's own name kept
 # in "OldDriverName", where the product finds the driver it runs on); the reset then starts GWES
-# on HLXDDI.dll. Option 64 keeps it registered over soft resets, so the image keeps its driver.
+# on HLXDDI.dll. Option 64 keeps it registered over soft resets, so the image keeps its driver;
+# 16 hides the on-screen control, so the glass is the picture alone.
 cat >"$work/product.txt" <<EOF
 boot
 config save-current $width $height 0 $bpp
-config set options 64
+config set options 80
 $(to_product)
 expect reg $drivers Display HLXDDI.dll
 expect module DDI.DLL

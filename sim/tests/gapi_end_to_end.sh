@@ -21,6 +21,7 @@ config set width 640
 config set height 480
 config set orientation 90
 config set zoom 50
+config set options 16                  # the on-screen control hidden: the glass is the picture
 reg set HKLM\\System\\GDI\\Drivers OldDriverName REG_SZ DDI.DLL
 reg set HKLM\\System\\GDI\\Drivers Display REG_SZ HLXDDI.dll
 reset

@@ -99,7 +99,8 @@ class OverlayDevice : public lxtest::WholeDevice {
     void start_with_cursor_option() {
         ASSERT_TRUE(boot()) << error_;
         LXConfiguration config = configuration(kWidth, kHeight, 90, 16);
-        config.Options |= LX_OPTION_SHOWCURSOR;
+        // The on-screen control stays hidden: the glass is the frame buffer and the pointer.
+        config.Options |= LX_OPTION_SHOWCURSOR | LX_OPTION_HIDECONTROL;
         HMODULE video = LoadLibraryW(u"HLXVideo.dll");
         ASSERT_NE(video, nullptr) << GetLastError();
         using Save = BOOL (*)(DWORD, LPCWSTR, const LXConfiguration*);

@@ -19,6 +19,7 @@ config set width $3
 config set height $4
 config set orientation $5
 config set zoom $6
+config set options 16                  # the on-screen control hidden: the glass is the picture
 SCENARIO
     product_shots "$1" >>"$work/$1.txt"
     timeout 100 "$cesim" run --profile ppc-420-pal8 "$work/$1.txt" >"$work/out" 2>"$work/err" </dev/null ||

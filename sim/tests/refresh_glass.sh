@@ -31,6 +31,7 @@ config set height $h
 config set orientation $3
 config set zoom ${5:-100}
 config set panel $4
+config set options 16                  # the on-screen control hidden: the glass is the picture
 SCENARIO
     product_shots "$1" $direct >>"$work/$1.txt"
     timeout 100 "$cesim" run --profile "$2" "$work/$1.txt" >"$work/out" 2>"$work/err" </dev/null ||

@@ -230,15 +230,16 @@ TEST_F(StylusDevice, DraggingAlongTheEdgeScrollsAScreenLargerThanThePanel) {
     }
     cehost::stylus_release();
     cehost::run_device_for(100);
-    // Five samples 100 ms apart, each 3 pixels down.
+    // The pen is sampled every 10 ms while down, an edge step taken at most once per 75 ms: at
+    // 0, 80, ... 400 ms, each 3 pixels down.
     ASSERT_TRUE(LXGetViewWindowRect(1, &view));
-    EXPECT_EQ(view.top, 15);
+    EXPECT_EQ(view.top, 18);
     EXPECT_EQ(view.left, 0);
     EXPECT_TRUE(delivered().empty());
     // A tap in the middle is GWES's again, on the scrolled view.
     tap(120, 160);
     ASSERT_EQ(delivered().size(), 2u);
-    EXPECT_EQ(delivered()[0].y, 175);
+    EXPECT_EQ(delivered()[0].y, 178);
     cehost::participate_in_clock(false);
 }
 

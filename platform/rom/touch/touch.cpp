@@ -15,6 +15,7 @@ namespace {
 
 constexpr LONG kSampleRate = 100; // samples per second while the pen is down
 constexpr LONG kHighSampleRate = 200;
+constexpr DWORD kSamplePeriodMs = 1000 / kSampleRate;
 
 struct SampleRate {
     LONG low, high, current;
@@ -32,6 +33,11 @@ struct Driver {
     bool read_aborted = false;
     cehost::RawPoint read_at{};
     HANDLE read_event = nullptr;
+    // The sampler reports the pen every period while it is down; one report at a time, in order.
+    std::mutex report;
+    HANDLE sampler = nullptr;
+    HANDLE pen_down = nullptr; // auto-reset: the pen went down
+    HANDLE stop = nullptr;     // the running sampler's own, set when the driver is disabled
 };
 
 Driver& driver() {
@@ -53,7 +59,8 @@ void keep_factory_calibration() {
     cehost::write_calibration_data(data);
 }
 
-void on_stylus(void*, bool down, cehost::RawPoint raw) {
+// Under the report lock.
+void report_sample(bool down, cehost::RawPoint raw) {
     Driver& d = driver();
     PFN_TOUCH_PANEL_CALLBACK callback;
     DWORD flags = TouchSampleValidFlag;
@@ -82,6 +89,38 @@ void on_stylus(void*, bool down, cehost::RawPoint raw) {
     if (callback) callback(flags, at.x, at.y);
 }
 
+void on_stylus(void*, bool down, cehost::RawPoint raw) {
+    Driver& d = driver();
+    {
+        std::lock_guard order(d.report);
+        report_sample(down, raw);
+    }
+    if (down) SetEvent(d.pen_down);
+}
+
+// A still pen is sampled as a moving one is: a held press keeps reporting.
+// The sampler owns STOP and closes it when it ends.
+DWORD WINAPI run_sampler(LPVOID parameter) {
+    Driver& d = driver();
+    HANDLE stop = parameter;
+    HANDLE waits[] = {stop, d.pen_down};
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        while (WaitForSingleObject(stop, kSamplePeriodMs) == WAIT_TIMEOUT) {
+            cehost::RawPoint raw{};
+            std::lock_guard order(d.report);
+            bool held;
+            {
+                std::lock_guard guard(d.lock);
+                held = d.down && !d.reading && cehost::stylus_sample(&raw);
+            }
+            if (!held) break;
+            report_sample(true, raw);
+        }
+    }
+    CloseHandle(stop);
+    return 0;
+}
+
 } // namespace
 
 CEAPI BOOL TouchPanelEnable(PFN_TOUCH_PANEL_CALLBACK callback) {
@@ -93,22 +132,47 @@ CEAPI BOOL TouchPanelEnable(PFN_TOUCH_PANEL_CALLBACK callback) {
     {
         std::lock_guard guard(d.lock);
         if (!d.read_event) d.read_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        if (!d.read_event) return FALSE;
+        if (!d.pen_down) d.pen_down = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!d.read_event || !d.pen_down) return FALSE;
+        if (!d.sampler) {
+            HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            d.sampler = stop ? CreateThread(nullptr, 0, run_sampler, stop, 0, nullptr) : nullptr;
+            if (!d.sampler) {
+                if (stop) CloseHandle(stop);
+                return FALSE;
+            }
+            d.stop = stop;
+        }
         d.callback = callback;
         d.down = false;
     }
     keep_factory_calibration();
     cehost::attach_stylus(on_stylus, nullptr);
+    // A pen already down when the driver starts is reported as a press.
+    cehost::RawPoint raw{};
+    if (cehost::stylus_sample(&raw)) on_stylus(nullptr, true, raw);
     return TRUE;
 }
 
 CEAPI void TouchPanelDisable() {
     cehost::attach_stylus(nullptr, nullptr);
     Driver& d = driver();
-    std::lock_guard guard(d.lock);
-    d.callback = nullptr;
-    d.cursor = nullptr;
-    d.down = false;
+    HANDLE sampler, stop;
+    {
+        std::lock_guard guard(d.lock);
+        d.callback = nullptr;
+        d.cursor = nullptr;
+        d.down = false;
+        sampler = d.sampler;
+        stop = d.stop;
+        d.sampler = d.stop = nullptr;
+    }
+    if (!sampler) return;
+    // The module may go right after: the sampler ends first. GWES calls this with none of its
+    // locks held, so a sample in flight finishes.
+    SetEvent(stop);
+    WaitForSingleObject(sampler, INFINITE);
+    CloseHandle(sampler);
 }
 
 CEAPI BOOL TouchPanelGetDeviceCaps(LONG index, void* out) {

@@ -38,8 +38,11 @@ CEHOST_API RawPoint stylus_raw(int x, int y);
 
 // The drivers' side. One touch driver takes the stylus's reports and one keyboard driver the
 // keys; null detaches. The sinks run in the host's thread that fed the input.
+// Attaching keeps the pen as it is: a stylus held down stays down.
 using StylusSink = void (*)(void* context, bool down, RawPoint raw);
 CEHOST_API void attach_stylus(StylusSink sink, void* context);
+// Where the pen is while it is down, as the controller samples it; false when it is up.
+CEHOST_API bool stylus_sample(RawPoint* at);
 using KeySink = void (*)(void* context, UINT virtual_key, bool down);
 CEHOST_API void attach_keys(KeySink sink, void* context);
 // The USB mouse's motion since the last take; true when there was any.
