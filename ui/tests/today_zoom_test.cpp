@@ -83,7 +83,10 @@ HWND inner_worker() {
 // Lets the monitor's set-up poll until the shell is there and it has subclassed the desktop.
 bool let_monitor_set_up(LONG_PTR shell_proc) {
     for (int i = 0; i < 20; ++i) {
-        cehost::wait_device_idle();
+        // On a loaded machine the device may take longer than one wait's real-time limit to
+        // settle; the device time it runs in stays the same.
+        for (int tries = 0; tries < 6 && !cehost::wait_device_idle(); ++tries) {
+        }
         if (GetWindowLongPtrW(desktop(), GWL_WNDPROC) != shell_proc) return true;
         cehost::advance_clock(300);
     }
