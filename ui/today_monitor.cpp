@@ -218,8 +218,13 @@ CEAPI BOOL StartTodayScreenMonitor() {
     EnterCriticalSection(&m.lock);
     // Once for the driver's life: a screen activated again finds the monitor setting up or active.
     // A new boot's driver finds the last one's windows gone and starts afresh.
-    bool running = (m.active && IsWindow(m.windows[0])) ||
-                   (m.set_up_thread && WaitForSingleObject(m.set_up_thread, 0) == WAIT_TIMEOUT);
+    // A handle or window kept from an earlier start may name another object by now: the set-up
+    // runs only while that thread is still alive, and the monitor only while the desktop still
+    // has its window procedure.
+    DWORD code = 0;
+    bool running = (m.active && IsWindow(m.windows[0]) &&
+                    GetWindowLongPtrW(m.windows[0], GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(today_proc)) ||
+                   (m.set_up_thread && GetExitCodeThread(m.set_up_thread, &code) && code == STILL_ACTIVE);
     if (!running) {
         m.count = 0;
         m.active = 0;
