@@ -16,8 +16,11 @@ source "$(dirname "$0")/common.sh"
 disk=$work/disk
 image=$disk/image
 mkdir "$disk"
-# The image's \Windows and some room to spare; the filler then takes the rest.
-mount -t tmpfs -o size=64m tmpfs "$disk" || {
+# The image's \Windows (larger in a sanitized build) and some room to spare; the filler then
+# takes the rest.
+rom=$(cd "$(dirname "$cesim")/../device/Windows" && pwd)
+size=$(($(du -sm "$rom" | cut -f1) + 32))
+mount -t tmpfs -o size=${size}m tmpfs "$disk" || {
     echo "SKIP: cannot mount a tmpfs in the namespace"
     exit 77
 }
@@ -80,7 +83,8 @@ run reg get "$drivers" Display --image "$image"
 # The image turns read-only: a change of the running device fails the run at its shutdown, and
 # a reset step fails as the reset above did.
 label="read-only image"
-mount -o remount,ro "$disk" || fail "cannot remount the tmpfs read-only"
+# Read-only as a mount (the one remount a user namespace allows), which stops root's writes too.
+mount -o remount,bind,ro "$disk" || fail "cannot remount the tmpfs read-only"
 unsaved 1 "cesim: shutdown: registry: not saved (" <<SCENARIO
 boot
 reg set HKCU\\Software\\Unsaved Value REG_DWORD 1
