@@ -32,7 +32,6 @@ struct Monitor {
     HWND windows[kTableSize] = {};
     WNDPROC previous[kTableSize] = {};
     size_t count = 0;
-    HANDLE set_up_thread = nullptr; // kept: whether it still runs tells a second start
     volatile LONG active = 0;
     LONG depth = 0;
     DWORD saved_dpi = 0;
@@ -194,7 +193,17 @@ void append_workers(HWND window) {
         if (is_worker(child)) append(child, false);
 }
 
-DWORD WINAPI set_up(LPVOID) {
+// While the set-up runs, its thread holds an event of this name: a second start of the same
+// device finds it, and a new boot finds none, as a device that went down ends its objects.
+constexpr LPCWSTR kSetUpRuns = u"LXTodayMonitorSetUp";
+
+struct EventHold {
+    HANDLE event;
+    ~EventHold() { CloseHandle(event); }
+};
+
+DWORD WINAPI set_up(LPVOID runs) {
+    EventHold hold{static_cast<HANDLE>(runs)};
     if (!PWIsPocketPC()) return 0;
     while (!IsAPIReady(SH_SHELL))
         Sleep(kShellPollMs);
@@ -218,22 +227,28 @@ CEAPI BOOL StartTodayScreenMonitor() {
     EnterCriticalSection(&m.lock);
     // Once for the driver's life: a screen activated again finds the monitor setting up or active.
     // A new boot's driver finds the last one's windows gone and starts afresh.
-    // A handle or window kept from an earlier start may name another object by now: the set-up
-    // runs only while that thread is still alive, and the monitor only while the desktop still
-    // has its window procedure.
-    DWORD code = 0;
-    bool running = (m.active && IsWindow(m.windows[0]) &&
-                    GetWindowLongPtrW(m.windows[0], GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(today_proc)) ||
-                   (m.set_up_thread && GetExitCodeThread(m.set_up_thread, &code) && code == STILL_ACTIVE);
-    if (!running) {
+    // A window kept from an earlier start may be another window by now: the monitor runs only
+    // while the desktop still has its window procedure.
+    HANDLE runs = CreateEventW(nullptr, TRUE, FALSE, kSetUpRuns);
+    bool setting_up = runs && GetLastError() == ERROR_ALREADY_EXISTS;
+    bool running = setting_up ||
+                   (m.active && IsWindow(m.windows[0]) &&
+                    GetWindowLongPtrW(m.windows[0], GWL_WNDPROC) == reinterpret_cast<LONG_PTR>(today_proc));
+    bool ok = running;
+    if (!running && runs) {
         m.count = 0;
         m.active = 0;
         m.depth = 0;
         m.changed = false;
         m.os_version = -1;
-        m.set_up_thread = CreateThread(nullptr, 0, set_up, nullptr, 0, nullptr);
+        HANDLE thread = CreateThread(nullptr, 0, set_up, runs, 0, nullptr);
+        ok = thread != nullptr;
+        if (thread) {
+            CloseHandle(thread);
+            runs = nullptr; // the thread holds it now
+        }
     }
-    bool ok = running || m.set_up_thread;
+    if (runs) CloseHandle(runs);
     LeaveCriticalSection(&m.lock);
     return ok;
 }

@@ -14,6 +14,8 @@
 #include <ce/shellapi.h>
 #include <ce/window.h>
 #include <cehost/clock.h>
+
+#include <chrono>
 #include <cehost/gwes.h>
 #include <cehost/panel.h>
 #include <cehost/subsystems.h>
@@ -80,16 +82,16 @@ HWND inner_worker() {
     return GetWindow(GetWindow(desktop(), GW_CHILD), GW_CHILD);
 }
 
-// Lets the monitor's set-up poll until the shell is there and it has subclassed the desktop.
+// Lets the monitor's set-up poll until the shell is there and it has subclassed the desktop. How
+// many 300 ms polls that takes in device time is not the point here; a loaded machine may need
+// more of them before the set-up thread has run at all, so it is given five seconds of real time.
 bool let_monitor_set_up(LONG_PTR shell_proc) {
-    for (int i = 0; i < 20; ++i) {
-        // On a loaded machine the device may take longer than one wait's real-time limit to
-        // settle; the device time it runs in stays the same.
-        for (int tries = 0; tries < 6 && !cehost::wait_device_idle(); ++tries) {
-        }
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        cehost::wait_device_idle();
         if (GetWindowLongPtrW(desktop(), GWL_WNDPROC) != shell_proc) return true;
         cehost::advance_clock(300);
-    }
+    } while (std::chrono::steady_clock::now() < limit);
     return false;
 }
 
