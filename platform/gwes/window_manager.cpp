@@ -25,10 +25,17 @@ class QueueSignal : public ce::kernel::Waitable {
 
 namespace {
 
+// Made while coredll loads, on one thread, never destroyed (threads may end after the host's
+// exit starts). A function-local static would be made by the first caller, and threads ending at
+// once race for its guard, which the thread checkers cannot see.
+WindowManager* g_manager = nullptr;
+
 WindowManager& manager() {
-    static auto* wm = new WindowManager; // never destroyed: threads may end after the host's exit starts
-    return *wm;
+    if (!g_manager) g_manager = new WindowManager; // only before the static below, during the load
+    return *g_manager;
 }
+
+[[maybe_unused]] const bool g_manager_made = (manager(), true);
 
 // The boot the device is in (or was last in).
 int current_epoch() {
