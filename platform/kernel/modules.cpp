@@ -24,6 +24,13 @@
 namespace ce::kernel {
 namespace {
 
+// A failed dl call leaves a record on its thread that only a second dlerror() or the thread's
+// end frees; one left on a thread still running at exit is a leak, so no failure keeps one.
+void forget_dl_error() {
+    dlerror();
+    dlerror();
+}
+
 constexpr std::u16string_view kCoreName = u"coredll.dll";
 constexpr std::u16string_view kCoreDevicePath = u"\\Windows\\coredll.dll";
 constexpr char kCoreSoname[] = "coredll.dll";
@@ -95,9 +102,11 @@ std::shared_ptr<Module> core_record(HMODULE handle) {
     m->references = 1;
     m->dl = dlopen(kCoreSoname, RTLD_NOW | RTLD_NOLOAD);
     if (!m->dl) {
+        forget_dl_error();
         Dl_info info;
         if (dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info) && info.dli_fname)
             m->dl = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        if (!m->dl) forget_dl_error();
     }
     link_map* map = nullptr;
     if (m->dl && dlinfo(m->dl, RTLD_DI_LINKMAP, &map) == 0 && map) {
@@ -274,6 +283,7 @@ HMODULE load_new(Loader& l, const Found& f, bool driver, Unwind& u) {
             std::string name(message, std::strcspn(message, ":"));
             t_missing_dependency = name.substr(name.find_last_of('/') + 1);
         }
+        forget_dl_error();
         SetLastError(error);
         return nullptr;
     }
@@ -429,9 +439,11 @@ std::shared_ptr<const Module> find_module(HMODULE handle) {
 
 void* own_symbol(const Module& module, const char* name) {
     if (!module.dl || !module.map) return nullptr;
-    dlerror();
     void* symbol = dlsym(module.dl, name);
-    if (!symbol) return nullptr;
+    if (!symbol) {
+        forget_dl_error();
+        return nullptr;
+    }
     // dlsym also searches what the module links; only the module's own definitions count.
     Dl_info info;
     link_map* owner = nullptr;

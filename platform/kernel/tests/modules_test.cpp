@@ -241,6 +241,7 @@ TEST_F(Modules, ExportsComeFromTheTableByNameOrOrdinalThenFromTheModuleItself) {
         SetLastError(0);
         EXPECT_EQ(GetProcAddressW(m, name), nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+        EXPECT_EQ(dlerror(), nullptr); // the host's error record is not left on the thread
     }
     EXPECT_TRUE(FreeLibrary(m));
 
