@@ -78,6 +78,13 @@ void set_dpi(DWORD value) {
 HWND desktop() {
     return FindWindowW(SHELL_DESKTOP_CLASS, SHELL_DESKTOP_TITLE);
 }
+// The desktop class's own procedure: the window's may be the monitor's already, as the set-up can
+// run before a test looks.
+LONG_PTR shell_proc() {
+    WNDCLASSW shell{};
+    return GetClassInfoW(nullptr, SHELL_DESKTOP_CLASS, &shell) ? reinterpret_cast<LONG_PTR>(shell.lpfnWndProc)
+                                                               : 0;
+}
 HWND inner_worker() {
     return GetWindow(GetWindow(desktop(), GW_CHILD), GW_CHILD);
 }
@@ -127,7 +134,8 @@ class TodayZoom : public lxtest::WholeDevice {
         });
         ASSERT_TRUE(device_.reset(error_)) << error_;
         cehost::wait_device_idle();
-        shell_proc_ = GetWindowLongPtrW(desktop(), GWL_WNDPROC);
+        shell_proc_ = shell_proc();
+        ASSERT_NE(shell_proc_, 0);
         HDC screen = GetDC(nullptr); // the first drawing starts the product's screen
         PatBlt(screen, 0, 0, 1, 1, BLACKNESS);
         ReleaseDC(nullptr, screen);
@@ -217,7 +225,8 @@ class TodayMonitorOff : public gwestest::GwesDevice {
             "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\System\\GDI\\Drivers]\n\"Display\"=\"DDI.DLL\"\n\n", profile))
             << error_;
         cehost::wait_device_idle();
-        shell_proc_ = GetWindowLongPtrW(desktop(), GWL_WNDPROC);
+        shell_proc_ = shell_proc();
+        ASSERT_NE(shell_proc_, 0);
         ASSERT_TRUE(StartTodayScreenMonitor());
     }
     LONG_PTR shell_proc_ = 0;
