@@ -123,6 +123,10 @@ BOOL LXTouchEvent(CLXVideoDriver& driver, DWORD flags, LONG x, LONG y) {
     if ((view.Options & LX_OPTION_TOUCHPAD) && view.ExtDisplayDevice != 0)
         return LXTouchPadSample ? LXTouchPadSample(driver, flags, x, y) : TRUE;
 
+    // Before the first activation there is no view to place a sample in; the touch driver offers
+    // a pen held through the start again once the view's calibration is set.
+    if (view.View.right <= view.View.left) return FALSE;
+
     POINT p{x / 4, y / 4};
     driver.TransformPoint(&p, &p, 2);
     LXMoveStylusPointer(driver, p.x, p.y);

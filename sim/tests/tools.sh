@@ -68,6 +68,15 @@ press 120 300
 run \\Windows\\HLXStartup.exe
 expect display DDI.DLL
 expect reg $drivers Display DDI.DLL" "the device asked for a reset|gwes: display DDI.DLL"
+# ... and so does a stylus held down through the reset, as a person does to get the plain display
+# back: the touch driver's report of a pen already down reaches GWES once the view exists.
+check startup_stylus_through_reset ppc-421-qvga "boot
+$(product 240 320)
+press 120 300
+reset
+run \\Windows\\HLXStartup.exe
+release
+expect display DDI.DLL" "the device asked for a reset|gwes: display DDI.DLL"
 
 # The driver running: TAPADM.EXE ends below 4.21 with the VGA switch, and is left alone on 4.21.
 check startup_vga_switch ppc-420-vga "boot

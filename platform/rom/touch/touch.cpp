@@ -10,6 +10,7 @@
 #include <cehost/panel.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,8 @@ struct Driver {
     PFN_TOUCH_CURSOR_CALLBACK cursor = nullptr;
     touch::Calibration calibration;
     bool down = false;
+    // A pen found down at enable, offered as a press until one is taken.
+    bool press_offered = false;
     // A calibration read in progress: the press it waits for and the event its end sets.
     bool reading = false;
     bool read_done = false;
@@ -59,8 +62,8 @@ void keep_factory_calibration() {
     cehost::write_calibration_data(data);
 }
 
-// Under the report lock.
-void report_sample(bool down, cehost::RawPoint raw) {
+// Under the report lock. Whether the sample was taken.
+bool report_sample(bool down, cehost::RawPoint raw) {
     Driver& d = driver();
     PFN_TOUCH_PANEL_CALLBACK callback;
     DWORD flags = TouchSampleValidFlag;
@@ -78,7 +81,7 @@ void report_sample(bool down, cehost::RawPoint raw) {
                 d.read_done = true;
                 SetEvent(d.read_event);
             }
-            return;
+            return true;
         }
         if (d.calibration.valid()) {
             flags |= TouchSampleIsCalibratedFlag;
@@ -86,16 +89,50 @@ void report_sample(bool down, cehost::RawPoint raw) {
         }
         callback = d.callback;
     }
-    if (callback) callback(flags, at.x, at.y);
+    return callback && callback(flags, at.x, at.y);
 }
 
 void on_stylus(void*, bool down, cehost::RawPoint raw) {
     Driver& d = driver();
     {
         std::lock_guard order(d.report);
+        {
+            std::lock_guard guard(d.lock);
+            d.press_offered = false; // the pen moved: this sample says where it is
+        }
         report_sample(down, raw);
     }
     if (down) SetEvent(d.pen_down);
+}
+
+// A pen already down when the driver starts is offered as a press until one is taken: GWES takes
+// none before it has calibrated the driver, the product's driver none before its view exists, and
+// the start-up program asks whether the pen is down. Each new calibration offers it again.
+void offer_held_press() {
+    Driver& d = driver();
+    {
+        // Taken off while offered: a calibration set from within the offer's own report (the
+        // product's driver activating on it) finds nothing to offer.
+        std::lock_guard guard(d.lock);
+        if (!std::exchange(d.press_offered, false)) return;
+    }
+    bool taken;
+    {
+        std::lock_guard order(d.report);
+        cehost::RawPoint raw{};
+        {
+            std::lock_guard guard(d.lock);
+            if (d.reading || d.down || !cehost::stylus_sample(&raw)) return;
+        }
+        taken = report_sample(true, raw);
+        if (!taken) {
+            // Offered again as a press, not as a move.
+            std::lock_guard guard(d.lock);
+            d.down = false;
+            d.press_offered = true;
+        }
+    }
+    if (taken) SetEvent(d.pen_down);
 }
 
 // A still pen is sampled as a moving one is: a held press keeps reporting.
@@ -145,12 +182,11 @@ CEAPI BOOL TouchPanelEnable(PFN_TOUCH_PANEL_CALLBACK callback) {
         }
         d.callback = callback;
         d.down = false;
+        d.press_offered = true;
     }
     keep_factory_calibration();
     cehost::attach_stylus(on_stylus, nullptr);
-    // A pen already down when the driver starts is reported as a press.
-    cehost::RawPoint raw{};
-    if (cehost::stylus_sample(&raw)) on_stylus(nullptr, true, raw);
+    offer_held_press();
     return TRUE;
 }
 
@@ -163,6 +199,7 @@ CEAPI void TouchPanelDisable() {
         d.callback = nullptr;
         d.cursor = nullptr;
         d.down = false;
+        d.press_offered = false;
         sampler = d.sampler;
         stop = d.stop;
         d.sampler = d.stop = nullptr;
@@ -256,11 +293,14 @@ CEAPI void TouchPanelReadCalibrationAbort() {
 CEAPI BOOL TouchPanelSetCalibration(LONG count, const LONG* screen_x, const LONG* screen_y, const LONG* raw_x,
                                     const LONG* raw_y) {
     Driver& d = driver();
-    std::lock_guard guard(d.lock);
-    if (!d.calibration.fit(count, screen_x, screen_y, raw_x, raw_y)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    {
+        std::lock_guard guard(d.lock);
+        if (!d.calibration.fit(count, screen_x, screen_y, raw_x, raw_y)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
     }
+    offer_held_press();
     return TRUE;
 }
 

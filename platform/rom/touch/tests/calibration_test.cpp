@@ -26,6 +26,12 @@ BOOL record(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     return TRUE;
 }
 
+// As GWES does: an uncalibrated sample is not taken.
+BOOL record_calibrated(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
+    record(flags, x, y);
+    return (flags & TouchSampleIsCalibratedFlag) != 0;
+}
+
 constexpr DWORD kCalibrated = TouchSampleValidFlag | TouchSampleIsCalibratedFlag;
 
 // The five points of a 240 x 320 screen with the raw values the glass gives at them.
@@ -132,6 +138,20 @@ TEST_F(TouchDriverTest, SamplesAreRawUntilCalibratedThenQuarterPixels) {
     cehost::stylus_press(10, 20);
     EXPECT_TRUE(g_samples.empty());
     cehost::stylus_release();
+}
+
+// A stylus held through a reset: the press reaches GWES once it has calibrated the driver.
+TEST_F(TouchDriverTest, APenDownAtEnableIsOfferedAsAPressUntilOneIsTaken) {
+    cehost::stylus_press(10, 20);
+    ASSERT_TRUE(enable_(record_calibrated));
+    cehost::RawPoint raw = cehost::stylus_raw(10, 20);
+    Points p = five_points(240, 320);
+    ASSERT_TRUE(set_(5, p.sx, p.sy, p.rx, p.ry));
+    ASSERT_TRUE(set_(5, p.sx, p.sy, p.rx, p.ry)); // taken already: not offered again
+    cehost::stylus_release();
+    EXPECT_EQ(g_samples, (std::vector<Sample>{{TouchSampleValidFlag | TouchSampleDownFlag, raw.x, raw.y},
+                                              {kCalibrated | TouchSampleDownFlag, 40, 80},
+                                              {kCalibrated | TouchSamplePreviousDownFlag, 40, 80}}));
 }
 
 TEST_F(TouchDriverTest, DeviceCapsGiveFivePointsOnTheScreenAsked) {
