@@ -2,6 +2,7 @@
 #include "class_registry.h"
 
 #include <ce/errors.h>
+#include <ce/kernel.h>
 #include <ce/sync.h>
 #include <ce/wstring.h>
 
@@ -29,6 +30,7 @@ CEAPI ATOM RegisterClassW(const WNDCLASSW* wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    const DWORD process_id = GetCurrentProcessId(); // before the lock: it may make a thread record
     WmLock wm;
     if (find_class(*wm, wc->lpszClassName)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
@@ -46,6 +48,7 @@ CEAPI ATOM RegisterClassW(const WNDCLASSW* wc) {
     cls->background = wc->hbrBackground;
     if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) cls->menu = wc->lpszMenuName;
     cls->atom = wm->next_atom++;
+    cls->process_id = process_id;
     wm->classes.push_back(cls);
     return cls->atom;
 }

@@ -96,6 +96,18 @@ void thread_ended(DWORD thread_id) {
 // The kernel runs it before the thread's handle is signaled.
 [[maybe_unused]] const bool g_exit_hook_set = (ce::kernel::set_thread_exit_hook(thread_ended), true);
 
+// A process's classes go with it, as its module may go too: a program started again registers its
+// class afresh instead of finding one whose procedure was in the last instance of its file.
+void process_ended(DWORD process_id) {
+    WindowManager& wm = manager();
+    std::lock_guard g(wm.mutex);
+    std::erase_if(wm.classes, [&](const std::shared_ptr<WindowClass>& cls) {
+        return cls->process_id == process_id && cls->windows == 0;
+    });
+}
+[[maybe_unused]] const bool g_process_exit_hook_set =
+    (ce::kernel::set_process_exit_hook(process_ended), true);
+
 // For a thread the kernel never saw end (a host thread without a record): when it finishes.
 struct QueueHolder {
     DWORD thread_id = 0;

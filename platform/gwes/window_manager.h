@@ -32,7 +32,8 @@ struct WindowClass {
     HBRUSH background = nullptr;
     std::u16string menu;
     ATOM atom = 0;
-    int windows = 0; // windows of the class that exist
+    int windows = 0;      // windows of the class that exist
+    DWORD process_id = 0; // the process that registered it: the class goes when it ends
 };
 
 // One scroll bar of a window (SB_HORZ or SB_VERT): SCROLLINFO's values.
@@ -105,7 +106,7 @@ struct ThreadQueue {
     int quit_code = 0;
     int in_send = 0; // sent messages being run on this thread now
     std::vector<Timer> timers;
-    MSG last{};      // the last message taken (GetMessagePos, GetMessageTime)
+    MSG last{}; // the last message taken (GetMessagePos, GetMessageTime)
     std::unique_ptr<QueueSignal> signal;
     // Wakes the thread from its wait (under no lock but the manager's).
     void wake();

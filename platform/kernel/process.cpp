@@ -13,6 +13,7 @@
 #include <cehost/clock.h>
 #include <cehost/process.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -23,6 +24,8 @@ namespace {
 // The pseudo handle GetCurrentProcess returns; it names the calling process wherever a process
 // handle is taken.
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+
+std::atomic<ProcessExitHook> g_process_exit_hook{nullptr};
 
 constexpr DWORD kFirstProcessId = 0x40000000;
 constexpr DWORD kProcessIdStep = 4;
@@ -106,6 +109,7 @@ void end_process(const std::shared_ptr<ProcessObject>& process, DWORD exit_code,
         process->ended = true;
         p.running.erase(process->id);
     }
+    if (ProcessExitHook hook = g_process_exit_hook.load()) hook(process->id);
     if (free && process->module) {
         try {
             free_module(process->module);
@@ -164,6 +168,10 @@ bool split_command(LPCWSTR image, LPCWSTR command_line, std::u16string& name, st
 }
 
 } // namespace
+
+void set_process_exit_hook(ProcessExitHook hook) {
+    g_process_exit_hook = hook;
+}
 
 HMODULE process_module(DWORD process_id) {
     if (process_id == 0) return nullptr;

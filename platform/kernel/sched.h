@@ -24,6 +24,12 @@ HANDLE start_thread(DWORD process_id, std::function<DWORD()> body, DWORD flags, 
 using ThreadExitHook = void (*)(DWORD thread_id);
 void set_thread_exit_hook(ThreadExitHook hook);
 
+// Runs as a device process ends, once its threads are gone and before its module is freed, with
+// the process's id. One hook: GWES registers it so that the window classes the process registered
+// go with it (their procedures may be in that module).
+using ProcessExitHook = void (*)(DWORD process_id);
+void set_process_exit_hook(ProcessExitHook hook);
+
 // Ends the calling thread for a granted reset: a device thread unwinds as a terminated one does.
 // A host thread unwinds only inside cehost::run_until_reset and when HOST_MAY_UNWIND (the device is
 // not in its own boot or tear-down); elsewhere it stands outside the device and returns.

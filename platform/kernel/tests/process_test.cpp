@@ -2,6 +2,7 @@
 #include <ce/kernel.h>
 #include <ce/modules.h>
 #include <ce/toolhelp.h>
+#include <ce/window.h>
 #include <cehost/clock.h>
 #include <cehost/process.h>
 
@@ -179,6 +180,18 @@ TEST_F(Processes, AnEndingProcessFreesTheLibrariesItLoaded) {
     FreeLibrary(held);
     EXPECT_EQ(calls("TestCounted", DLL_PROCESS_DETACH), 3);
     FreeLibrary(counter);
+}
+
+// A class lives as long as the process that registered it: a program started again registers it
+// afresh rather than finding one whose procedure was in the last instance of its file.
+TEST_F(Processes, AnEndingProcessTakesItsWindowClassesWithIt) {
+    for (DWORD code : {3u, 4u})
+        EXPECT_EQ(ended(start(u"TestApp.exe",
+                              (u"class TestAppClass " + std::u16string(1, char16_t(u'0' + code))).c_str())
+                            .hProcess),
+                  code);
+    WNDCLASSW wc{};
+    EXPECT_FALSE(GetClassInfoW(nullptr, u"TestAppClass", &wc));
 }
 
 TEST_F(Processes, TheImageComesFromItsNameOrTheCommandLinesFirstWord) {

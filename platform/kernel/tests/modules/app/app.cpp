@@ -8,7 +8,9 @@
 //   leak EVENT CODE    creates the named event and ends with CODE without closing it
 //   unload EVENT       waits for ever; the module's unload sets the named event and waits on it
 //   load MODULE CODE   loads MODULE and ends with CODE without freeing it (0 when it cannot)
+//   class NAME CODE    registers the window class NAME and ends with CODE (0 when it cannot)
 #include <ce/kernel.h>
+#include <ce/window.h>
 
 #include <string>
 #include <vector>
@@ -99,6 +101,13 @@ CEAPI int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
     }
     if (words.size() == 3 && words[0] == u"load")
         return LoadLibraryW(words[1].c_str()) ? number(words[2]) : 0;
+    if (words.size() == 3 && words[0] == u"class") {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = instance;
+        wc.lpszClassName = words[1].c_str();
+        return RegisterClassW(&wc) ? number(words[2]) : 0;
+    }
     if (words.size() == 2 && words[0] == u"instance")
         return instance == GetModuleHandleW(nullptr) ? number(words[1]) : 0;
     return -1;
