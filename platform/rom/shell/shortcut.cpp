@@ -40,17 +40,6 @@ std::optional<std::string> read_file(const std::u16string& path) {
     return bytes;
 }
 
-bool start(const Shortcut& s) {
-    std::u16string arguments = s.arguments;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(s.program.c_str(), arguments.empty() ? nullptr : arguments.data(), nullptr, nullptr,
-                        FALSE, 0, nullptr, nullptr, nullptr, &info))
-        return false;
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return true;
-}
-
 } // namespace
 
 std::optional<Shortcut> parse_shortcut(std::string_view text) {
@@ -110,11 +99,22 @@ std::vector<std::u16string> shortcuts_in(const std::u16string& folder) {
     return files;
 }
 
+bool start_shortcut(const Shortcut& s) {
+    std::u16string arguments = s.arguments;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(s.program.c_str(), arguments.empty() ? nullptr : arguments.data(), nullptr, nullptr,
+                        FALSE, 0, nullptr, nullptr, nullptr, &info))
+        return false;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}
+
 bool run_shortcut(const std::u16string& path) {
     auto text = read_file(path);
     if (!text) return false;
     auto shortcut = parse_shortcut(*text);
-    return shortcut && start(*shortcut);
+    return shortcut && start_shortcut(*shortcut);
 }
 
 int run_startup_folder() {

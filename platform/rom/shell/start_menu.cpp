@@ -2,9 +2,7 @@
 
 #include "shortcut.h"
 
-#include <ce/kernel.h>
 #include <ce/menus.h>
-#include <ce/process.h>
 #include <ce/shell.h>
 #include <ce/wstring.h>
 
@@ -54,15 +52,6 @@ HMENU build(const std::vector<Program>& list) {
     return menu;
 }
 
-void start_control_panel() {
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(kControlPanel, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                        &started))
-        return;
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-}
-
 } // namespace
 
 void track_start_menu(HWND task_bar) {
@@ -77,7 +66,7 @@ void track_start_menu(HWND task_bar) {
         UINT(TrackPopupMenuEx(menu, flags, bar.left, at_top ? bar.bottom : bar.top, task_bar, nullptr));
     DestroyMenu(menu);
     if (chosen == kSettings)
-        start_control_panel();
+        start_shortcut({kControlPanel, u""});
     else if (chosen >= kFirstProgram && chosen - kFirstProgram < list.size())
         run_shortcut(list[chosen - kFirstProgram].path);
 }
