@@ -20,6 +20,7 @@ namespace {
 
 constexpr const WCHAR* kLibraries = u"\\Windows\\*.cpl";
 constexpr LONG kTextMargin = 8;
+constexpr const WCHAR* kNoApplets = u"(no applets)";
 
 std::vector<PanelEntry> g_entries; // the panel's rows; one panel per process
 
@@ -71,6 +72,11 @@ void paint(HWND window) {
         FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        if (g_entries.empty()) {
+            RECT line{kIconMargin, 0, client.right, kRowHeight};
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+            DrawTextW(dc, kNoApplets, -1, &line, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        }
         for (size_t i = 0; i < g_entries.size(); ++i) {
             LONG top = LONG(i) * kRowHeight;
             if (g_entries[i].icon)
