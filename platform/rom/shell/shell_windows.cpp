@@ -1,5 +1,6 @@
 #include "shell_windows.h"
 
+#include "start_menu.h"
 #include "today_screen.h"
 
 #include <ce/gdi.h>
@@ -111,11 +112,23 @@ std::u16string right_text(const ForegroundCaption& c) {
     return c.ok ? std::u16string(kOkWord) : clock_text(GetTickCount());
 }
 
+// The text at the bar's left end: "Start", or the foreground window's title in its place.
+const WCHAR* left_text(const ForegroundCaption& c) {
+    return c.title.empty() ? kTaskBarTitle : c.title.c_str();
+}
+
+// Where the left end's text ends, with its margins: a tap before it opens the Start menu.
+LONG start_right(HDC dc, const RECT& client, const ForegroundCaption& c) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, left_text(c), int(ce_wcslen(left_text(c))), &size);
+    return client.left + kTextMargin + size.cx + kTextMargin;
+}
+
 void paint_task_bar(HDC dc, const RECT& client) {
     fill(dc, client, kTaskBarColour);
     RECT title{client.left + kTextMargin, client.top, client.right, client.bottom};
     ForegroundCaption caption = foreground_caption();
-    text(dc, title, caption.title.empty() ? kTaskBarTitle : caption.title.c_str(), kTaskBarText, DT_LEFT);
+    text(dc, title, left_text(caption), kTaskBarText, DT_LEFT);
     std::u16string clock = right_text(caption);
     RECT clock_box{client.left, client.top, client.right - kTextMargin, client.bottom};
     text(dc, clock_box, clock.c_str(), kTaskBarText, DT_RIGHT);
@@ -128,7 +141,8 @@ void paint_task_bar(HDC dc, const RECT& client) {
     publish_icons(status, places);
 }
 
-// A tap on an icon tells its window with the icon's callback message.
+// A tap on "Start" tracks the Start menu, one on "ok" confirms the foreground window, and one on
+// an icon tells its window with the icon's callback message.
 void tap(HWND task_bar, UINT message, LPARAM where) {
     StatusArea& status = g_windows->status;
     RECT client = client_of(task_bar);
@@ -136,8 +150,13 @@ void tap(HWND task_bar, UINT message, LPARAM where) {
     if (!dc) return;
     ForegroundCaption caption = foreground_caption();
     LONG right = status_right(dc, client, right_text(caption));
+    LONG start = start_right(dc, client, caption);
     ReleaseDC(task_bar, dc);
     LONG x = LONG(SHORT(LOWORD(where)));
+    if (x < start) {
+        if (message == WM_LBUTTONUP) track_start_menu(task_bar);
+        return;
+    }
     if (caption.ok && x >= right) { // "ok"
         if (message == WM_LBUTTONUP) PostMessageW(g_foreground, WM_COMMAND, IDOK, 0);
         return;

@@ -40,30 +40,6 @@ std::optional<std::string> read_file(const std::u16string& path) {
     return bytes;
 }
 
-std::u16string startup_folder() {
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_STARTUP, &list))) return {};
-    WCHAR path[MAX_PATH] = {};
-    BOOL found = SHGetPathFromIDList(list, path);
-    LPMALLOC allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator))) {
-        allocator->Free(list);
-        allocator->Release();
-    }
-    return found ? std::u16string(path) : std::u16string();
-}
-
-bool start(const Shortcut& s) {
-    std::u16string arguments = s.arguments;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(s.program.c_str(), arguments.empty() ? nullptr : arguments.data(), nullptr, nullptr,
-                        FALSE, 0, nullptr, nullptr, nullptr, &info))
-        return false;
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return true;
-}
-
 } // namespace
 
 std::optional<Shortcut> parse_shortcut(std::string_view text) {
@@ -96,26 +72,56 @@ std::optional<Shortcut> parse_shortcut(std::string_view text) {
     return s;
 }
 
-int run_startup_folder() {
-    std::u16string folder = startup_folder();
-    if (folder.empty()) return 0;
-    // Names first: a program started now may add or remove shortcuts.
+std::u16string special_folder(int csidl) {
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list))) return {};
+    WCHAR path[MAX_PATH] = {};
+    BOOL found = SHGetPathFromIDList(list, path);
+    LPMALLOC allocator = nullptr;
+    if (SUCCEEDED(SHGetMalloc(&allocator))) {
+        allocator->Free(list);
+        allocator->Release();
+    }
+    return found ? std::u16string(path) : std::u16string();
+}
+
+std::vector<std::u16string> shortcuts_in(const std::u16string& folder) {
     std::vector<std::u16string> files;
+    if (folder.empty()) return files;
     WIN32_FIND_DATAW found{};
     HANDLE find = FindFirstFileW((folder + u"\\*.lnk").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                files.push_back(folder + u"\\" + found.cFileName);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(folder + u"\\" + found.cFileName);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return files;
+}
+
+bool start_shortcut(const Shortcut& s) {
+    std::u16string arguments = s.arguments;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(s.program.c_str(), arguments.empty() ? nullptr : arguments.data(), nullptr, nullptr,
+                        FALSE, 0, nullptr, nullptr, nullptr, &info))
+        return false;
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return true;
+}
+
+bool run_shortcut(const std::u16string& path) {
+    auto text = read_file(path);
+    if (!text) return false;
+    auto shortcut = parse_shortcut(*text);
+    return shortcut && start_shortcut(*shortcut);
+}
+
+int run_startup_folder() {
+    // Names first: a program started now may add or remove shortcuts.
     int started = 0;
-    for (const std::u16string& file : files) {
-        auto text = read_file(file);
-        if (!text) continue;
-        if (auto shortcut = parse_shortcut(*text); shortcut && start(*shortcut)) ++started;
-    }
+    for (const std::u16string& file : shortcuts_in(special_folder(CSIDL_STARTUP)))
+        if (run_shortcut(file)) ++started;
     return started;
 }
 

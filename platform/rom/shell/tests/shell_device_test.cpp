@@ -1,21 +1,25 @@
 // The shell booted on a whole device through the panel's own driver: its windows and where they
-// go, the work area, what the glass shows, the status area, the input panel and the start-up
-// folder's shortcuts.
+// go, the work area, what the glass shows, the status area, the input panel, the start-up
+// folder's shortcuts and the Start menu.
 #include "gwes_device.h"
 
 #include <ce/icons.h>
+#include <ce/menus.h>
 #include <ce/metrics.h>
 #include <ce/modules.h>
 #include <ce/resources.h>
 #include <ce/shellapi.h>
 #include <ce/sip.h>
 #include <ce/window.h>
+#include <cehost/answers.h>
 #include <cehost/clock.h>
+#include <cehost/input.h>
 #include <cehost/panel.h>
 #include <cehost/subsystems.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -310,6 +314,95 @@ TEST_F(ShellDevice, TheStartUpFoldersShortcutsRunAtBoot) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_EQ(text.str(), "ctlpnl.exe|a,b,0,0\r\n");
+}
+
+// The Start menu's tree as "caption[:id][ grey]", a pop-up's items in brackets.
+std::string tree_text(const std::vector<cehost::MenuRecordItem>& items) {
+    std::string out;
+    for (const cehost::MenuRecordItem& item : items) {
+        out += (out.empty() ? "" : ", ") + std::string(item.caption.begin(), item.caption.end());
+        if (item.popup) out += " [" + tree_text(item.items) + "]";
+        if (item.grey) out += " grey";
+    }
+    return out;
+}
+
+class StartMenu : public ShellDevice {
+  protected:
+    void SetUp() override {
+        cehost::clear_menus_shown();
+        cehost::clear_menu_answers();
+    }
+    void TearDown() override {
+        ShellDevice::TearDown();
+        cehost::clear_menus_shown();
+        cehost::clear_menu_answers();
+    }
+    static void tap(int x, int y) {
+        for (bool down : {true, false}) {
+            cehost::touch_screen(x, y, down);
+            ASSERT_TRUE(cehost::wait_device_idle());
+        }
+    }
+    std::string launched() const {
+        std::ifstream log(image_->host("Windows/launched.log"), std::ios::binary);
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(StartMenu, ATapOnStartShowsTheMenuAtTheTaskBar) {
+    struct Case {
+        const char* profile;
+        int tap_y;  // inside the task bar
+        int menu_y; // where the menu stands against
+        UINT align; // under a bar at the top, over one at the bottom
+    };
+    const Case cases[] = {
+        {"ppc-421-qvga", 13, 26, TPM_TOPALIGN},
+        {"hpc-30-wide", 227, 214, TPM_BOTTOMALIGN},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(boot_shell(c.profile)) << error_;
+        cehost::clear_menus_shown();
+        tap(10, c.tap_y);
+        auto menus = cehost::menus_shown();
+        ASSERT_EQ(menus.size(), 1u) << c.profile;
+        EXPECT_EQ(tree_text(menus[0].items), "&Programs [(empty) grey], &Settings") << c.profile;
+        EXPECT_EQ(menus[0].owner, find(SHELL_TASKBAR_CLASS));
+        EXPECT_EQ(menus[0].x, 0);
+        EXPECT_EQ(menus[0].y, c.menu_y) << c.profile;
+        EXPECT_EQ(menus[0].flags & (TPM_TOPALIGN | TPM_BOTTOMALIGN), c.align) << c.profile;
+        tap(150, c.tap_y);
+        EXPECT_EQ(cehost::menus_shown().size(), 1u) << "the rest of the bar opens no menu";
+        GwesDevice::TearDown();
+    }
+}
+
+TEST_F(StartMenu, ProgramsRunTheirShortcutsAndSettingsOpensTheControlPanel) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    // Read when the menu opens.
+    std::filesystem::create_directories(image_->host("Windows/Start Menu/Programs"));
+    std::ofstream(image_->host("Windows/Start Menu/Programs/Help.lnk"), std::ios::binary) << "11#PEGHELP.exe";
+    std::ofstream(image_->host("Windows/Start Menu/Programs/Browser.lnk"), std::ios::binary)
+        << "19#IExplore.exe a page";
+    std::ofstream(image_->host("Windows/Start Menu/Programs/readme.txt"), std::ios::binary)
+        << "10#ctlpnl.exe";
+    cehost::push_menu_answer(u"Programs/Browser");
+    tap(10, 13);
+    auto menus = cehost::menus_shown();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(tree_text(menus[0].items), "&Programs [Browser, Help], &Settings");
+    EXPECT_EQ(launched(), "IExplore.exe|a page\r\n");
+
+    EXPECT_EQ(FindWindowW(u"ControlPanel", nullptr), nullptr);
+    cehost::push_menu_answer(u"Settings");
+    tap(10, 13);
+    EXPECT_EQ(launched(), "IExplore.exe|a page\r\nctlpnl.exe|\r\n");
+    HWND panel = FindWindowW(u"ControlPanel", u"Settings");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(IsWindowVisible(panel));
 }
 
 } // namespace
