@@ -5,6 +5,7 @@
 
 #include <ce/commctrl.h>
 #include <ce/dialog.h>
+#include <ce/keybd.h>
 #include <ce/modules.h>
 #include <cehost/clock.h>
 #include <cehost/input.h>
@@ -256,6 +257,36 @@ TEST_F(CommonControls, ADragTracksTheThumbAndEndsAtItsFinalPosition) {
     SendMessageW(bar, TBM_SETPAGESIZE, 0, 3);
     stroke(bar, {{100, 12}});
     EXPECT_EQ(heard(), (std::vector<std::string>{"hscroll 3 0 at 3", "hscroll 8 0 at 3"}));
+}
+
+TEST_F(CommonControls, KeysMoveByLinesAndPagesToTheEndsAndEachEndsTheTrack) {
+    ASSERT_TRUE(init(ICC_BAR_CLASSES));
+    HWND bar = child(TRACKBAR_CLASS, 0, kTrackId, RECT{10, 10, 130, 34});
+    SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELONG(0, 20));
+    SendMessageW(bar, TBM_SETPAGESIZE, 0, 5);
+    SendMessageW(bar, TBM_SETPOS, FALSE, 10);
+    struct Case {
+        WPARAM key;
+        std::string heard; // before TB_ENDTRACK
+    };
+    const Case cases[] = {
+        {VK_RIGHT, "hscroll 1 0 at 11"},
+        {VK_LEFT, "hscroll 0 0 at 10"},
+        {VK_NEXT, "hscroll 3 0 at 15"},
+        {VK_PRIOR, "hscroll 2 0 at 10"},
+        {VK_END, "hscroll 7 0 at 20"},
+        {VK_HOME, "hscroll 6 0 at 0"},
+        {VK_UP, ""}, // already at the minimum: no move, only the end
+    };
+    for (const Case& c : cases) {
+        heard().clear();
+        SendMessageW(bar, WM_KEYDOWN, c.key, 0);
+        SendMessageW(bar, WM_KEYUP, c.key, 0);
+        std::vector<std::string> want;
+        if (!c.heard.empty()) want.push_back(c.heard);
+        want.push_back("hscroll 8 0 at " + std::to_string(SendMessageW(bar, TBM_GETPOS, 0, 0)));
+        EXPECT_EQ(heard(), want) << c.key;
+    }
 }
 
 } // namespace
