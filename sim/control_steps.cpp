@@ -75,6 +75,15 @@ std::string joined(const std::vector<std::u16string>& items) {
     return out;
 }
 
+// What a control of a program's own answers MESSAGE, asked on its thread; -1 when the program
+// does not answer within a second of device time (it waits on something else).
+constexpr UINT kAnswerMs = 1000;
+LRESULT ask(HWND c, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(c, message, wparam, lparam, SMTO_ABORTIFHUNG, kAnswerMs, &result)) return -1;
+    return LRESULT(result);
+}
+
 // A tab control's tab captions and selection, as the control answers them.
 struct Tabs {
     std::vector<std::u16string> items;
@@ -83,14 +92,14 @@ struct Tabs {
 std::optional<Tabs> tabs_of(HWND c) {
     if (class_of(c) != "SysTabControl32") return std::nullopt;
     Tabs t;
-    int count = int(SendMessageW(c, TCM_GETITEMCOUNT, 0, 0));
+    int count = int(ask(c, TCM_GETITEMCOUNT));
     for (int i = 0; i < count; ++i) {
         WCHAR text[kTextChars] = {};
         TCITEMW item{TCIF_TEXT, 0, 0, text, kTextChars, -1, 0};
-        SendMessageW(c, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        ask(c, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
         t.items.push_back(text);
     }
-    t.selected = int(SendMessageW(c, TCM_GETCURSEL, 0, 0));
+    t.selected = int(ask(c, TCM_GETCURSEL));
     return t;
 }
 
@@ -119,9 +128,8 @@ std::string describe(HWND dialog, HWND c) {
     if (auto tabs = tabs_of(c))
         line += " items \"" + joined(tabs->items) + "\" selected " + std::to_string(tabs->selected);
     if (class_of(c) == "msctls_trackbar32")
-        line += " range " + std::to_string(SendMessageW(c, TBM_GETRANGEMIN, 0, 0)) + ".." +
-                std::to_string(SendMessageW(c, TBM_GETRANGEMAX, 0, 0)) + " position " +
-                std::to_string(SendMessageW(c, TBM_GETPOS, 0, 0));
+        line += " range " + std::to_string(ask(c, TBM_GETRANGEMIN)) + ".." +
+                std::to_string(ask(c, TBM_GETRANGEMAX)) + " position " + std::to_string(ask(c, TBM_GETPOS));
     return line;
 }
 
@@ -236,7 +244,7 @@ StepStatus run_choose_control(Session&, const Step& step, std::string& error) {
     auto list = cehost::list_contents(control);
     if (!list) { // a tab control: its tab is tapped
         RECT tab{};
-        SendMessageW(control, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&tab));
+        ask(control, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&tab));
         MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&tab), 2);
         tap_centre(tab, "choose control");
         return StepStatus::Done;
