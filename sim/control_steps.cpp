@@ -5,6 +5,7 @@
 #include "text.h"
 #include "typing.h"
 
+#include <ce/commctrl.h>
 #include <ce/shellapi.h>
 #include <ce/window.h>
 #include <cehost/clock.h>
@@ -74,6 +75,41 @@ std::string joined(const std::vector<std::u16string>& items) {
     return out;
 }
 
+// What a control of a program's own answers MESSAGE, asked on its thread; -1 when the program
+// does not answer within a second of device time (it waits on something else).
+constexpr UINT kAnswerMs = 1000;
+LRESULT ask(HWND c, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(c, message, wparam, lparam, SMTO_ABORTIFHUNG, kAnswerMs, &result)) return -1;
+    return LRESULT(result);
+}
+
+// A tab control's tab captions and selection, as the control answers them.
+struct Tabs {
+    std::vector<std::u16string> items;
+    int selected = -1;
+};
+std::optional<Tabs> tabs_of(HWND c) {
+    if (class_of(c) != "SysTabControl32") return std::nullopt;
+    Tabs t;
+    int count = int(ask(c, TCM_GETITEMCOUNT));
+    for (int i = 0; i < count; ++i) {
+        WCHAR text[kTextChars] = {};
+        TCITEMW item{TCIF_TEXT, 0, 0, text, kTextChars, -1, 0};
+        ask(c, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        t.items.push_back(text);
+    }
+    t.selected = int(ask(c, TCM_GETCURSEL));
+    return t;
+}
+
+// The items a person sees in a list, a combo box's list or a tab control's row of tabs.
+std::optional<std::vector<std::u16string>> items_of(HWND c) {
+    if (auto list = cehost::list_contents(c)) return list->items;
+    if (auto tabs = tabs_of(c)) return tabs->items;
+    return std::nullopt;
+}
+
 // One line of `controls`: id, class, text, state, rectangle in the dialog, a list's items.
 std::string describe(HWND dialog, HWND c) {
     LONG style = GetWindowLongW(c, GWL_STYLE);
@@ -89,6 +125,11 @@ std::string describe(HWND dialog, HWND c) {
             "," + std::to_string(r.bottom) + ")";
     if (auto list = cehost::list_contents(c))
         line += " items \"" + joined(list->items) + "\" selected " + std::to_string(list->selected);
+    if (auto tabs = tabs_of(c))
+        line += " items \"" + joined(tabs->items) + "\" selected " + std::to_string(tabs->selected);
+    if (class_of(c) == "msctls_trackbar32")
+        line += " range " + std::to_string(ask(c, TBM_GETRANGEMIN)) + ".." +
+                std::to_string(ask(c, TBM_GETRANGEMAX)) + " position " + std::to_string(ask(c, TBM_GETPOS));
     return line;
 }
 
@@ -187,18 +228,26 @@ StepStatus run_click_frame(Session&, const Step& step, std::string& error) {
 StepStatus run_choose_control(Session&, const Step& step, std::string& error) {
     HWND dialog, control;
     if (!find_control(step, 99, dialog, control, error)) return StepStatus::BadInput;
-    auto list = cehost::list_contents(control);
-    if (!list) {
+    auto items = items_of(control);
+    if (!items) {
         error = "choose control: " + step.args[0].text + " is a " + class_of(control) + ", not a list";
         return StepStatus::BadInput;
     }
     int index = -1;
-    for (size_t i = 0; i < list->items.size(); ++i)
-        if (narrow(list->items[i]) == step.args[1].text) index = int(i);
+    for (size_t i = 0; i < items->size(); ++i)
+        if (narrow((*items)[i]) == step.args[1].text) index = int(i);
     if (index < 0) {
         error = "choose control: " + step.args[0].text + " has no item \"" + step.args[1].text +
-                "\"; it holds: " + joined(list->items);
+                "\"; it holds: " + joined(*items);
         return StepStatus::BadInput;
+    }
+    auto list = cehost::list_contents(control);
+    if (!list) { // a tab control: its tab is tapped
+        RECT tab{};
+        ask(control, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&tab));
+        MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&tab), 2);
+        tap_centre(tab, "choose control");
+        return StepStatus::Done;
     }
     if (!list->drop_rows) { // a combo box: its list opens first
         RECT r;
@@ -259,9 +308,9 @@ StepStatus run_expect_control(Session&, const Step& step, std::string& error) {
             return StepStatus::Failed;
         }
     if (const FlagValue* items = step.flag("--items")) {
-        auto list = cehost::list_contents(control);
+        auto held = items_of(control);
         std::string want = items->values.empty() ? "" : items->values[0].text;
-        if (!list || joined(list->items) != want) {
+        if (!held || joined(*held) != want) {
             error = "expected control " + step.args[0].text + " to hold \"" + want + "\", got " + seen;
             return StepStatus::Failed;
         }

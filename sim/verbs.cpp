@@ -397,7 +397,7 @@ constexpr Verb kVerbs[] = {
      .usage = "controls [TITLE]",
      .summary =
          "print the controls of the foreground window (or the one titled TITLE): id, class, text, state, "
-         "rectangle, a list's items",
+         "rectangle, a list's or tab control's items, a trackbar's range and position",
      .kinds = {Text},
      .arity = 1,
      .optional = 1,
@@ -423,7 +423,8 @@ constexpr Verb kVerbs[] = {
      .run = run_click_frame},
     {.name = "choose control",
      .usage = "choose control ID TEXT [--in TITLE]",
-     .summary = "open the list of control ID (a combo box) and tap its item TEXT, as a person would",
+     .summary = "open the list of control ID (a combo box) and tap its item TEXT, or tap a tab control's tab "
+                "TEXT, as a person would",
      .kinds = {Number, Text},
      .arity = 2,
      .flags = {{{"--in", FlagKind::Words}}},

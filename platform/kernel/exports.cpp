@@ -21,7 +21,7 @@ constexpr std::u16string_view kPlatformModules[] = {
     u"coredll.dll",  u"aygshell.dll",      u"commdlg.dll",          u"ceshell.dll", u"toolhelp.dll",
     u"DDI.DLL",      u"TOUCH.DLL",         u"keybddr.dll",          u"gx.dll",      u"usbhid.dll",
     u"ctlpnl.exe",   u"PEGHELP.exe",       u"IExplore.exe",         u"ATIVGA.DLL",  u"TOSEXVGA.DLL",
-    u"PCARDVGA.DLL", u"PresenterToGo.DLL", u"DDI_FlyPresenter.DLL", u"SSD.DLL",
+    u"PCARDVGA.DLL", u"PresenterToGo.DLL", u"DDI_FlyPresenter.DLL", u"SSD.DLL",     u"commctrl.dll",
 };
 
 // An export is asked for by name or by ordinal (a value below 0x10000 in place of the name).

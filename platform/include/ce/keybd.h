@@ -17,6 +17,8 @@ typedef UINT KEY_STATE_FLAGS;
 #define VK_CONTROL 0x11u
 #define VK_ESCAPE 0x1Bu
 #define VK_SPACE 0x20u
+#define VK_PRIOR 0x21u
+#define VK_NEXT 0x22u
 #define VK_END 0x23u
 #define VK_HOME 0x24u
 #define VK_LEFT 0x25u
