@@ -236,11 +236,13 @@ BOOL colour_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     ColourDialog* s = state_of(dialog);
     if (!s) return FALSE;
-    if (s->hook && s->hook(dialog, message, wparam, lparam)) return TRUE;
-    switch (message) {
-    case kTakeAnswer:
+    // The dialog's own message, which the hook has no part in.
+    if (message == kTakeAnswer) {
         take_answer(dialog, *s);
         return TRUE;
+    }
+    if (s->hook && s->hook(dialog, message, wparam, lparam)) return TRUE;
+    switch (message) {
     case WM_DRAWITEM:
         draw_swatch(*s, *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
         return TRUE;
