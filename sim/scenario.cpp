@@ -42,14 +42,6 @@ bool tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
     return true;
 }
 
-// 0x and one to six hex digits.
-bool read_colour(const std::string& text, DWORD& value) {
-    if (text.size() < 3 || text.size() > 8 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return false;
-    auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 // Whether some verb's name begins with the words PREFIX.
 bool begins_verb(std::string_view prefix) {
     for (const Verb& verb : verbs())

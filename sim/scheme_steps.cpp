@@ -33,11 +33,6 @@ constexpr std::string_view kFontWords[LX_SCHEME_FONTS] = {"system", "popup", "ba
 constexpr std::string_view kFontTitles[LX_SCHEME_FONTS] = {"system font", "pop-up menu font",
                                                            "menu bar font"};
 
-// COLORREF (0x00BBGGRR) and 0xRRGGBB into each other: the same swap both ways.
-DWORD swap_red_blue(DWORD colour) {
-    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
 // Whether NAME has a "Schemes" value, asked of the registry itself: reading a scheme through the
 // product captures the default scheme, and a refused step must write nothing.
 bool stored(const std::u16string& name) {

@@ -79,5 +79,7 @@ std::string describe_backlight();
 StepRun run_processes, run_expect_process;
 // The shell's status-area icons: status_icon_steps.cpp.
 StepRun run_status_icons;
+// The colour dialog's answers: colour_steps.cpp.
+StepRun run_answer_colour;
 
 } // namespace cesim

@@ -36,6 +36,17 @@ bool read_number(std::string_view text, DWORD& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+bool read_colour(std::string_view text, DWORD& value) {
+    if (text.size() < 3 || text.size() > 8 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return false;
+    auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+DWORD swap_red_blue(DWORD colour) {
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
 bool read_word(std::string_view text, DWORD& word) {
     if (!text.starts_with('-')) return read_number(text, word);
     DWORD magnitude = 0;

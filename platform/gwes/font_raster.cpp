@@ -4,8 +4,12 @@
 #include <ce/sync.h>
 #include <cehost/device.h>
 
+#include <ce/wstring.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 
 #include <map>
 #include <mutex>
@@ -15,11 +19,24 @@
 namespace gwes {
 namespace {
 
-// Debian's fonts-dejavu-core.
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// The files of each family by style (regular, bold, italic, bold italic): the regular and bold
+// ones come with Debian's fonts-dejavu-core, the slanted ones with fonts-dejavu-extra.
+struct FamilyFiles {
+    const char16_t* face;
+    const char* files[4];
 };
+constexpr FamilyFiles kFamilies[] = {
+    {u"DejaVu Sans",
+     {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
+    {u"DejaVu Serif",
+     {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"}},
+    {u"DejaVu Sans Mono",
+     {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+      "DejaVuSansMono-BoldOblique.ttf"}},
+};
+constexpr size_t kStyles = 4;
+constexpr size_t kFaceFiles = std::size(kFamilies) * kStyles;
 constexpr LONG kSystemFontHeight = -12; // 12-pixel em, the size of the device's system font
 constexpr const char16_t kSystemFontFace[] = u"DejaVu Sans";
 constexpr LONG kNormalWeight = 400; // FW_NORMAL
@@ -39,38 +56,47 @@ class Rasterizer {
   public:
     std::mutex lock;
 
-    // The face of a weight at the em size of FONT; null with the last error set.
-    FT_Face face_for(const LOGFONTW& font, LONG& em) {
+    // The face file of FONT's family and style, unsized; null with the last error set.
+    FT_Face face_file(const LOGFONTW& font) {
         if (!library_ && FT_Init_FreeType(&library_) != 0) {
             library_ = nullptr;
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        int style = font.lfWeight >= kBoldFrom ? 1 : 0;
-        if (!faces_[style]) {
-            if (FT_New_Face(library_, kFontFiles[style], 0, &faces_[style]) != 0) {
-                faces_[style] = nullptr;
-                if (!reported_[style]) {
-                    reported_[style] = true;
-                    cehost::device().log(std::string("gwes: cannot read the font ") + kFontFiles[style] +
-                                         " (install fonts-dejavu-core); text is not drawn");
+        size_t file =
+            family_of(font) * kStyles + (font.lfWeight >= kBoldFrom ? 1 : 0) + (font.lfItalic ? 2 : 0);
+        if (!faces_[file]) {
+            std::string path = std::string(kFontFolder) + kFamilies[file / kStyles].files[file % kStyles];
+            if (FT_New_Face(library_, path.c_str(), 0, &faces_[file]) != 0) {
+                faces_[file] = nullptr;
+                if (!reported_[file]) {
+                    reported_[file] = true;
+                    cehost::device().log(
+                        "gwes: cannot read the font " + path +
+                        " (install fonts-dejavu-core and fonts-dejavu-extra); text is not drawn");
                 }
                 SetLastError(ERROR_FILE_NOT_FOUND);
                 return nullptr;
             }
         }
-        FT_Face face = faces_[style];
+        file_ = file;
+        return faces_[file];
+    }
+
+    // The face of FONT at its em size; null with the last error set.
+    FT_Face face_for(const LOGFONTW& font, LONG& em) {
+        FT_Face face = face_file(font);
+        if (!face) return nullptr;
         em = em_size(face, font.lfHeight);
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)) != 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
-        style_ = style;
         return face;
     }
 
     const Glyph* glyph(FT_Face face, LONG em, char32_t code) {
-        auto key = std::make_tuple(style_, em, code);
+        auto key = std::make_tuple(file_, em, code);
         auto it = glyphs_.find(key);
         if (it != glyphs_.end()) return &it->second;
         Glyph g;
@@ -91,6 +117,13 @@ class Rasterizer {
     }
 
   private:
+    // The family FONT names; an unknown or empty face is Sans.
+    static size_t family_of(const LOGFONTW& font) {
+        for (size_t i = 0; i < std::size(kFamilies); ++i)
+            if (ce_wcsicmp(font.lfFaceName, kFamilies[i].face) == 0) return i;
+        return 0;
+    }
+
     static LONG em_size(FT_Face face, LONG height) {
         if (height == 0) height = kSystemFontHeight;
         if (height < 0) return -height;
@@ -101,10 +134,10 @@ class Rasterizer {
     }
 
     FT_Library library_ = nullptr;
-    FT_Face faces_[2] = {};
-    bool reported_[2] = {};
-    int style_ = 0;
-    std::map<std::tuple<int, LONG, char32_t>, Glyph> glyphs_;
+    FT_Face faces_[kFaceFiles] = {};
+    bool reported_[kFaceFiles] = {};
+    size_t file_ = 0; // the face file face_file() gave last
+    std::map<std::tuple<size_t, LONG, char32_t>, Glyph> glyphs_;
 };
 
 Rasterizer& rasterizer() {
@@ -142,6 +175,37 @@ LOGFONTW system_logfont() {
     for (size_t i = 0; i + 1 < std::size(kSystemFontFace) && i + 1 < LF_FACESIZE; ++i)
         f.lfFaceName[i] = kSystemFontFace[i];
     return f;
+}
+
+std::vector<std::u16string> font_families() {
+    std::vector<std::u16string> faces;
+    for (const FamilyFiles& f : kFamilies)
+        faces.emplace_back(f.face);
+    return faces;
+}
+
+bool font_names(const LOGFONTW& font, std::u16string& full, std::u16string& style) {
+    Rasterizer& r = rasterizer();
+    std::lock_guard g(r.lock);
+    FT_Face face = r.face_file(font);
+    if (!face) return false;
+    style.clear();
+    for (const char* c = face->style_name ? face->style_name : ""; *c; ++c)
+        style += char16_t(static_cast<unsigned char>(*c));
+    full.clear();
+    // The name table's full name in its Windows (UTF-16 big-endian) record.
+    for (FT_UInt i = 0, n = FT_Get_Sfnt_Name_Count(face); i < n && full.empty(); ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FULL_NAME ||
+            name.platform_id != TT_PLATFORM_MICROSOFT || name.encoding_id != TT_MS_ID_UNICODE_CS)
+            continue;
+        for (FT_UInt b = 0; b + 1 < name.string_len; b += 2)
+            full += char16_t(name.string[b] << 8 | name.string[b + 1]);
+    }
+    if (full.empty())
+        for (const char* c = face->family_name ? face->family_name : ""; *c; ++c)
+            full += char16_t(static_cast<unsigned char>(*c));
+    return true;
 }
 
 bool text_metrics(const LOGFONTW& font, TextMetrics& metrics) {

@@ -1,17 +1,25 @@
 // Text as glyph masks: the DejaVu fonts rasterised by FreeType into 1-bit masks (1 = ink), each
-// glyph hinted to whole pixels.
+// glyph hinted to whole pixels. A font's face names the family (an unknown one is Sans); weights
+// from 600 take the bold file and lfItalic the slanted one.
 #pragma once
 
 #include "engine_surface.h"
 
 #include <ce/ddi.h>
 
+#include <string>
 #include <vector>
 
 namespace gwes {
 
 // The font of SYSTEM_FONT and of a new DC.
 LOGFONTW system_logfont();
+
+// The families' faces, in the order the system lists them.
+std::vector<std::u16string> font_families();
+// What the face file of FONT calls itself: its full name ("DejaVu Serif Bold Italic") and style
+// ("Bold Italic"). Fails like text_metrics().
+bool font_names(const LOGFONTW& font, std::u16string& full, std::u16string& style);
 
 struct TextMetrics {
     LONG ascent;  // pixels above the baseline

@@ -33,9 +33,9 @@ constexpr int kDepths[] = {1, 2, 4, 8, 16, 24, 32};
 constexpr int kAngles[] = {0, 90, 180, 270};
 
 constexpr const char* kTopFields[] = {"description", "system", "panel", "monitors", "registry"};
-constexpr const char* kSystemFields[] = {"platform_type", "oem_info",    "version",
-                                         "build",         "language",    "memory_mb",
-                                         "storage_mb",    "input_panel", "absent_functions"};
+constexpr const char* kSystemFields[] = {"platform_type",    "oem_info",    "version",    "build",
+                                         "language",         "memory_mb",   "storage_mb", "input_panel",
+                                         "absent_functions", "raster_fonts"};
 constexpr const char* kPanelFields[] = {"width", "height", "bpp", "rotations"};
 constexpr const char* kMonitorFields[] = {"adapter", "width", "height", "bpp"};
 
@@ -144,6 +144,7 @@ constexpr int kMostMonitorSide = 4096; // pixels a side of an external monitor
 constexpr size_t kMostMonitors = 4;
 constexpr DWORD kMostMemoryMb = 4096;
 constexpr size_t kMostTextChars = 255; // platform type, OEM text
+constexpr int kMostFontHeight = 255;   // pixels of a raster font's cell
 
 int positive(const Section& s, const char* key, int most) {
     int value = s.get<int>(key);
@@ -178,6 +179,20 @@ void read_version(const Section& s, SystemProfile& system) {
     system.minor = minor;
 }
 
+// Each height once, 1 to kMostFontHeight pixels.
+std::vector<int> raster_heights(const Section& s, const char* key) {
+    std::vector<int> heights = s.get<std::vector<int>>(key, {});
+    for (size_t i = 0; i < heights.size(); ++i) {
+        std::string where = s.place(key) + "[" + std::to_string(i) + "]";
+        if (heights[i] <= 0 || heights[i] > kMostFontHeight)
+            invalid(where, "must be 1 to " + std::to_string(kMostFontHeight) + ", not " +
+                               std::to_string(heights[i]));
+        if (std::find(heights.begin(), heights.begin() + long(i), heights[i]) != heights.begin() + long(i))
+            invalid(where, std::to_string(heights[i]) + " is given twice");
+    }
+    return heights;
+}
+
 SystemProfile read_system(const json& value) {
     Section s(value, "system", kSystemFields);
     SystemProfile system;
@@ -197,6 +212,7 @@ SystemProfile read_system(const json& value) {
         invalid(s.place("storage_mb"), "must leave program memory: less than memory_mb");
     system.input_panel = s.get<bool>("input_panel", system.input_panel);
     system.absent_functions = s.get<std::vector<std::string>>("absent_functions", {});
+    system.raster_fonts = raster_heights(s, "raster_fonts");
     return system;
 }
 

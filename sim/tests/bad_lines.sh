@@ -137,6 +137,8 @@ cases=(
     'boot ; config apply disable --scheme Gone|config apply: there is no scheme "Gone"'
     'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
+    'answer colour red|answer colour: a colour 0xRRGGBB or Cancel, not "red"'
+    'answer colour 0x1234567|answer colour: a colour 0xRRGGBB or Cancel, not "0x1234567"'
 )
 
 for row in "${cases[@]}"; do

@@ -5,6 +5,7 @@
 #include <cehost/gwes.h>
 #include <cehost/panel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +177,59 @@ TEST_F(GwesDdiPixels, TextInksOnlyItsCell) {
         }
     }
     EXPECT_GE(longest, 8);
+}
+
+// The pixels of "Hag" in FACE at WEIGHT, upright or slanted, on a 48 x 20 white bitmap.
+struct FaceCase {
+    const char16_t* face;
+    LONG weight;
+    BYTE italic;
+};
+
+std::vector<uint32_t> drawn_in(HDC dc, void* bits, const FaceCase& c) {
+    LOGFONTW f{};
+    f.lfHeight = -12;
+    f.lfWeight = c.weight;
+    f.lfItalic = c.italic;
+    for (size_t i = 0; c.face[i] && i + 1 < LF_FACESIZE; ++i)
+        f.lfFaceName[i] = c.face[i];
+    HFONT font = CreateFontIndirectW(&f);
+    HGDIOBJ old = SelectObject(dc, font);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    PatBlt(dc, 0, 0, 48, 20, PATCOPY);
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, 2, 1, 0, nullptr, u"Hag", 3, nullptr);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return pixels32(bits, 48 * 20);
+}
+
+TEST_F(GwesDdiPixels, TheFaceNamesTheFamilyAndWeightAndItalicPickItsFile) {
+    void* bits;
+    HDC dc = dib(48, 20, 32, &bits);
+    const FaceCase sans{u"DejaVu Sans", FW_NORMAL, 0};
+    const std::vector<uint32_t> plain = drawn_in(dc, bits, sans);
+    ASSERT_NE(std::count(plain.begin(), plain.end(), 0u), 0) << "no ink at all";
+    struct {
+        FaceCase font;
+        bool same_as_sans;
+    } const cases[] = {
+        {{u"DejaVu Serif", FW_NORMAL, 1}, false},
+        {{u"DejaVu Serif", FW_NORMAL, 0}, false},
+        {{u"dejavu sans mono", FW_NORMAL, 0}, false},
+        {{u"DejaVu Sans", FW_NORMAL, 1}, false},
+        {{u"DejaVu Sans", FW_SEMIBOLD, 0}, false},
+        {{u"Tahoma", FW_NORMAL, 0}, true}, // an unknown face is Sans
+        {{u"", FW_NORMAL, 0}, true},
+        {{u"DejaVu Sans", FW_SEMIBOLD - 1, 0}, true}, // below 600 is the regular file
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drawn_in(dc, bits, c.font) == plain, c.same_as_sans)
+            << testing::PrintToString(std::u16string(c.font.face)) << " " << c.font.weight << " "
+            << int(c.font.italic);
+    // From 600 on, the one bold file: 600 and 700 draw alike.
+    EXPECT_EQ(drawn_in(dc, bits, {u"DejaVu Serif", FW_SEMIBOLD, 1}),
+              drawn_in(dc, bits, {u"DejaVu Serif", FW_BOLD, 1}));
 }
 
 // A 16-bit picture with magenta as its colour key, laid over white: the key pixels keep the white.

@@ -350,8 +350,30 @@ typedef TEXTMETRICW* LPTEXTMETRICW;
 static_assert(sizeof(TEXTMETRICW) == 60);
 CEAPI BOOL GetTextMetricsW(HDC dc, LPTEXTMETRICW metrics);
 
+// Font families. Each font enumerated comes as an ENUMLOGFONTW (its LOGFONTW first) with its
+// metrics and type.
+#define RASTER_FONTTYPE 0x0001u
+#define DEVICE_FONTTYPE 0x0002u
+#define TRUETYPE_FONTTYPE 0x0004u
+#define LF_FULLFACESIZE 64
+struct ENUMLOGFONTW {
+    LOGFONTW elfLogFont;
+    WCHAR elfFullName[LF_FULLFACESIZE];
+    WCHAR elfStyle[LF_FACESIZE];
+};
+static_assert(sizeof(ENUMLOGFONTW) == 284);
+typedef int(CALLBACK* FONTENUMPROCW)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD type,
+                                     LPARAM param);
+// Without FAMILY: one font of each family the screen has. With it (the case does not matter):
+// each font of that family, its styles for a TrueType family and its heights for a raster one.
+// PROC returning 0 stops the enumeration. The result is PROC's last value, 1 when nothing was
+// enumerated, 0 with the last error set when DC is not a device context.
+CEAPI int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param);
+
 #define GetObject GetObjectW
 #define CreateFontIndirect CreateFontIndirectW
+#define EnumFontFamilies EnumFontFamiliesW
+typedef ENUMLOGFONTW ENUMLOGFONT;
 #define ExtTextOut ExtTextOutW
 #define DrawText DrawTextW
 #define GetTextExtentPoint32 GetTextExtentPoint32W

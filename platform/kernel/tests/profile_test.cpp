@@ -18,14 +18,15 @@ struct ProfileFacts {
     std::vector<int> rotations;
     bool input_panel;
     bool has_change_display_settings;
+    std::vector<int> raster_fonts;
 };
 
 const ProfileFacts kShippedProfiles[] = {
-    {"ppc-420-qvga", "PocketPC", 4, 20, 240, 320, 16, {0}, true, false},
-    {"ppc-420-pal8", "PocketPC", 4, 20, 240, 320, 8, {0}, true, false},
-    {"ppc-421-qvga", "PocketPC", 4, 21, 240, 320, 16, {0, 90, 180, 270}, true, true},
-    {"ppc-51-vga", "PocketPC", 5, 1, 480, 640, 16, {0, 90, 180, 270}, true, true},
-    {"hpc-30-wide", "HPC", 3, 0, 640, 240, 16, {0}, false, false},
+    {"ppc-420-qvga", "PocketPC", 4, 20, 240, 320, 16, {0}, true, false, {}},
+    {"ppc-420-pal8", "PocketPC", 4, 20, 240, 320, 8, {0}, true, false, {}},
+    {"ppc-421-qvga", "PocketPC", 4, 21, 240, 320, 16, {0, 90, 180, 270}, true, true, {}},
+    {"ppc-51-vga", "PocketPC", 5, 1, 480, 640, 16, {0, 90, 180, 270}, true, true, {}},
+    {"hpc-30-wide", "HPC", 3, 0, 640, 240, 16, {0}, false, false, {10, 12, 14, 18}},
 };
 
 void PrintTo(const ProfileFacts& facts, std::ostream* out) {
@@ -50,6 +51,7 @@ TEST_P(ShippedProfile, ReadsWithItsFacts) {
     EXPECT_EQ(p->panel.bpp, want.bpp);
     EXPECT_EQ(p->panel.rotations, want.rotations);
     EXPECT_EQ(p->system.input_panel, want.input_panel);
+    EXPECT_EQ(p->system.raster_fonts, want.raster_fonts);
     EXPECT_EQ(p->lacks("SipShowIM"), !want.input_panel);
     EXPECT_EQ(p->lacks("ChangeDisplaySettingsEx"), !want.has_change_display_settings);
     EXPECT_FALSE(p->lacks("CreateFileW"));
@@ -223,6 +225,12 @@ TEST_F(ProfileFiles, BadProfilesAreRefusedNamingFileAndProblem) {
          profile_text(kSystem, kPanel,
                       R"(, "monitors": [{"adapter": "A.DLL", "width": 640, "height": 480, "bpp": 3}])"),
          "monitors[0].bpp: 3 is not one of"},
+        {"raster_font_zero",
+         profile_text(R"({"platform_type": "HPC", "version": "3.0", "raster_fonts": [10, 0]})", kPanel),
+         "system.raster_fonts[1]: must be 1 to 255, not 0"},
+        {"raster_font_twice",
+         profile_text(R"({"platform_type": "HPC", "version": "3.0", "raster_fonts": [12, 10, 12]})", kPanel),
+         "system.raster_fonts[2]: 12 is given twice"},
     };
     for (const BadProfile& c : cases) {
         std::string path = write(std::string(c.label) + ".json", c.text);

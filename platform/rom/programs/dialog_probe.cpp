@@ -15,6 +15,8 @@
 // - at the end also "Tab111" (the selected tab) and "Track112" (the position).
 // On a Pocket PC the dialog gives up its caption, so that the task bar shows its title and "ok".
 // Exit code 0, or the Win32 error of what failed.
+#include "probe_owner.h"
+
 #include <ce/commctrl.h>
 #include <ce/controls.h>
 #include <ce/errors.h>
@@ -229,14 +231,7 @@ DWORD run(HINSTANCE instance) {
     DWORD disposition = 0;
     LONG opened = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, 0, nullptr, &g_key, &disposition);
     if (opened != ERROR_SUCCESS) return DWORD(opened);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClass;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    if (!RegisterClassW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return GetLastError();
-    g_owner =
-        CreateWindowExW(0, kClass, u"Owner", WS_VISIBLE, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    g_owner = rom::create_probe_owner(instance, kClass, u"Owner");
     if (!g_owner) return GetLastError();
     INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(kDialogId), g_owner, probe_proc, 0);
     DWORD error = result == -1 ? GetLastError() : ERROR_SUCCESS;

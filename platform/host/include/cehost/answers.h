@@ -4,6 +4,7 @@
 
 #include <ce/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,5 +92,18 @@ struct OpenMenuLevel {
     int selected = -1;  // the highlighted item, -1 for none
 };
 CEHOST_API std::vector<OpenMenuLevel> open_menu();
+
+// What a person does in the next colour dialog (ChooseColor) that has no answer yet: OK with a
+// colour (COLORREF), or Cancel. Taken in the order given; with nothing queued the dialog stays
+// open for the stylus.
+struct ColourAnswer {
+    bool cancel = false;
+    COLORREF colour = 0;
+};
+CEHOST_API void push_colour_answer(ColourAnswer answer);
+CEHOST_API size_t pending_colour_answers();
+CEHOST_API void clear_colour_answers();
+// The device's side: the colour dialog takes the oldest answer as it opens.
+CEHOST_API std::optional<ColourAnswer> take_colour_answer();
 
 } // namespace cehost

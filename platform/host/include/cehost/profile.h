@@ -37,6 +37,9 @@ struct SystemProfile {
     DWORD program_mb() const { return memory_mb - storage_mb; }
     bool input_panel = true;                   // the system has "SipShowIM" and its kin
     std::vector<std::string> absent_functions; // platform exports this system lacks
+    // The cell heights in pixels of the raster fonts the system reports in place of TrueType
+    // families; none: its fonts are TrueType.
+    std::vector<int> raster_fonts;
 };
 
 struct CEHOST_API Profile {

@@ -57,6 +57,7 @@ void TestImage::forget_earlier_devices() {
     cehost::clear_message_boxes();
     cehost::clear_menu_answers();
     cehost::clear_menus_shown();
+    cehost::clear_colour_answers();
 }
 
 TestImage::~TestImage() {

@@ -1,6 +1,7 @@
 // A throw-away device image for kernel tests: a temporary folder holding the build's
 // \Windows and the test modules, the image root pointed at it, a profile, a manual clock at 0,
-// an empty registry, no fault set and no reset request, message box or menu answer left over.
+// an empty registry, no fault set and no reset request, message box, menu or colour answer left
+// over.
 #pragma once
 
 #include <string>
