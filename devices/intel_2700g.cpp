@@ -164,7 +164,8 @@ void forget_second_driver() {
 // The second driver start and its PDEV's descriptor; TRUE once they are there.
 BOOL start_second_driver(ULONG engine_version) {
     if (gSecond.Module) return TRUE;
-    gSecond.Module = LoadLibraryW(kPanelDriver);
+    // As a driver: it belongs to the system, not to the process whose thread connects the output.
+    gSecond.Module = LoadDriver(kPanelDriver);
     auto* enable = gSecond.Module ? reinterpret_cast<BOOL (*)(ULONG, ULONG, DRVENABLEDATA*, PENGCALLBACKS)>(
                                         GetProcAddressW(gSecond.Module, u"DrvEnableDriver"))
                                   : nullptr;
