@@ -173,7 +173,8 @@ BOOL start_second_driver(ULONG engine_version) {
     bool started = enable && enable(engine_version, system_sizes().table, &gSecond.Table.Table, &callbacks);
     if (started) gSecond.Pdev = enable_first_mode(gSecond.Table.Table);
     auto escape = gSecond.Table.Table.DrvEscape;
-    DWORD descriptor = 0, size = 0;
+    UINT_PTR descriptor = 0; // a DWORD on the device
+    DWORD size = 0;
     if (!gSecond.Pdev || !escape ||
         !escape(gSecond.Pdev, nullptr, DRVESC_CHIP_DESCRIPTOR, 0, nullptr, sizeof descriptor, &descriptor) ||
         !escape(gSecond.Pdev, nullptr, DRVESC_CHIP_DESCRIPTOR_SIZE, 0, nullptr, sizeof size, &size) ||
@@ -181,7 +182,7 @@ BOOL start_second_driver(ULONG engine_version) {
         forget_second_driver();
         return FALSE;
     }
-    gSecond.Descriptor = reinterpret_cast<SURFOBJ*>(UINT_PTR(descriptor));
+    gSecond.Descriptor = reinterpret_cast<SURFOBJ*>(descriptor);
     gSecond.DescriptorSize = size;
     return TRUE;
 }

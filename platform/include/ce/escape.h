@@ -15,7 +15,8 @@
 
 // The second output of a graphics chip with a VGA connector (the 2700G), on its panel driver:
 // - the address of a PDEV's surface descriptor (a SURFOBJ-shaped record a SURFOBJ's hsurf may name,
-//   which the driver then draws through), and that record's size, each as a 4-byte output;
+//   which the driver then draws through), and that record's size, each as a DWORD output (the
+//   address as wide as an address is);
 #define DRVESC_CHIP_DESCRIPTOR 6144
 #define DRVESC_CHIP_DESCRIPTOR_SIZE 6145
 // - the output's mode from a 13-word record (word 3 1: on at the reserved size, scanning out from

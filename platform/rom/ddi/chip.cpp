@@ -26,7 +26,7 @@ ULONG refuse(DWORD error) {
     return 0;
 }
 
-ULONG write_word(ULONG out_size, PVOID out, ULONG word) {
+template <class Word> ULONG write_word(ULONG out_size, PVOID out, Word word) {
     if (!out || out_size < sizeof word) return refuse(ERROR_INVALID_PARAMETER);
     std::memcpy(out, &word, sizeof word);
     return 1;
@@ -34,7 +34,8 @@ ULONG write_word(ULONG out_size, PVOID out, ULONG word) {
 
 ULONG descriptor(Pdev* pdev, ULONG out_size, PVOID out) {
     if (!pdev) return refuse(ERROR_INVALID_PARAMETER);
-    return write_word(out_size, out, ULONG(reinterpret_cast<uintptr_t>(&pdev->descriptor)));
+    // A DWORD on the device; an address is never cut short.
+    return write_word(out_size, out, reinterpret_cast<uintptr_t>(&pdev->descriptor));
 }
 
 ULONG descriptor_size(ULONG out_size, PVOID out) {

@@ -103,21 +103,23 @@ TEST_F(Chip, TheOutputLightsTheMonitorFromTheBitmapInItsMemory) {
 
 TEST_F(Chip, EachPdevHasItsDescriptorAndASurfaceNamingOneIsDrawnThroughIt) {
     ASSERT_TRUE(start("ppc-421-x50v"));
-    DWORD size = 0, panel_descriptor = 0, second_descriptor = 0;
+    DWORD size = 0;
+    UINT_PTR panel_descriptor = 0, second_descriptor = 0;
     ASSERT_EQ(escape(DRVESC_CHIP_DESCRIPTOR_SIZE, 0, nullptr, sizeof size, &size), 1u);
     EXPECT_EQ(size, sizeof(SURFOBJ));
-    ASSERT_EQ(escape(DRVESC_CHIP_DESCRIPTOR, 0, nullptr, 4, &panel_descriptor), 1u);
+    ASSERT_EQ(escape(DRVESC_CHIP_DESCRIPTOR, 0, nullptr, sizeof panel_descriptor, &panel_descriptor), 1u);
     DHPDEV second =
         table_.DrvEnablePDEV(reinterpret_cast<DEVMODEW*>(modes_.data()), nullptr, 0, nullptr, sizeof(gdi_),
                              gdi_, sizeof(devinfo_), &devinfo_, nullptr, nullptr, nullptr);
     ASSERT_TRUE(second);
-    ASSERT_EQ(table_.DrvEscape(second, nullptr, DRVESC_CHIP_DESCRIPTOR, 0, nullptr, 4, &second_descriptor),
+    ASSERT_EQ(table_.DrvEscape(second, nullptr, DRVESC_CHIP_DESCRIPTOR, 0, nullptr, sizeof second_descriptor,
+                               &second_descriptor),
               1u);
     EXPECT_NE(second_descriptor, panel_descriptor);
 
     // The panel's surface with its width cleared and the second descriptor holding its description
     // still draws on the glass.
-    auto* descriptor = reinterpret_cast<SURFOBJ*>(UINT_PTR(second_descriptor));
+    auto* descriptor = reinterpret_cast<SURFOBJ*>(second_descriptor);
     SURFOBJ own = *surface_;
     std::memcpy(descriptor, surface_, size);
     surface_->hsurf = descriptor;
@@ -132,6 +134,25 @@ TEST_F(Chip, EachPdevHasItsDescriptorAndASurfaceNamingOneIsDrawnThroughIt) {
                                   nullptr, nullptr, 0, 0, 0));
     *surface_ = own;
     table_.DrvDisablePDEV(second);
+}
+
+// The output's second start of the driver finds the panel turned and leaves it so, whatever the
+// registry says by then.
+TEST_F(Chip, ASecondEnableLeavesThePanelTurned) {
+    ASSERT_TRUE(
+        enable_all("ppc-51-x51v", "[HKEY_LOCAL_MACHINE\\System\\GDI\\Rotation]\n\"Angle\"=dword:0000005a\n"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\GDI\\Rotation", 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    DWORD angle = 0;
+    RegSetValueExW(key, u"Angle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&angle), sizeof angle);
+    RegCloseKey(key);
+    DRVENABLEDATA second{};
+    auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(module_, "DrvEnableDriver"));
+    ASSERT_TRUE(enable && enable(DDI_ENGINE_VERSION_5, sizeof second, &second, &callbacks_));
+    DWORD word = 0;
+    ASSERT_EQ(escape(DRVESC_GETSCREENROTATION, 0, nullptr, sizeof word, &word), 0u);
+    EXPECT_EQ(word & 0xFF, DWORD(DMDO_90));
 }
 
 TEST_F(Chip, OnlyAPanelWithTheChipAnswers) {
