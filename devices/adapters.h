@@ -92,12 +92,44 @@ class CLXIcuitiM920 final : public CLXExternalAdapter {
 
 // The VGA output of the Intel 2700G graphics chip, driven through the handheld's own display
 // driver; its driver file tells whether the chip's driver is installed.
+// It has no library of its own: the external instance borrows the registered (panel) driver's
+// table and PDEV, and drives the chip's second output through that driver's escapes.
 class CLXIntel2700G : public CLXExternalAdapter {
   public:
     explicit CLXIntel2700G(HINSTANCE instance);
 
+    BOOL DeviceDisplayInit(LPCWSTR instance, DWORD monitors) override;
+    BOOL DeviceEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA* table,
+                            PENGCALLBACKS callbacks) override;
+    ULONG DeviceGetModes(HANDLE driver, ULONG size, DEVMODEW* modes) override;
+    DHPDEV DeviceEnablePDEV(DEVMODEW* mode, LPWSTR log_address, ULONG patterns, HSURF* pattern_surfaces,
+                            ULONG caps_size, ULONG* gdi_info, ULONG dev_info_size, DEVINFO* dev_info,
+                            HDEV device, LPWSTR device_name, HANDLE driver) override;
+    void DeviceDisablePDEV() override;
+    SURFOBJ* DeviceEnableSurface() override;
+    void DeviceDisableSurface() override;
+    BOOL DeviceAnyBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                      POINTL* halftone_origin, RECTL* target_rect, RECTL* source_rect, POINTL* mask_point,
+                      BRUSHOBJ* brush, POINTL* brush_origin, ROP4 rop4, ULONG mode, ULONG blt_flags) override;
+    // Nothing to load or free: the panel's driver is loaded already.
+    BOOL LoadDeviceDriver() override;
+    void UnloadDeviceDriver() override;
+
   protected:
     CLXIntel2700G(HINSTANCE instance, const LXAdapterFacts& facts);
+
+  private:
+    // Switches the output on (1) or off (0) through escape 101005 unless it is so already; FALSE
+    // when it stays off.
+    BOOL SetOutputState(DWORD state);
+    // The panel's surface drawn through the chip's second descriptor, and back.
+    void RedirectPanelSurface();
+    void RestorePanelSurface();
+
+    DWORD OutputState = 0;
+    SURFOBJ* OutputBitmap = nullptr;
+    HSURF SavedDescriptor = nullptr; // the panel surface's own hsurf while it is redirected
+    UINT_PTR SavedWord = 0;          // and the word cleared beside it
 };
 
 // The two Axims: the chip's driver and the maker's OEM text.

@@ -5,6 +5,7 @@
 #include "engine/exports.h"
 
 #include <cehost/heap.h>
+#include <cehost/monitor.h>
 #include <cehost/profile.h>
 #include <ce/heap.h>
 #include <ce/kernel.h>
@@ -28,10 +29,13 @@ struct DeviceSetup {
     std::vector<const char*> files;
 };
 
-// A device image from SETUP: the profile, its OEM text replaced, the driver files in "\Windows".
+// A device image from SETUP: the profile, its OEM text replaced, the driver files in "\Windows"
+// with those its hardware brings.
 class Device {
   public:
     explicit Device(const DeviceSetup& setup) : image_(setup.profile) {
+        std::string reason;
+        EXPECT_TRUE(cehost::start_monitors(reason)) << reason;
         if (setup.oem) {
             cehost::Profile profile = cehost::current_profile();
             profile.system.oem_info = setup.oem;
@@ -40,6 +44,10 @@ class Device {
         for (const char* file : setup.files)
             std::ofstream(image_.host(std::string("Windows/") + file)) << "vendor driver";
     }
+
+    ~Device() { cehost::stop_monitors(); }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
   private:
     cetest::TestImage image_;
@@ -96,6 +104,9 @@ TEST(Catalogue, PresentDevicesInCatalogueOrder) {
         {{"ppc-421-qvga", "Dell Axim X51v", {"DDI_PowerVR.DLL"}},
          {kInternal, {6050, u"Dell Axim X51v VGA Out"}}},
         {{"ppc-51-vga", "dell axim x51v", {"ddi_2700g.DLL"}}, {kInternal}}, // case counts
+        // The shipped Axims: the chip's driver comes with their panel.
+        {{"ppc-51-x51v", nullptr, {}}, {kInternal, {6050, u"Dell Axim X51v VGA Out"}}},
+        {{"ppc-421-x50v", nullptr, {}}, {kInternal, {6000, u"Dell Axim X50v VGA Out"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.setup.profile) + " " + (c.setup.oem ? c.setup.oem : "-") + " " +

@@ -116,6 +116,9 @@ bool start_monitors(std::string& reason) {
         m.memory.assign(size_t(bytes), 0);
         made.push_back(std::move(m));
     }
+    // The panel's chip brings its own driver, with or without a monitor on its output.
+    std::string chip = profile.chip_driver();
+    if (!chip.empty() && !lay_driver(chip, reason)) return false;
     MonitorState& s = state();
     std::lock_guard guard(s.lock);
     s.monitors = std::move(made);
@@ -147,6 +150,19 @@ int monitor_of_adapter(const std::u16string& adapter) {
     for (size_t i = 0; i < s.monitors.size(); ++i)
         if (same_name(s.monitors[i].profile.adapter, adapter)) return int(i);
     return -1;
+}
+
+int chip_monitor() {
+    std::string chip = current_profile().chip_driver();
+    return chip.empty() ? -1 : monitor_of_adapter(std::u16string(chip.begin(), chip.end()));
+}
+
+BYTE* monitor_memory(int index, size_t& bytes) {
+    MonitorState& s = state();
+    std::lock_guard guard(s.lock);
+    Monitor* m = find(s, index);
+    bytes = m ? m->memory.size() : 0;
+    return m ? m->memory.data() : nullptr;
 }
 
 MonitorScreen monitor_limits(int index) {

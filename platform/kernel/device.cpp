@@ -67,7 +67,7 @@ std::string describe(const Profile& p) {
     return s.platform_type + " " + std::to_string(s.major) + "." + std::to_string(s.minor) + " build " +
            std::to_string(s.build) + ", language " + language + ", panel " + std::to_string(p.panel.width) +
            " x " + std::to_string(p.panel.height) + " x " + std::to_string(p.panel.bpp) + " (rotations " +
-           rotations + "), " + external + monitors;
+           rotations + (p.panel.chip.empty() ? "" : ", chip " + p.panel.chip) + "), " + external + monitors;
 }
 
 bool wait_for_threads_to_end() {

@@ -36,7 +36,9 @@ constexpr const char* kTopFields[] = {"description", "system", "panel", "monitor
 constexpr const char* kSystemFields[] = {"platform_type",    "oem_info",    "version",    "build",
                                          "language",         "memory_mb",   "storage_mb", "input_panel",
                                          "absent_functions", "raster_fonts"};
-constexpr const char* kPanelFields[] = {"width", "height", "bpp", "rotations"};
+constexpr const char* kPanelFields[] = {"width", "height", "bpp", "rotations", "chip"};
+// Graphics chips a panel may have besides its plain frame memory.
+constexpr std::string_view kChips[] = {"2700G"};
 constexpr const char* kMonitorFields[] = {"adapter", "width", "height", "bpp"};
 
 // Thrown while reading; becomes "FILE: where: problem".
@@ -234,6 +236,10 @@ PanelProfile read_panel(const json& value) {
     }
     if (std::find(panel.rotations.begin(), panel.rotations.end(), 0) == panel.rotations.end())
         invalid(where, "must include 0, the panel's own orientation");
+    panel.chip = s.get<std::string>("chip", "");
+    if (!panel.chip.empty() &&
+        std::find(std::begin(kChips), std::end(kChips), panel.chip) == std::end(kChips))
+        invalid(s.place("chip"), "\"" + panel.chip + "\" is not a chip this hardware knows (2700G)");
     return panel;
 }
 
@@ -308,6 +314,12 @@ Profile& current() {
 }
 
 } // namespace
+
+std::string Profile::chip_driver() const {
+    if (panel.chip.empty()) return {};
+    // The chip's driver took a new name with system 5.0.
+    return system.major >= 5 ? "ddi_2700g.DLL" : "DDI_PowerVR.DLL";
+}
 
 bool Profile::lacks(const std::string& function) const {
     if (std::find(system.absent_functions.begin(), system.absent_functions.end(), function) !=

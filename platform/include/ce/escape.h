@@ -13,6 +13,22 @@
 // Writes a 4-byte word: the current rotation code in the low byte, the codes it can take above it.
 #define DRVESC_GETSCREENROTATION 6302
 
+// The second output of a graphics chip with a VGA connector (the 2700G), on its panel driver:
+// - the address of a PDEV's surface descriptor (a SURFOBJ-shaped record a SURFOBJ's hsurf may name,
+//   which the driver then draws through), and that record's size, each as a DWORD output (the
+//   address as wide as an address is);
+#define DRVESC_CHIP_DESCRIPTOR 6144
+#define DRVESC_CHIP_DESCRIPTOR_SIZE 6145
+// - the output's mode from a 13-word record (word 3 1: on at the reserved size, scanning out from
+//   the device bitmap of that size; 0: dark), 1 on success;
+#define DRVESC_CHIP_OUTPUT_MODE 101000
+// - reserving the output's surface of the 4-byte input Width | Height << 16, 1 when the monitor
+//   takes it; the next device bitmap of that size lies in the output's memory;
+#define DRVESC_CHIP_OUTPUT_SURFACE 101001
+// - switching the output through a 12-byte record {on, off, state}, read and written back with the
+//   state in word 2 (1 on, 0 off or no monitor), 1 on success.
+#define DRVESC_CHIP_OUTPUT_POWER 101005
+
 // Fills the game API's 132-byte record of the frame memory.
 #define GETGXINFO 0x00020000
 

@@ -151,6 +151,30 @@ TEST_F(ProfileFiles, RegistryLinesAreJoinedAndMonitorsRead) {
     EXPECT_EQ(p->monitors[0].bpp, 16);
 }
 
+// The panel's chip names its driver by the system's version; a panel without one has none.
+TEST_F(ProfileFiles, ChipDriverFollowsTheSystemVersion) {
+    struct Case {
+        const char* version;
+        const char* chip; // null: no "chip" field
+        const char* driver;
+    };
+    const Case cases[] = {
+        {"5.1", "2700G", "ddi_2700g.DLL"},
+        {"5.0", "2700G", "ddi_2700g.DLL"},
+        {"4.21", "2700G", "DDI_PowerVR.DLL"},
+        {"5.1", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        std::string system = std::string(R"({"platform_type": "PocketPC", "version": ")") + c.version + "\"}";
+        std::string panel =
+            c.chip ? std::string(R"({"width": 480, "height": 640, "chip": ")") + c.chip + "\"}" : kPanel;
+        std::string error;
+        auto p = cehost::read_profile(write("chip.json", profile_text(system, panel)), error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_EQ(p->chip_driver(), c.driver) << c.version << " " << (c.chip ? c.chip : "none");
+    }
+}
+
 struct BadProfile {
     const char* label;
     std::string text;
@@ -185,6 +209,8 @@ TEST_F(ProfileFiles, BadProfilesAreRefusedNamingFileAndProblem) {
         {"bad_rotation",
          profile_text(kSystem, R"({"width": 240, "height": 320, "bpp": 16, "rotations": [0, 45]})"),
          "panel.rotations[1]: 45 is not one of 0, 90, 180, 270"},
+        {"unknown_chip", profile_text(kSystem, R"({"width": 240, "height": 320, "chip": "9999"})"),
+         "panel.chip: \"9999\" is not a chip this hardware knows (2700G)"},
         {"rotations_without_0",
          profile_text(kSystem, R"({"width": 240, "height": 320, "bpp": 16, "rotations": [90]})"),
          "panel.rotations: must include 0"},

@@ -2,7 +2,38 @@
 
 #include <cehost/hardware.h>
 
+#include <atomic>
+
 namespace ddi {
+namespace {
+
+// A few PDEVs live at once: the panel's, the chip output's second one, a fresh one while the
+// panel turns.
+constexpr size_t kDescriptorSlots = 8;
+std::atomic<const SURFOBJ*> gDescriptors[kDescriptorSlots];
+
+} // namespace
+
+void add_descriptor(const SURFOBJ* descriptor) {
+    for (auto& slot : gDescriptors) {
+        const SURFOBJ* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, descriptor)) return;
+    }
+}
+
+void remove_descriptor(const SURFOBJ* descriptor) {
+    for (auto& slot : gDescriptors) {
+        const SURFOBJ* held = descriptor;
+        slot.compare_exchange_strong(held, nullptr);
+    }
+}
+
+const SURFOBJ* described(const SURFOBJ* surface) {
+    if (!surface || !surface->hsurf || surface->hsurf == surface) return surface;
+    for (const auto& slot : gDescriptors)
+        if (slot.load() == surface->hsurf) return static_cast<const SURFOBJ*>(surface->hsurf);
+    return surface;
+}
 
 Driver& driver() {
     static Driver d;

@@ -31,6 +31,16 @@ struct Pdev {
     HDEV hdev;
     ULONG masks[3]; // red, green, blue of direct-colour depths
     DeviceSurface* primary;
+    // A record describing a surface in place of the surface's own fields: a SURFOBJ whose hsurf
+    // names it is drawn as it describes (the chip's second PDEV lends it to the panel's surface).
+    SURFOBJ descriptor;
+};
+
+// The VGA output of the panel's graphics chip.
+struct ChipOutput {
+    bool on = false;
+    SIZEL reserved{};                // 0 x 0: none
+    DeviceSurface* bitmap = nullptr; // the device bitmap in the output's memory
 };
 
 struct Driver {
@@ -40,6 +50,7 @@ struct Driver {
     int rotation = 0; // degrees the picture is turned by
     ULONG power = kPowerOn;
     std::vector<DeviceSurface*> primaries;
+    ChipOutput chip;
 };
 
 Driver& driver();
@@ -53,6 +64,15 @@ class Locked {
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 };
+
+// Fills S as a device bitmap of PDEV: SIZE in FORMAT over PIXELS, rows of STRIDE bytes, top-down.
+void describe_bitmap(DeviceSurface& s, Pdev* pdev, SIZEL size, ULONG format, BYTE* pixels, LONG stride);
+
+// The PDEVs' descriptors that a SURFOBJ's hsurf may name; drawing checks without the driver lock.
+void add_descriptor(const SURFOBJ* descriptor);
+void remove_descriptor(const SURFOBJ* descriptor);
+// The record that describes SURFACE: the descriptor its hsurf names, or itself.
+const SURFOBJ* described(const SURFOBJ* surface);
 
 // Width and height of the panel's picture at the driver's rotation.
 SIZEL rotated_panel_size();

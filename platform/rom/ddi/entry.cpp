@@ -67,6 +67,7 @@ CEAPI BOOL DllMain(HANDLE, DWORD reason, LPVOID) {
         InitializeCriticalSection(&driver().lock);
         // Surfaces of an earlier load went with the engine that held them.
         driver().primaries.clear();
+        driver().chip = {};
     } else if (reason == DLL_PROCESS_DETACH) {
         DeleteCriticalSection(&driver().lock);
     }
@@ -95,7 +96,8 @@ CEAPI BOOL DrvEnableDriver(ULONG engine_version, ULONG table_size, DRVENABLEDATA
     d.traits = traits;
     d.engine = *callbacks;
     int angle = stored_angle();
-    d.rotation = d.traits.supports(angle) ? angle : 0;
+    // A second enable while the panel runs (the chip's output) leaves the panel as it is.
+    if (d.primaries.empty()) d.rotation = d.traits.supports(angle) ? angle : 0;
     DRVENABLEDATA full = full_table(d.traits);
     std::memcpy(table, &full, std::min(table_size, row->table_size));
     return TRUE;

@@ -1,4 +1,5 @@
 // Escapes: the support query, rotation, GX information and both power interfaces.
+#include "chip.h"
 #include "driver.h"
 #include "entries.h"
 #include "rotation.h"
@@ -214,8 +215,11 @@ ULONG query_support(const Call& c) {
 
 } // namespace
 
-ULONG DrvEscape(DHPDEV, SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
+ULONG DrvEscape(DHPDEV pdev, SURFOBJ*, ULONG escape, ULONG in_size, PVOID in, ULONG out_size, PVOID out) {
     Locked lock;
+    if (has_chip())
+        if (auto answer = chip_escape(static_cast<Pdev*>(pdev), escape, in_size, in, out_size, out))
+            return *answer;
     const EscapeRow* row = find_escape(escape);
     if (!row) {
         SetLastError(ERROR_NOT_SUPPORTED);

@@ -1,4 +1,5 @@
 // The PDEV, the primary surface over the panel and device bitmaps.
+#include "chip.h"
 #include "color.h"
 #include "driver.h"
 #include "entries.h"
@@ -173,6 +174,8 @@ DHPDEV DrvEnablePDEV(DEVMODEW* mode, LPWSTR, ULONG, HSURF*, ULONG caps_size, ULO
     p->format = format_of_bpp(g.bpp);
     p->hdev = device;
     std::copy(std::begin(dac_of(g.bpp).masks), std::end(dac_of(g.bpp).masks), p->masks);
+    p->descriptor.hsurf = &p->descriptor;
+    add_descriptor(&p->descriptor);
     // A mode of another rotation turns the panel when the surface is enabled.
     if (chosen->dmSize >= DEVMODEW_SIZE_4) d.rotation = angle_of_code(chosen->dmDisplayOrientation);
     SIZEL size{LONG(chosen->dmPelsWidth), LONG(chosen->dmPelsHeight)};
@@ -189,6 +192,7 @@ void DrvDisablePDEV(DHPDEV dhpdev) {
     auto* p = static_cast<Pdev*>(dhpdev);
     if (!p) return;
     if (p->primary) DrvDisableSurface(p);
+    remove_descriptor(&p->descriptor);
     LocalFree(p);
 }
 
@@ -225,6 +229,22 @@ void DrvDisableSurface(DHPDEV dhpdev) {
     p->primary = nullptr;
 }
 
+void describe_bitmap(DeviceSurface& s, Pdev* p, SIZEL size, ULONG format, BYTE* pixels, LONG stride) {
+    s.pdev = p;
+    s.so.dhsurf = &s;
+    s.so.hsurf = &s.so;
+    s.so.dhpdev = p;
+    s.so.hdev = p->hdev;
+    s.so.sizlBitmap = size;
+    s.so.cjBits = ULONG(stride) * ULONG(size.cy);
+    s.so.pvBits = pixels;
+    s.so.pvScan0 = pixels;
+    s.so.lDelta = stride;
+    s.so.iBitmapFormat = format;
+    s.so.iType = STYPE_DEVBITMAP;
+    s.so.fjBitmap = BMF_TOPDOWN;
+}
+
 HBITMAP DrvCreateDeviceBitmap(DHPDEV dhpdev, SIZEL size, ULONG format) {
     auto* p = static_cast<Pdev*>(dhpdev);
     if (format == 0 && p) format = p->format;
@@ -233,6 +253,7 @@ HBITMAP DrvCreateDeviceBitmap(DHPDEV dhpdev, SIZEL size, ULONG format) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (DeviceSurface* output = chip_bitmap(p, size, format)) return reinterpret_cast<HBITMAP>(&output->so);
     LONG stride = cehw::row_bytes(size.cx, bpp);
     uint64_t bytes = uint64_t(stride) * uint64_t(size.cy);
     if (bytes > 0x7FFFFFFFu - sizeof(DeviceSurface)) {
@@ -242,26 +263,13 @@ HBITMAP DrvCreateDeviceBitmap(DHPDEV dhpdev, SIZEL size, ULONG format) {
     // The pixels follow the record in one block.
     auto* s = static_cast<DeviceSurface*>(LocalAlloc(LPTR, UINT(sizeof(DeviceSurface) + bytes)));
     if (!s) return nullptr;
-    BYTE* pixels = reinterpret_cast<BYTE*>(s + 1);
-    s->pdev = p;
-    s->so.dhsurf = s;
-    s->so.hsurf = &s->so;
-    s->so.dhpdev = p;
-    s->so.hdev = p->hdev;
-    s->so.sizlBitmap = size;
-    s->so.cjBits = ULONG(bytes);
-    s->so.pvBits = pixels;
-    s->so.pvScan0 = pixels;
-    s->so.lDelta = stride;
-    s->so.iBitmapFormat = format;
-    s->so.iType = STYPE_DEVBITMAP;
-    s->so.fjBitmap = BMF_TOPDOWN;
+    describe_bitmap(*s, p, size, format, reinterpret_cast<BYTE*>(s + 1), stride);
     return reinterpret_cast<HBITMAP>(&s->so);
 }
 
 void DrvDeleteDeviceBitmap(DHSURF dhsurf) {
     auto* s = static_cast<DeviceSurface*>(dhsurf);
-    if (s && !s->primary) LocalFree(s);
+    if (s && !s->primary && !forget_chip_bitmap(s)) LocalFree(s);
 }
 
 } // namespace ddi

@@ -1,6 +1,8 @@
 // Bitmap formats and surface views.
 #include "surface.h"
 
+#include "driver.h"
+
 #include <algorithm>
 
 namespace ddi {
@@ -22,6 +24,7 @@ const BYTE* Surface::end_byte() const {
 }
 
 std::optional<Surface> view(const SURFOBJ* surface) {
+    surface = described(surface);
     if (!surface || !surface->pvScan0) return std::nullopt;
     int bpp = bpp_of_format(surface->iBitmapFormat);
     if (bpp == 0 || surface->sizlBitmap.cx <= 0 || surface->sizlBitmap.cy <= 0) return std::nullopt;

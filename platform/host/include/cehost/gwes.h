@@ -52,7 +52,7 @@ inline constexpr size_t kEscapeWordsKept = 8;
 inline constexpr size_t kEscapesKept = 10000;
 CEHOST_API std::vector<EscapeSent> escapes_sent();
 CEHOST_API void clear_escapes_sent();
-// For GWES: notes one call.
-void record_escape(ULONG code, int in_size, const void* in, int result);
+// For GWES and for drivers that take escapes past it: notes one call.
+CEHOST_API void record_escape(ULONG code, int in_size, const void* in, int result);
 
 } // namespace cehost

@@ -30,7 +30,8 @@ CEHOST_API void register_monitors();
 
 // Makes the monitors of current_profile(), dark, and lays each one's vendor driver (from the
 // build's device/vendor folder) into the image's \Windows, as plugging the adapter in brings its
-// driver. False with REASON for a monitor the hardware cannot be or a driver that is missing.
+// driver; the panel chip's driver is laid there too. False with REASON for a monitor the hardware cannot be
+// or a driver that is missing.
 CEHOST_API bool start_monitors(std::string& reason);
 CEHOST_API void stop_monitors();
 
@@ -39,6 +40,12 @@ CEHOST_API int monitor_count();
 // The monitor plugged in through the vendor driver file ADAPTER (case-insensitive, a bare file
 // name such as "PCARDVGA.DLL"), or -1.
 CEHOST_API int monitor_of_adapter(const std::u16string& adapter);
+// The monitor on the VGA output of the panel's graphics chip (plugged in through the chip's driver
+// file, Profile::chip_driver), or -1, also for a panel without the chip.
+CEHOST_API int chip_monitor();
+// The memory of monitor INDEX from boot to shutdown, whatever its mode, and its size in BYTES;
+// null and 0 for no such monitor.
+CEHOST_API BYTE* monitor_memory(int index, size_t& bytes);
 // The largest mode monitor INDEX takes (its profile entry); zeros for no such monitor.
 CEHOST_API MonitorScreen monitor_limits(int index);
 

@@ -16,6 +16,7 @@ struct PanelProfile {
     int height = 0;
     int bpp = 16;
     std::vector<int> rotations{0}; // angles in degrees the panel's own driver can turn to
+    std::string chip;              // "2700G": the panel's graphics chip has a VGA output; "" none
 };
 
 struct MonitorProfile {
@@ -55,6 +56,9 @@ struct CEHOST_API Profile {
     std::string registry; // factory registry, REGEDIT4 text
     bool pocket_pc() const { return system.platform_type == "PocketPC"; }
     bool lacks(const std::string& function) const;
+    // The file name of the panel chip's driver ("ddi_2700g.DLL" from system 5.0, "DDI_PowerVR.DLL"
+    // before), "" for a panel without a chip.
+    std::string chip_driver() const;
 };
 
 // Reads a profile; on failure returns nothing and sets error to
