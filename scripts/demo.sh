@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# The demo: runs scenarios/demo.txt on the default device in a fresh out/demo/image and prints one
-# line per step. Usage: scripts/demo.sh [BUILD_DIR]
+# The demo: runs scenarios/demo.txt on the default device in a fresh out/demo/image, then
+# scenarios/demo-external.txt on a Pocket PC with an external monitor, and prints one line per
+# step. Usage: scripts/demo.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 image=out/demo/image
 
-rm -rf "$image" out/demo/*.png
+rm -rf "$image" out/demo/external-image out/demo/*.png
 mkdir -p "$(dirname "$image")"
-log=out/demo/demo.log
-if ! "$build/bin/cesim" run --image "$image" scenarios/demo.txt >"$log" 2>&1; then
-    cat "$log"
-    exit 1
-fi
-# What was applied, whether it reset, and the pictures.
-grep -E "^(config apply|scheme apply|restore-factory|shot|sheet|device: soft reset|device: gwes: display)" "$log" | sed 's/^device: //'
-echo "demo: the pictures are in out/demo/*.png (all of them in out/demo/contact-sheet.png), the whole run in $log"
+# SCENARIO IMAGE LOG: one run, on the profile its "# profile: NAME" line names (else the default).
+run() {
+    local profile
+    profile=$(sed -n 's/^# profile: *\([^ ]*\) *$/\1/p' "$1" | head -1)
+    if ! "$build/bin/cesim" run ${profile:+--profile "$profile"} --image "$2" "$1" >"$3" 2>&1; then
+        cat "$3"
+        exit 1
+    fi
+    # What was applied, whether it reset, and the pictures.
+    grep -E "^(config apply|scheme apply|restore-factory|shot|sheet|device: soft reset|device: gwes: display)" "$3" |
+        sed 's/^device: //'
+}
+run scenarios/demo.txt "$image" out/demo/demo.log
+run scenarios/demo-external.txt out/demo/external-image out/demo/demo-external.log
+echo "demo: the pictures are in out/demo/*.png (all of them in out/demo/contact-sheet.png, the"
+echo "external monitor's in out/demo/external-sheet.png), the runs in out/demo/demo.log and demo-external.log"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every example runs as written: each ```scenario block of the README, taken from the README
-# itself, and each scenario of scenarios/, on a fresh image of the default profile in an empty
-# folder, the folders its shots name made first (as scripts/demo.sh makes out/demo).
+# itself, and each scenario of scenarios/, on a fresh image of the default profile (or the one its
+# "# profile: NAME" line names) in an empty folder, the folders its shots name made first (as
+# scripts/demo.sh makes out/demo).
 # Usage: examples.sh CESIM README SCENARIO_FOLDER
 cesim=$(realpath "$1") readme=$2 folder=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
@@ -23,7 +24,9 @@ for scenario in "${examples[@]}"; do
     # The folder of each picture a shot or sheet writes.
     awk '$1 == "shot" { print ($2 == "external" ? $4 : $3) } $1 == "sheet" { print $2 }' "$scenario" |
         while read -r picture; do mkdir -p "$here/$(dirname "$picture")"; done
-    (cd "$here" && run run --image "$here/image" "$scenario")
+    # A scenario for another device names it in a "# profile: NAME" line.
+    profile=$(sed -n 's/^# profile: *\([^ ]*\) *$/\1/p' "$scenario" | head -1)
+    (cd "$here" && run run ${profile:+--profile "$profile"} --image "$here/image" "$scenario")
     status=$?
     [ "$status" -eq 0 ] || fail "$scenario exited $status"
 done
