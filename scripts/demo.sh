@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The demo: runs scenarios/demo.txt on the default device in a fresh out/demo/image, then
-# scenarios/demo-external.txt on a Pocket PC with an external monitor, and prints one line per
-# step. Usage: scripts/demo.sh [BUILD_DIR]
+# scenarios/demo-external.txt and demo-x51v.txt on handhelds with an external monitor, and prints
+# one line per step. Usage: scripts/demo.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 image=out/demo/image
 
-rm -rf "$image" out/demo/external-image out/demo/*.png
+rm -rf "$image" out/demo/external-image out/demo/x51v-image out/demo/*.png
 mkdir -p "$(dirname "$image")"
 # SCENARIO IMAGE LOG: one run, on the profile its "# profile: NAME" line names (else the default).
 run() {
@@ -23,5 +23,6 @@ run() {
 }
 run scenarios/demo.txt "$image" out/demo/demo.log
 run scenarios/demo-external.txt out/demo/external-image out/demo/demo-external.log
-echo "demo: the pictures are in out/demo/*.png (all of them in out/demo/contact-sheet.png, the"
-echo "external monitor's in out/demo/external-sheet.png), the runs in out/demo/demo.log and demo-external.log"
+run scenarios/demo-x51v.txt out/demo/x51v-image out/demo/demo-x51v.log
+echo "demo: the pictures are in out/demo/*.png, each device's in a contact sheet (contact-sheet.png,"
+echo "external-sheet.png, x51v-sheet.png), the runs in out/demo/demo*.log"
