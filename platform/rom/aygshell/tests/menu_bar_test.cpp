@@ -1,0 +1,187 @@
+// aygshell.dll on a Pocket PC with its shell: SHInitDialog's full-screen window following the
+// input panel and the turning screen, its OK style and the panel put away; SHCreateMenuBar's bar
+// over the shell's, shown with its window, its captions tracking their pop-ups above it; and a
+// system without them.
+#include "shell_fixture.h"
+
+#include <ce/aygshell.h>
+#include <ce/errors.h>
+#include <ce/gdi.h>
+#include <ce/metrics.h>
+#include <ce/menus.h>
+#include <ce/shellapi.h>
+#include <ce/sip.h>
+#include <ce/sync.h>
+#include <cehost/answers.h>
+#include <cehost/menu_bars.h>
+
+#include <functional>
+
+namespace bartest {
+namespace {
+
+constexpr UINT kMenu = 10; // GwesResources.dll: "&File" (Open 101, Exit 102 grey), "&Help" 103
+constexpr UINT kOpen = 101, kHelp = 103;
+
+SHMENUBARINFO bar_record(DWORD size, HWND window, DWORD flags) {
+    SHMENUBARINFO info{};
+    info.cbSize = size;
+    info.hwndParent = window;
+    info.dwFlags = flags;
+    return info;
+}
+
+class AygShell : public ShellFixture {
+  protected:
+    PFN_SHInitDialog init_dialog() { return function<PFN_SHInitDialog>(u"aygshell.dll", u"SHInitDialog"); }
+    PFN_SHCreateMenuBar create_menu_bar() {
+        return function<PFN_SHCreateMenuBar>(u"aygshell.dll", u"SHCreateMenuBar");
+    }
+    // A menu bar of GwesResources.dll's menu for WINDOW; null when it is refused.
+    HWND menu_bar(HWND window) {
+        SHMENUBARINFO info = bar_record(sizeof(SHMENUBARINFO), window, 0);
+        info.nToolBarId = kMenu;
+        info.hInstRes = LoadLibraryW(u"GwesResources.dll");
+        if (info.hInstRes) modules_.push_back(info.hInstRes);
+        auto create = create_menu_bar();
+        return create && create(&info) ? info.hwndMB : nullptr;
+    }
+    static cehost::MenuBarView view_of(HWND bar) {
+        for (const auto& v : cehost::menu_bars())
+            if (v.bar == bar) return v;
+        return {};
+    }
+    // Taps the caption TEXT of BAR.
+    static void tap(HWND bar, const std::u16string& text) {
+        for (const auto& c : view_of(bar).captions)
+            if (c.text == text) {
+                LPARAM at = point((c.client.left + c.client.right) / 2, (c.client.top + c.client.bottom) / 2);
+                SendMessageW(bar, WM_LBUTTONDOWN, 0, at);
+                SendMessageW(bar, WM_LBUTTONUP, 0, at);
+            }
+        pump();
+    }
+};
+
+TEST_F(AygShell, AFullScreenWindowFollowsTheVisibleDesktop) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    auto init = init_dialog();
+    ASSERT_NE(init, nullptr);
+    HWND window = program({10, 40, 60, 90});
+    ASSERT_TRUE(SipShowIM(SIPF_ON));
+    SHINITDLGINFO info{SHIDIM_FLAGS, window, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+    ASSERT_TRUE(init(&info));
+    EXPECT_FALSE(IsWindowVisible(FindWindowW(SHELL_INPUT_PANEL_CLASS, nullptr))) << "the panel is put away";
+    EXPECT_NE(DWORD(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN, 0u);
+    EXPECT_EQ(rect_of(window), "(0,26,240,294)") << "the work area";
+    auto turn = [](DWORD orientation) {
+        DEVMODEW mode{};
+        mode.dmSize = DEVMODEW_SIZE_4;
+        mode.dmFields = DM_DISPLAYORIENTATION;
+        mode.dmDisplayOrientation = orientation;
+        ChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_RESET, nullptr);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* rect;
+    };
+    const Step steps[] = {
+        {"the panel shows", [] { SipShowIM(SIPF_ON); }, "(0,26,240,214)"},
+        {"the panel hides", [] { SipShowIM(SIPF_OFF); }, "(0,26,240,294)"},
+        {"the screen turns", [&] { turn(DMDO_90); }, "(0,26,320,214)"},
+        {"the panel shows on the turned screen", [] { SipShowIM(SIPF_ON); }, "(0,26,320,134)"},
+        {"the screen turns back", [&] { turn(DMDO_0); }, "(0,26,240,214)"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        pump();
+        EXPECT_EQ(rect_of(window), s.rect) << s.what;
+    }
+}
+
+TEST_F(AygShell, WhatTheFunctionsDoNotKnowIsRefused) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    auto init = init_dialog();
+    auto create = create_menu_bar();
+    ASSERT_TRUE(init && create);
+    HWND window = program({10, 40, 60, 90});
+    SHINITDLGINFO inits[] = {
+        {0, window, SHIDIF_DONEBUTTON}, {SHIDIM_FLAGS, window, 0x100}, {SHIDIM_FLAGS, nullptr, 0}};
+    for (SHINITDLGINFO& i : inits) {
+        SetLastError(0);
+        EXPECT_FALSE(init(&i)) << i.dwMask << " " << i.dwFlags;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    }
+    SHMENUBARINFO bars[] = {bar_record(sizeof(SHMENUBARINFO) - 4, window, 0),
+                            bar_record(sizeof(SHMENUBARINFO), window, 0x100),
+                            bar_record(sizeof(SHMENUBARINFO), nullptr, 0)};
+    for (SHMENUBARINFO& b : bars) {
+        SetLastError(0);
+        EXPECT_FALSE(create(&b)) << b.cbSize << " " << b.dwFlags;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    }
+    EXPECT_EQ(rect_of(window), "(10,40,60,90)") << "left as it was";
+}
+
+TEST_F(AygShell, TheMenuBarStandsOverTheShellsWhileItsWindowIsActive) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HWND window = program({0, 26, 240, 294}), other = program({0, 26, 240, 100});
+    SetForegroundWindow(window);
+    HWND bar = menu_bar(window);
+    ASSERT_NE(bar, nullptr);
+    WCHAR name[32] = {};
+    GetClassNameW(bar, name, 32);
+    EXPECT_EQ(std::u16string(name), SHELL_MENUBAR_CLASS);
+    EXPECT_EQ(rect_of(bar), rect_of(FindWindowW(SHELL_MENUBAR_CLASS, u""))) << "over the shell's bar";
+    EXPECT_EQ(rect_of(bar), "(0,294,240,320)");
+    EXPECT_EQ(GetWindow(bar, GW_OWNER), window);
+    POINT on_bar{120, 310};
+    EXPECT_EQ(WindowFromPoint(on_bar), bar);
+    std::vector<std::u16string> captions;
+    for (const auto& c : view_of(bar).captions)
+        captions.push_back(c.text);
+    EXPECT_EQ(captions, (std::vector<std::u16string>{u"&File", u"&Help"}));
+    struct Step {
+        HWND front;
+        bool shown;
+    };
+    for (Step s : {Step{other, false}, Step{window, true}}) {
+        SetForegroundWindow(s.front);
+        pump();
+        EXPECT_EQ(IsWindowVisible(bar) != FALSE, s.shown);
+    }
+    DestroyWindow(window);
+    EXPECT_FALSE(IsWindow(bar)) << "it goes with its window";
+    EXPECT_TRUE(view_of(bar).captions.empty());
+}
+
+TEST_F(AygShell, ACaptionTracksItsPopUpAboveTheBarAndAPlainItemSendsItsCommand) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HWND window = program({0, 26, 240, 294});
+    SetForegroundWindow(window);
+    HWND bar = menu_bar(window);
+    ASSERT_NE(bar, nullptr);
+    cehost::clear_menus_shown();
+    cehost::push_menu_answer(u"Open");
+    tap(bar, u"&File");
+    EXPECT_EQ(heard(), (std::vector<Heard>{{WM_COMMAND, kOpen}}));
+    auto shown = cehost::menus_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].flags & TPM_BOTTOMALIGN, TPM_BOTTOMALIGN);
+    EXPECT_EQ(shown[0].y, 294) << "standing on the bar";
+    EXPECT_EQ(shown[0].owner, window);
+    tap(bar, u"&Help");
+    EXPECT_EQ(heard(), (std::vector<Heard>{{WM_COMMAND, kHelp}}));
+    EXPECT_EQ(cehost::menus_shown().size(), 1u) << "a plain item tracks nothing";
+}
+
+TEST_F(AygShell, ASystemWithoutTheShellsFunctionsLacksThem) {
+    ASSERT_TRUE(boot_shell("hpc-30-wide")) << error_;
+    EXPECT_EQ(init_dialog(), nullptr);
+    EXPECT_EQ(create_menu_bar(), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+}
+
+} // namespace
+} // namespace bartest
