@@ -135,6 +135,13 @@ cases=(
     'boot ; config apply disable --scheme Gone|config apply: there is no scheme "Gone"'
     'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
+    # The menu bars and the input panel.
+    'boot ; click menubar|click menubar needs CAPTION'
+    'boot ; click menubar File|click menubar: no window is in the foreground'
+    'boot ; run \Windows\dialogprobe.exe ; click menubar File|click menubar: "Probe" has no menu bar'
+    'boot ; run \Windows\barprobe.exe ; click menubar Edit|click menubar: the menu bar of "Bar Probe" has no caption "Edit"; it has: File, Done'
+    'boot ; sip|sip needs show|hide'
+    'boot ; sip open|sip: show or hide, not "open"'
 )
 
 for row in "${cases[@]}"; do
