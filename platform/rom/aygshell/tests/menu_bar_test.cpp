@@ -13,6 +13,7 @@
 #include <ce/sip.h>
 #include <ce/sync.h>
 #include <cehost/answers.h>
+#include <cehost/gwes.h>
 #include <cehost/menu_bars.h>
 
 #include <functional>
@@ -29,6 +30,15 @@ SHMENUBARINFO bar_record(DWORD size, HWND window, DWORD flags) {
     info.hwndParent = window;
     info.dwFlags = flags;
     return info;
+}
+
+// Turns the screen to ORIENTATION (DMDO_).
+LONG turn(DWORD orientation) {
+    DEVMODEW mode{};
+    mode.dmSize = DEVMODEW_SIZE_4;
+    mode.dmFields = DM_DISPLAYORIENTATION;
+    mode.dmDisplayOrientation = orientation;
+    return ChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_RESET, nullptr);
 }
 
 class AygShell : public ShellFixture {
@@ -74,13 +84,6 @@ TEST_F(AygShell, AFullScreenWindowFollowsTheVisibleDesktop) {
     EXPECT_FALSE(IsWindowVisible(FindWindowW(SHELL_INPUT_PANEL_CLASS, nullptr))) << "the panel is put away";
     EXPECT_NE(DWORD(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN, 0u);
     EXPECT_EQ(rect_of(window), "(0,26,240,294)") << "the work area";
-    auto turn = [](DWORD orientation) {
-        DEVMODEW mode{};
-        mode.dmSize = DEVMODEW_SIZE_4;
-        mode.dmFields = DM_DISPLAYORIENTATION;
-        mode.dmDisplayOrientation = orientation;
-        ChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_RESET, nullptr);
-    };
     struct Step {
         const char* what;
         std::function<void()> act;
@@ -89,15 +92,34 @@ TEST_F(AygShell, AFullScreenWindowFollowsTheVisibleDesktop) {
     const Step steps[] = {
         {"the panel shows", [] { SipShowIM(SIPF_ON); }, "(0,26,240,214)"},
         {"the panel hides", [] { SipShowIM(SIPF_OFF); }, "(0,26,240,294)"},
-        {"the screen turns", [&] { turn(DMDO_90); }, "(0,26,320,214)"},
+        {"the screen turns", [] { turn(DMDO_90); }, "(0,26,320,214)"},
         {"the panel shows on the turned screen", [] { SipShowIM(SIPF_ON); }, "(0,26,320,134)"},
-        {"the screen turns back", [&] { turn(DMDO_0); }, "(0,26,240,214)"},
+        {"the screen turns back", [] { turn(DMDO_0); }, "(0,26,240,214)"},
     };
     for (const Step& s : steps) {
         s.act();
         pump();
         EXPECT_EQ(rect_of(window), s.rect) << s.what;
     }
+}
+
+TEST_F(AygShell, TheDoneButtonIsDrawnInTheCaptionOfAWindowThatHasOne) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    auto init = init_dialog();
+    ASSERT_NE(init, nullptr);
+    HWND window = program({10, 40, 200, 200}, WS_POPUP | WS_CAPTION);
+    pump();
+    auto drew_ok = [window] {
+        for (const cehost::DrawnText& t : cehost::texts_drawn(window))
+            if (t.text == u"OK") return true;
+        return false;
+    };
+    EXPECT_FALSE(drew_ok());
+    SHINITDLGINFO info{SHIDIM_FLAGS, window, SHIDIF_DONEBUTTON};
+    ASSERT_TRUE(init(&info));
+    pump();
+    EXPECT_TRUE(drew_ok()) << "the frame is drawn again";
+    EXPECT_EQ(rect_of(window), "(10,40,200,200)") << "kept where it was";
 }
 
 TEST_F(AygShell, WhatTheFunctionsDoNotKnowIsRefused) {
@@ -151,6 +173,9 @@ TEST_F(AygShell, TheMenuBarStandsOverTheShellsWhileItsWindowIsActive) {
         pump();
         EXPECT_EQ(IsWindowVisible(bar) != FALSE, s.shown);
     }
+    ASSERT_EQ(turn(DMDO_90), DISP_CHANGE_SUCCESSFUL);
+    pump();
+    EXPECT_EQ(rect_of(bar), "(0,214,320,240)") << "over the shell's bar on the turned screen";
     DestroyWindow(window);
     EXPECT_FALSE(IsWindow(bar)) << "it goes with its window";
     EXPECT_TRUE(view_of(bar).captions.empty());
