@@ -53,8 +53,8 @@ typedef BOOL (*PFN_SHCreateMenuBar)(PSHMENUBARINFO info);
 
 // A bar of class "menu_worker" over the shell's menu bar, owned by hwndParent's window, with the
 // menu's top-level captions: a tap on a pop-up's caption tracks it above the bar, one on a plain
-// item posts its WM_COMMAND to hwndParent. It shows while its window is the active one and is
-// destroyed with it. FALSE with ERROR_INVALID_PARAMETER for a record of another size, an
+// item posts its WM_COMMAND to hwndParent. It shows while its window is the foreground window
+// and is destroyed with it. FALSE with ERROR_INVALID_PARAMETER for a record of another size, an
 // unknown flag or no window, with the menu's error when it does not load, and with
 // ERROR_NOT_READY while the shell's menu bar does not exist.
 CEAPI BOOL SHCreateMenuBar(PSHMENUBARINFO info);

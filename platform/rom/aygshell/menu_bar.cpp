@@ -1,6 +1,6 @@
 // SHCreateMenuBar: a "menu_worker" bar of a window's own, over the shell's menu bar, with the
 // captions of its menu. It is a window of the shell's class with aygshell's procedure, shown
-// while its window is the active one.
+// while its window is in front.
 #include "menu_captions.h"
 #include "watched_windows.h"
 
@@ -146,7 +146,8 @@ CEAPI BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
     std::optional<ayg::Watched> before = ayg::watched(owner);
     ayg::watch(owner, [bar](ayg::Watched& record) { record.bar = bar; });
     if (before && before->bar && before->bar != bar) DestroyWindow(before->bar); // one bar a window
-    if (GetActiveWindow() == owner) ayg::show_bar(bar, true);
+    // A dialog is active from its WM_INITDIALOG on, before it is brought in front.
+    if (GetForegroundWindow() == owner || GetActiveWindow() == owner) ayg::show_bar(bar, true);
     info->hwndMB = bar;
     return TRUE;
 }

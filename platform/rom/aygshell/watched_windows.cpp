@@ -44,7 +44,10 @@ LRESULT CALLBACK watch_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
             fit_full_screen(window);
         break;
     case WM_ACTIVATE:
-        if (record->bar) show_bar(record->bar, LOWORD(wparam) != WA_INACTIVE);
+        // Hidden when another window comes in front, not when a pop-up menu tracked from the bar
+        // takes the activation.
+        if (record->bar)
+            show_bar(record->bar, LOWORD(wparam) != WA_INACTIVE || GetForegroundWindow() == window);
         break;
     case WM_DESTROY:
         forget(window); // GWES destroys the bar it owns before it

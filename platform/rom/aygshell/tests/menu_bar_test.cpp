@@ -146,7 +146,7 @@ TEST_F(AygShell, WhatTheFunctionsDoNotKnowIsRefused) {
     EXPECT_EQ(rect_of(window), "(10,40,60,90)") << "left as it was";
 }
 
-TEST_F(AygShell, TheMenuBarStandsOverTheShellsWhileItsWindowIsActive) {
+TEST_F(AygShell, TheMenuBarStandsOverTheShellsWhileItsWindowIsInFront) {
     ASSERT_TRUE(boot_shell()) << error_;
     HWND window = program({0, 26, 240, 294}), other = program({0, 26, 240, 100});
     SetForegroundWindow(window);
@@ -166,12 +166,16 @@ TEST_F(AygShell, TheMenuBarStandsOverTheShellsWhileItsWindowIsActive) {
     EXPECT_EQ(captions, (std::vector<std::u16string>{u"&File", u"&Help"}));
     struct Step {
         HWND front;
+        bool foreground; // else only active, as a tracked pop-up menu's level is
         bool shown;
     };
-    for (Step s : {Step{other, false}, Step{window, true}}) {
-        SetForegroundWindow(s.front);
+    for (Step s : {Step{other, true, false}, Step{window, true, true}, Step{other, false, true}}) {
+        if (s.foreground)
+            SetForegroundWindow(s.front);
+        else
+            SetActiveWindow(s.front);
         pump();
-        EXPECT_EQ(IsWindowVisible(bar) != FALSE, s.shown);
+        EXPECT_EQ(IsWindowVisible(bar) != FALSE, s.shown) << s.foreground;
     }
     ASSERT_EQ(turn(DMDO_90), DISP_CHANGE_SUCCESSFUL);
     pump();
