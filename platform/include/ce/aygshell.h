@@ -30,7 +30,7 @@ CEAPI BOOL SHInitDialog(PSHINITDLGINFO info);
 
 // SHMENUBARINFO's flags.
 #define SHCMBF_EMPTYBAR 0x0001u      // no menu: a bar without captions
-#define SHCMBF_HIDESIPBUTTON 0x0004u // the bar has no input-panel button in any case
+#define SHCMBF_HIDESIPBUTTON 0x0004u // no input-panel button in the bar's middle
 #define SHCMBF_COLORBK 0x0008u       // clrBk is the bar's background
 #define SHCMBF_HMENU 0x0010u         // nToolBarId names a menu resource (as it does without it)
 
@@ -52,9 +52,10 @@ static_assert(sizeof(SHMENUBARINFO) == 36);
 typedef BOOL (*PFN_SHCreateMenuBar)(PSHMENUBARINFO info);
 
 // A bar of class "menu_worker" over the shell's menu bar, owned by hwndParent's window, with the
-// menu's top-level captions: a tap on a pop-up's caption tracks it above the bar, one on a plain
-// item posts its WM_COMMAND to hwndParent. It shows while its window is the foreground window
-// and is destroyed with it. FALSE with ERROR_INVALID_PARAMETER for a record of another size, an
-// unknown flag or no window, with the menu's error when it does not load, and with
-// ERROR_NOT_READY while the shell's menu bar does not exist.
+// menu's top-level captions and, where the system has an input panel, the panel's button in its
+// middle: a tap on a pop-up's caption tracks it above the bar, one on a plain item posts its
+// WM_COMMAND to hwndParent, one on the button shows or hides the panel. It shows while its window is the
+// foreground window and is destroyed with it. FALSE with ERROR_INVALID_PARAMETER for a record of another
+// size, an unknown flag or no window, with the menu's error when it does not load, and with ERROR_NOT_READY
+// while the shell's menu bar does not exist.
 CEAPI BOOL SHCreateMenuBar(PSHMENUBARINFO info);

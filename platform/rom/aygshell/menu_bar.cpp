@@ -2,6 +2,7 @@
 // captions of its menu. It is a window of the shell's class with aygshell's procedure, shown
 // while its window is in front.
 #include "menu_captions.h"
+#include "panel_button.h"
 #include "watched_windows.h"
 
 #include <ce/aygshell.h>
@@ -22,8 +23,15 @@ struct Bar {
     HMENU menu = nullptr;  // the bar's own; none for an empty bar
     bool own_background = false;
     COLORREF background = 0;
+    bool panel_button = true; // the input panel's, where the system has a panel
     std::vector<rom::BarCaption> captions;
 };
+
+std::optional<RECT> panel_button_of(HWND bar, const Bar& b) {
+    RECT client{};
+    GetClientRect(bar, &client);
+    return b.panel_button ? rom::panel_button(client) : std::nullopt;
+}
 
 Bar* bar_of(HWND bar) {
     return reinterpret_cast<Bar*>(GetWindowLongPtrW(bar, GWL_USERDATA));
@@ -52,9 +60,11 @@ void place_over_shell_bar(HWND bar) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The captions from the left, as far as the input panel's button in the middle.
 void lay_out(HWND bar, Bar& b) {
     RECT client{};
     GetClientRect(bar, &client);
+    if (auto button = panel_button_of(bar, b)) client.right = button->left;
     b.captions = rom::lay_out_captions(bar, b.menu, client);
     rom::publish_captions(bar, b.window, b.captions);
 }
@@ -68,6 +78,7 @@ void paint(HWND bar, const Bar& b) {
         HBRUSH own = b.own_background ? CreateSolidBrush(b.background) : nullptr;
         FillRect(dc, &client, own ? own : GetSysColorBrush(COLOR_MENU));
         if (own) DeleteObject(own);
+        if (auto button = panel_button_of(bar, b)) rom::paint_panel_button(dc, *button);
         rom::BarFont font(dc);
         rom::paint_captions(dc, b.captions);
     }
@@ -84,9 +95,14 @@ LRESULT CALLBACK bar_proc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_SIZE:
         lay_out(bar, *b);
         return 0;
-    case WM_LBUTTONUP:
-        rom::tap_captions(bar, b->window, b->captions, rom::point_of(lparam), true);
+    case WM_LBUTTONUP: {
+        RECT client{};
+        GetClientRect(bar, &client);
+        POINT p = rom::point_of(lparam);
+        if (!b->panel_button || !rom::tap_panel_button(client, p))
+            rom::tap_captions(bar, b->window, b->captions, p, true);
         return 0;
+    }
     case WM_SETTINGCHANGE:
         if (wparam == SPI_SETWORKAREA) place_over_shell_bar(bar); // the screen turned
         return 0;
@@ -137,7 +153,12 @@ CEAPI BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
         if (menu) DestroyMenu(menu);
         return FALSE;
     }
-    auto* b = new Bar{info->hwndParent, menu, (info->dwFlags & SHCMBF_COLORBK) != 0, info->clrBk, {}};
+    auto* b = new Bar{info->hwndParent,
+                      menu,
+                      (info->dwFlags & SHCMBF_COLORBK) != 0,
+                      info->clrBk,
+                      (info->dwFlags & SHCMBF_HIDESIPBUTTON) == 0,
+                      {}};
     SetWindowLongPtrW(bar, GWL_USERDATA, reinterpret_cast<LONG_PTR>(b));
     SetWindowLongPtrW(bar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(bar_proc));
     lay_out(bar, *b);

@@ -1,6 +1,8 @@
 #include "shell_windows.h"
 
 #include "input_panel.h"
+#include "menu_captions.h"
+#include "panel_button.h"
 #include "today_screen.h"
 
 #include <ce/gdi.h>
@@ -177,9 +179,14 @@ LRESULT CALLBACK task_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 
 LRESULT CALLBACK menu_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_LBUTTONUP) {
+        rom::tap_panel_button(client_of(window), rom::point_of(lparam));
+        return 0;
+    }
     if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
     return paint(window, [](HDC dc, const RECT& client) {
         fill(dc, client, kMenuBarColour);
+        if (auto button = rom::panel_button(client)) rom::paint_panel_button(dc, *button);
         LOGFONTW bar{};
         HFONT font = GetSystemFontW(SYSFONT_MENU_BAR, &bar) ? CreateFontIndirectW(&bar) : nullptr;
         HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;

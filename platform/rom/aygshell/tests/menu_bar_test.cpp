@@ -205,6 +205,32 @@ TEST_F(AygShell, ACaptionTracksItsPopUpAboveTheBarAndAPlainItemSendsItsCommand) 
     EXPECT_EQ(cehost::menus_shown().size(), 1u) << "a plain item tracks nothing";
 }
 
+TEST_F(AygShell, TheButtonInABottomBarsMiddleShowsAndHidesTheInputPanel) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HWND window = program({0, 26, 240, 294}), other = program({0, 26, 240, 294});
+    SetForegroundWindow(window);
+    HWND shell = FindWindowW(SHELL_MENUBAR_CLASS, u"");
+    HWND panel = FindWindowW(SHELL_INPUT_PANEL_CLASS, nullptr);
+    SHMENUBARINFO hidden = bar_record(sizeof(SHMENUBARINFO), other, SHCMBF_HIDESIPBUTTON | SHCMBF_EMPTYBAR);
+    auto create = create_menu_bar();
+    ASSERT_TRUE(create && create(&hidden));
+    ASSERT_TRUE(IsWindow(hidden.hwndMB));
+    struct Case {
+        HWND bar;
+        bool toggles;
+    };
+    for (Case c : {Case{shell, true}, Case{menu_bar(window), true}, Case{hidden.hwndMB, false}})
+        for (bool shown : {true, false}) {
+            ASSERT_TRUE(IsWindow(c.bar));
+            SendMessageW(c.bar, WM_LBUTTONDOWN, 0, point(120, 13));
+            SendMessageW(c.bar, WM_LBUTTONUP, 0, point(120, 13));
+            pump();
+            EXPECT_EQ(IsWindowVisible(panel) != FALSE, c.toggles && shown)
+                << (c.bar == shell ? "the shell's" : "");
+        }
+    EXPECT_TRUE(heard().empty()) << "no command";
+}
+
 TEST_F(AygShell, ASystemWithoutTheShellsFunctionsLacksThem) {
     ASSERT_TRUE(boot_shell("hpc-30-wide")) << error_;
     EXPECT_EQ(init_dialog(), nullptr);
