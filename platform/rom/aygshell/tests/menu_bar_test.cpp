@@ -15,6 +15,7 @@
 #include <cehost/answers.h>
 #include <cehost/gwes.h>
 #include <cehost/menu_bars.h>
+#include <cehost/panel.h>
 
 #include <functional>
 
@@ -229,6 +230,21 @@ TEST_F(AygShell, TheButtonInABottomBarsMiddleShowsAndHidesTheInputPanel) {
                 << (c.bar == shell ? "the shell's" : "");
         }
     EXPECT_TRUE(heard().empty()) << "no command";
+}
+
+TEST_F(AygShell, AnEmptyBarOfItsOwnColourCoversTheShellsOnTheGlass) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HWND window = program({0, 26, 240, 294});
+    SetForegroundWindow(window);
+    SHMENUBARINFO info =
+        bar_record(sizeof(SHMENUBARINFO), window, SHCMBF_EMPTYBAR | SHCMBF_COLORBK | SHCMBF_HIDESIPBUTTON);
+    info.clrBk = 0x0000FF; // red, as a COLORREF
+    auto create = create_menu_bar();
+    ASSERT_TRUE(create && create(&info));
+    pump();
+    EXPECT_TRUE(view_of(info.hwndMB).captions.empty());
+    for (int x : {2, 60, 120, 238})
+        EXPECT_EQ(cehost::panel_pixel(x, 310) & 0xF8F8F8, 0xF80000u) << x; // within the 16-bit panel's steps
 }
 
 TEST_F(AygShell, ASystemWithoutTheShellsFunctionsLacksThem) {
