@@ -3,6 +3,7 @@
 #include <ce/gdi.h>
 #include <ce/keybd.h>
 
+#include <optional>
 #include <string_view>
 
 namespace shell {
@@ -51,8 +52,7 @@ void paint(HDC dc, const RECT& client) {
         }
 }
 
-} // namespace
-
+// The character of the key at (X, Y) of a panel's client area WIDTH x HEIGHT.
 std::optional<char16_t> key_at(LONG width, LONG height, LONG x, LONG y) {
     LONG key_w = width / kKeysPerRow, key_h = height / kKeyRows;
     if (key_w <= 0 || key_h <= 0 || x < 0 || y < 0) return std::nullopt;
@@ -60,6 +60,8 @@ std::optional<char16_t> key_at(LONG width, LONG height, LONG x, LONG y) {
     if (col >= kKeysPerRow || row >= kKeyRows) return std::nullopt;
     return key_of(row, col).c;
 }
+
+} // namespace
 
 LRESULT CALLBACK input_panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
