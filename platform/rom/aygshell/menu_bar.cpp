@@ -1,6 +1,7 @@
 // SHCreateMenuBar: a "menu_worker" bar of a window's own, over the shell's menu bar, with the
 // captions of its menu. It is a window of the shell's class with aygshell's procedure, shown
 // while its window is in front.
+#include "boot_owned.h"
 #include "menu_captions.h"
 #include "panel_button.h"
 #include "watched_windows.h"
@@ -32,6 +33,8 @@ std::optional<RECT> panel_button_of(HWND bar, const Bar& b) {
     GetClientRect(bar, &client);
     return b.panel_button ? rom::panel_button(client) : std::nullopt;
 }
+
+rom::BootOwned<Bar> g_bars;
 
 Bar* bar_of(HWND bar) {
     return reinterpret_cast<Bar*>(GetWindowLongPtrW(bar, GWL_USERDATA));
@@ -109,7 +112,7 @@ LRESULT CALLBACK bar_proc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_DESTROY:
         SetWindowLongPtrW(bar, GWL_USERDATA, 0);
         rom::bar_gone(bar, b->menu);
-        delete b;
+        g_bars.release(b);
         return 0;
     }
     return DefWindowProcW(bar, message, wparam, lparam);
@@ -153,12 +156,12 @@ CEAPI BOOL SHCreateMenuBar(PSHMENUBARINFO info) {
         if (menu) DestroyMenu(menu);
         return FALSE;
     }
-    auto* b = new Bar{info->hwndParent,
-                      menu,
-                      (info->dwFlags & SHCMBF_COLORBK) != 0,
-                      info->clrBk,
-                      (info->dwFlags & SHCMBF_HIDESIPBUTTON) == 0,
-                      {}};
+    Bar* b = g_bars.make();
+    b->window = info->hwndParent;
+    b->menu = menu;
+    b->own_background = (info->dwFlags & SHCMBF_COLORBK) != 0;
+    b->background = info->clrBk;
+    b->panel_button = (info->dwFlags & SHCMBF_HIDESIPBUTTON) == 0;
     SetWindowLongPtrW(bar, GWL_USERDATA, reinterpret_cast<LONG_PTR>(b));
     SetWindowLongPtrW(bar, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(bar_proc));
     lay_out(bar, *b);

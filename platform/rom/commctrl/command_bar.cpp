@@ -1,5 +1,6 @@
 // The command bar: a child bar at the top of its window with a menu's captions (their pop-ups
 // hang below it) and the adornments at its right end.
+#include "boot_owned.h"
 #include "menu_captions.h"
 
 #include <ce/commctrl.h>
@@ -26,6 +27,8 @@ struct Bar {
     RECT ok{}, help{}, close{}; // empty when absent
     RECT pressed{};             // the button the stylus went down on
 };
+
+rom::BootOwned<Bar> g_bars;
 
 Bar* bar_of(HWND bar) {
     return reinterpret_cast<Bar*>(GetWindowLongPtrW(bar, GWL_USERDATA));
@@ -126,7 +129,7 @@ LRESULT CALLBACK bar_proc(HWND bar, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_DESTROY:
         SetWindowLongPtrW(bar, GWL_USERDATA, 0);
         rom::bar_gone(bar, b->menu);
-        delete b;
+        g_bars.release(b);
         return 0;
     }
     return DefWindowProcW(bar, message, wparam, lparam);
@@ -158,13 +161,13 @@ CEAPI HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
     if (!have_class(instance)) return nullptr;
     RECT client{};
     GetClientRect(parent, &client);
-    auto* b = new Bar;
+    Bar* b = g_bars.make();
     b->window = parent;
     HWND bar = CreateWindowExW(0, COMMANDBAR_CLASS, u"", WS_CHILD | WS_VISIBLE, 0, 0, int(client.right),
                                GetSystemMetrics(SM_CYMENU), parent,
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
     if (!bar) {
-        delete b;
+        g_bars.release(b);
         return nullptr;
     }
     SetWindowLongPtrW(bar, GWL_USERDATA, reinterpret_cast<LONG_PTR>(b));
