@@ -140,14 +140,6 @@ std::string id_list(HWND dialog) {
     return out.empty() ? "none" : out;
 }
 
-void tap_at(LONG x, LONG y, const std::string& verb) {
-    std::cout << verb << ": tap at (" << x << ", " << y << ")" << std::endl;
-    cehost::touch_screen(int(x), int(y), true);
-    cehost::run_device_for(kTapMs);
-    cehost::touch_screen(int(x), int(y), false);
-    cehost::run_device_for(kTapMs);
-}
-
 void tap_centre(const RECT& r, const std::string& verb) {
     tap_at((r.left + r.right) / 2, (r.top + r.bottom) / 2, verb);
 }
@@ -167,6 +159,14 @@ bool find_control(const Step& step, size_t title_arg, HWND& dialog, HWND& contro
 }
 
 } // namespace
+
+void tap_at(LONG x, LONG y, const std::string& verb) {
+    std::cout << verb << ": tap at (" << x << ", " << y << ")" << std::endl;
+    cehost::touch_screen(int(x), int(y), true);
+    cehost::run_device_for(kTapMs);
+    cehost::touch_screen(int(x), int(y), false);
+    cehost::run_device_for(kTapMs);
+}
 
 StepStatus run_controls(Session&, const Step& step, std::string& error) {
     HWND dialog = target_window(step.args.empty() ? "" : step.args[0].text);
@@ -204,6 +204,10 @@ StepStatus run_click_frame(Session&, const Step& step, std::string& error) {
         tap_centre(*r, "click " + which);
         return StepStatus::Done;
     }
+    if (auto r = bar_button(window, which)) { // a caption-less window's command bar
+        tap_centre(*r, "click " + which);
+        return StepStatus::Done;
+    }
     // A caption-less window with the OK style has its "ok" at the task bar's right end.
     HWND task_bar = FindWindowW(SHELL_TASKBAR_CLASS, nullptr);
     bool bar_ok = button == cehost::FrameButton::Ok && task_bar &&
@@ -219,7 +223,8 @@ StepStatus run_click_frame(Session&, const Step& step, std::string& error) {
     for (auto [name, b] :
          {std::pair{"ok", cehost::FrameButton::Ok}, std::pair{"help", cehost::FrameButton::Help},
           std::pair{"close", cehost::FrameButton::Close}})
-        if (cehost::frame_button(window, b)) has += (has.empty() ? "" : ", ") + std::string(name);
+        if (cehost::frame_button(window, b) || bar_button(window, name))
+            has += (has.empty() ? "" : ", ") + std::string(name);
     error = "click " + which + ": \"" + text_of(window) + "\" has no " + which +
             " button; it has: " + (has.empty() ? "none" : has);
     return StepStatus::BadInput;

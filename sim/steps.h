@@ -4,6 +4,8 @@
 #include "picture.h"
 #include "verbs.h"
 
+#include <optional>
+
 // The product's records, for the steps that read them.
 struct LXConfiguration;
 struct LXScheme;
@@ -81,5 +83,13 @@ StepRun run_processes, run_expect_process;
 StepRun run_status_icons;
 // The colour dialog's answers: colour_steps.cpp.
 StepRun run_answer_colour;
+// The menu bars (aygshell's and the command bar) and the input panel: menu_bar_steps.cpp,
+// sip_steps.cpp.
+StepRun run_click_menubar, run_sip;
+// Where WINDOW's command bar shows its button WHICH ("ok", "help", "close") on the screen: none
+// when it has no such bar or button (menu_bar_steps.cpp).
+std::optional<RECT> bar_button(HWND window, const std::string& which);
+// Taps the glass at (X, Y) as VERB says (control_steps.cpp).
+void tap_at(LONG x, LONG y, const std::string& verb);
 
 } // namespace cesim

@@ -165,6 +165,8 @@ CEAPI BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int he
             if (was_shown) invalidate_screen_area(*wm, old); // what it uncovered
             if (now_shown) invalidate_screen_area(*wm, w->rect);
         }
+        // A style change the frame shows (an OK button) is drawn now.
+        if ((flags & SWP_FRAMECHANGED) && now_shown && !(flags & SWP_NOREDRAW)) invalidate_frame(*wm, *w);
     }
     if (change.shown || change.hidden) SendMessageW(window, WM_SHOWWINDOW, change.shown ? TRUE : FALSE, 0);
     if (change.sized) SendMessageW(window, WM_SIZE, kSizeRestored, MAKELONG(change.width, change.height));

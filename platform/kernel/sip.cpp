@@ -38,15 +38,10 @@ struct PanelState {
     RECT default_rect{};
 };
 
-int current_boot() {
-    const cehost::Device& d = cehost::device();
-    return d.state() == cehost::DeviceState::Booting ? d.boot_count() + 1 : d.boot_count();
-}
-
 PanelState& state() {
     static PanelState s;
     std::lock_guard g(s.lock);
-    if (int boot = current_boot(); s.boot != boot) {
+    if (int boot = cehost::device().current_boot(); s.boot != boot) {
         s.boot = boot;
         s.shown = s.has_default = false;
         s.default_rect = RECT{};
@@ -93,6 +88,21 @@ void update_window() {
     SetWindowPos(window, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
 }
 
+// Sets whether the panel shows; the top-level windows hear of a change (full-screen windows
+// follow the visible desktop).
+void set_shown(bool shown) {
+    bool changed;
+    {
+        auto& s = state();
+        std::lock_guard g(s.lock);
+        changed = s.shown != shown;
+        s.shown = shown;
+    }
+    update_window();
+    if (changed && IsAPIReady(SH_WMGR))
+        SendNotifyMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETSIPINFO, 0);
+}
+
 RECT panel_rect(const PanelState& s) {
     if (s.has_default) return s.default_rect;
     const auto& panel = cehost::current_profile().panel;
@@ -103,12 +113,7 @@ RECT panel_rect(const PanelState& s) {
 
 CEAPI BOOL SipShowIM(DWORD flags) {
     if (!have_panel()) return FALSE;
-    {
-        auto& s = state();
-        std::lock_guard g(s.lock);
-        s.shown = (flags & SIPF_ON) != 0;
-    }
-    update_window();
+    set_shown((flags & SIPF_ON) != 0);
     return TRUE;
 }
 
@@ -139,11 +144,10 @@ CEAPI BOOL SipSetInfo(SIPINFO* info) {
     auto& s = state();
     {
         std::lock_guard g(s.lock);
-        s.shown = (info->fdwFlags & SIPF_ON) != 0;
         s.default_rect = info->rcSipRect;
         s.has_default = true;
     }
-    update_window();
+    set_shown((info->fdwFlags & SIPF_ON) != 0);
     return TRUE;
 }
 

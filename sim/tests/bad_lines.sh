@@ -139,6 +139,13 @@ cases=(
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
     'answer colour red|answer colour: a colour 0xRRGGBB or Cancel, not "red"'
     'answer colour 0x1234567|answer colour: a colour 0xRRGGBB or Cancel, not "0x1234567"'
+    # The menu bars and the input panel.
+    'boot ; click menubar|click menubar needs CAPTION'
+    'boot ; click menubar File|click menubar: no window is in the foreground'
+    'boot ; run \Windows\dialogprobe.exe ; click menubar File|click menubar: "Probe" has no menu bar'
+    'boot ; run \Windows\barprobe.exe ; click menubar Edit|click menubar: the menu bar of "Bar Probe" has no caption "Edit"; it has: File, Done'
+    'boot ; sip|sip needs show|hide'
+    'boot ; sip open|sip: show or hide, not "open"'
 )
 
 for row in "${cases[@]}"; do

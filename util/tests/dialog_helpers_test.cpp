@@ -38,8 +38,8 @@ std::u16string text_of(HWND w) {
 
 class DialogHelpers : public LanguageDevice {
   protected:
-    void start(const std::string& profile = "ppc-421-qvga") {
-        boot(profile, 0x0409);
+    void start(const std::string& profile = "ppc-421-qvga", const std::vector<std::string>& absent = {}) {
+        boot(profile, 0x0409, absent);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"HelperParent";
@@ -313,15 +313,22 @@ TEST_F(PromptHelper, AValueLongerThanTheLengthIsCutWithATerminatorThere) {
 
 TEST_F(DialogHelpers, WithoutThePocketPcShellTheDialogIsCentredInItsParent) {
     start("hpc-30-wide");
-    // The parent's client area is 200 x 150 at (0, 30).
+    // The parent's client area is 200 x 150 at (0, 30); the screen 640 x 240.
     struct Case {
         int width, height;
+        DWORD style;
+        bool parented;
         POINT at; // on the screen
     };
-    const Case cases[] = {{100, 50, {50, 80}}, {300, 200, {0, 30}}}; // never at negative coordinates
+    const Case cases[] = {
+        {100, 50, WS_POPUP, true, {50, 80}},
+        {300, 200, WS_POPUP, true, {0, 30}},  // never at negative coordinates
+        {300, 100, WS_CHILD, true, {0, 55}},  // a child's place is in the parent's client area
+        {700, 100, WS_POPUP, false, {0, 70}}, // without a parent, on the screen
+    };
     for (const Case& c : cases) {
-        HWND dialog = CreateWindowExW(0, u"HelperParent", u"d", WS_POPUP | WS_VISIBLE, 5, 5, c.width,
-                                      c.height, dialog_, nullptr, nullptr, nullptr);
+        HWND dialog = CreateWindowExW(0, u"HelperParent", u"d", c.style | WS_VISIBLE, 5, 5, c.width, c.height,
+                                      c.parented ? dialog_ : nullptr, nullptr, nullptr, nullptr);
         EXPECT_FALSE(PWInitDialog(dialog, TRUE)); // nothing elsewhere
         RECT r;
         GetWindowRect(dialog, &r);
@@ -335,14 +342,28 @@ TEST_F(DialogHelpers, WithoutThePocketPcShellTheDialogIsCentredInItsParent) {
     }
 }
 
-TEST_F(DialogHelpers, APocketPcWithoutItsShellsDialogFunctionLeavesTheDialogAlone) {
-    start();
-    HWND dialog = CreateWindowExW(0, u"HelperParent", u"d", WS_POPUP | WS_VISIBLE, 5, 5, 50, 50, dialog_,
-                                  nullptr, nullptr, nullptr);
-    EXPECT_FALSE(PWInitDialog(dialog, TRUE));
-    RECT r;
-    GetWindowRect(dialog, &r);
-    EXPECT_EQ(r.left, 5);
+TEST_F(DialogHelpers, OnAPocketPcTheShellsDialogFunctionFillsTheVisibleDesktopWhereItExists) {
+    struct Case {
+        bool has_function;
+        RECT at;
+        bool ok_style;
+    };
+    // The visible desktop lies between the task bar and the menu bar, the input panel down.
+    const Case cases[] = {{true, {0, 26, 240, 294}, true}, {false, {5, 5, 55, 55}, false}};
+    for (const Case& c : cases) {
+        if (&c != cases) TearDown(); // each case boots its own device
+        start("ppc-421-qvga",
+              c.has_function ? std::vector<std::string>{} : std::vector<std::string>{"SHInitDialog"});
+        HWND dialog = CreateWindowExW(0, u"HelperParent", u"d", WS_POPUP | WS_VISIBLE, 5, 5, 50, 50, dialog_,
+                                      nullptr, nullptr, nullptr);
+        EXPECT_EQ(PWInitDialog(dialog, TRUE), c.has_function ? TRUE : FALSE);
+        RECT r;
+        GetWindowRect(dialog, &r);
+        EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}),
+                  std::vector<LONG>({c.at.left, c.at.top, c.at.right, c.at.bottom}))
+            << c.has_function;
+        EXPECT_EQ((DWORD(GetWindowLongW(dialog, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) != 0, c.ok_style);
+    }
 }
 
 } // namespace

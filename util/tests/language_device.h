@@ -28,13 +28,15 @@ class LanguageDevice : public testing::Test {
         image_.reset();
     }
 
-    // Boots PROFILE with LANGUAGE as the user's language.
-    void boot(const std::string& profile, LANGID language) {
+    // Boots PROFILE with LANGUAGE as the user's language, lacking ABSENT's system functions too.
+    void boot(const std::string& profile, LANGID language, const std::vector<std::string>& absent = {}) {
         image_ = std::make_unique<cetest::TestImage>(profile);
         std::string error;
         auto found = cehost::find_profile(profile, error);
         ASSERT_TRUE(found) << error;
         found->system.language = language;
+        found->system.absent_functions.insert(found->system.absent_functions.end(), absent.begin(),
+                                              absent.end());
         cehost::install_device_subsystems();
         cehost::device().set_clock(cehost::ClockMode::Manual);
         cehost::device().set_log([this](const std::string& line) { log_.push_back(line); });

@@ -31,5 +31,6 @@ static_assert(sizeof(NMHDR) == 12);
 #define CCM_SETVERSION (CCM_FIRST + 7) // wparam: the version; the previous one is returned
 #define CCM_GETVERSION (CCM_FIRST + 8)
 
+#include <ce/command_bar.h>
 #include <ce/tab_control.h>
 #include <ce/trackbar.h>

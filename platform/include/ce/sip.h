@@ -37,6 +37,10 @@ static_assert(sizeof(IMENUMINFO) == 536);
 
 typedef int (*IMENUMPROC)(IMENUMINFO* info);
 
+// WM_SETTINGCHANGE's WPARAM when the panel has shown or hidden: SipShowIM and SipSetInfo tell
+// every top-level window so.
+#define SPI_SETSIPINFO 224
+
 // Found through GetProcAddress on "coredll.dll" only where the system has an input panel.
 CEAPI BOOL SipShowIM(DWORD flags);
 CEAPI BOOL SipGetInfo(SIPINFO* info);

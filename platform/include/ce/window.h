@@ -142,6 +142,9 @@ static_assert(sizeof(CREATESTRUCTW) == 48);
 #define WM_MOVE 0x0003u
 #define WM_SIZE 0x0005u
 #define WM_ACTIVATE 0x0006u
+// WM_ACTIVATE's WPARAM (low word).
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
 #define WM_SETFOCUS 0x0007u
 #define WM_KILLFOCUS 0x0008u
 #define WM_ENABLE 0x000Au

@@ -1,5 +1,8 @@
 #include "shell_windows.h"
 
+#include "input_panel.h"
+#include "menu_captions.h"
+#include "panel_button.h"
 #include "start_menu.h"
 #include "today_screen.h"
 
@@ -19,9 +22,7 @@ namespace {
 constexpr int kTaskBarColour = COLOR_ACTIVECAPTION, kTaskBarText = COLOR_CAPTIONTEXT;
 constexpr int kTodayColour = COLOR_WINDOW;
 constexpr int kMenuBarColour = COLOR_MENU, kMenuBarText = COLOR_MENUTEXT;
-constexpr int kInputPanelColour = COLOR_BTNFACE, kKeyColour = COLOR_BTNSHADOW;
 constexpr LONG kTextMargin = 6;
-constexpr LONG kKeyRows = 4, kKeysPerRow = 10;
 
 constexpr const WCHAR* kTaskBarTitle = u"Start";
 constexpr const WCHAR* kMenuWords[] = {u"New", u"Edit"};
@@ -197,9 +198,14 @@ LRESULT CALLBACK task_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
 }
 
 LRESULT CALLBACK menu_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_LBUTTONUP) {
+        rom::tap_panel_button(client_of(window), rom::point_of(lparam));
+        return 0;
+    }
     if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
     return paint(window, [](HDC dc, const RECT& client) {
         fill(dc, client, kMenuBarColour);
+        if (auto button = rom::panel_button(client)) rom::paint_panel_button(dc, *button);
         LOGFONTW bar{};
         HFONT font = GetSystemFontW(SYSFONT_MENU_BAR, &bar) ? CreateFontIndirectW(&bar) : nullptr;
         HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
@@ -207,23 +213,6 @@ LRESULT CALLBACK menu_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
         text(dc, box, kMenuWords[0], kMenuBarText, DT_LEFT);
         text(dc, box, kMenuWords[1], kMenuBarText, DT_RIGHT);
         if (font) DeleteObject(SelectObject(dc, old));
-    });
-}
-
-LRESULT CALLBACK input_panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
-    return paint(window, [](HDC dc, const RECT& client) {
-        fill(dc, client, kInputPanelColour);
-        // A grid of keys.
-        LONG key_w = width_of(client) / kKeysPerRow, key_h = height_of(client) / kKeyRows;
-        HBRUSH keys = GetSysColorBrush(kKeyColour);
-        for (LONG row = 0; row < kKeyRows; ++row)
-            for (LONG col = 0; col < kKeysPerRow; ++col) {
-                RECT key{col * key_w + 1, row * key_h + 1, (col + 1) * key_w - 1, (row + 1) * key_h - 1};
-                RECT inside{key.left + 1, key.top + 1, key.right - 1, key.bottom - 1};
-                FillRect(dc, &key, keys);
-                fill(dc, inside, kInputPanelColour);
-            }
     });
 }
 

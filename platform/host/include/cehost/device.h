@@ -54,6 +54,11 @@ class CEHOST_API Device {
     DeviceState state() const { return state_; }
     bool running() const { return state_ == DeviceState::Running; }
     int boot_count() const { return boot_count_; } // successful boots since the host started
+    // The boot the device is in, or was last in: a boot under way counts already.
+    int current_boot() const {
+        int booted = boot_count_;
+        return state_ == DeviceState::Booting ? booted + 1 : booted;
+    }
     const std::string& image_dir() const { return image_dir_; }
 
     // Where each step is reported; none by default. Subsystems report through log().

@@ -3,6 +3,7 @@
 // folder's shortcuts and the Start menu.
 #include "gwes_device.h"
 
+#include <ce/controls.h>
 #include <ce/icons.h>
 #include <ce/menus.h>
 #include <ce/metrics.h>
@@ -296,6 +297,36 @@ TEST_F(ShellDevice, TheInputPanelWindowIsWhatTheSipFunctionsReport) {
     EXPECT_EQ(text_of(info.rcVisibleDesktop), "(0,26,240,294)");
     EXPECT_EQ(WindowFromPoint(inside), program);
     DestroyWindow(program);
+}
+
+TEST_F(ShellDevice, TheInputPanelsKeysTypeIntoTheFocusWindow) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    HWND panel = find(SHELL_INPUT_PANEL_CLASS);
+    ASSERT_NE(panel, nullptr);
+    HWND edit =
+        CreateWindowExW(0, WC_EDIT, u"", WS_VISIBLE, 0, 30, 200, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    ASSERT_TRUE(SipShowIM(SIPF_ON));
+    // The panel is 240 x 80: four rows of ten keys 24 x 20, space over the last three of the
+    // bottom row, backspace at the end of the third.
+    struct Tap {
+        int x, y;
+        const char16_t* text; // the edit's text after it
+    };
+    const Tap taps[] = {{12, 10, u"1"},      {36, 30, u"1w"},     {12, 50, u"1wa"},
+                        {228, 50, u"1w"},    {60, 70, u"1wc"},    {200, 70, u"1wc "},
+                        {170, 70, u"1wc  "}, {12, 70, u"1wc  z"}, {233, 10, u"1wc  z0"}};
+    for (const Tap& t : taps) {
+        SendMessageW(panel, WM_LBUTTONDOWN, 0, point(t.x, t.y));
+        SendMessageW(panel, WM_LBUTTONUP, 0, point(t.x, t.y));
+        pump();
+        WCHAR text[32] = {};
+        GetWindowTextW(edit, text, 32);
+        EXPECT_EQ(std::u16string(text), t.text) << t.x << "," << t.y;
+    }
+    EXPECT_EQ(GetFocus(), edit) << "the panel never takes the focus";
+    DestroyWindow(edit);
 }
 
 TEST_F(ShellDevice, TheStartUpFoldersShortcutsRunAtBoot) {
