@@ -37,6 +37,7 @@ struct SystemProfile {
     DWORD program_mb() const { return memory_mb - storage_mb; }
     bool input_panel = true;                   // the system has "SipShowIM" and its kin
     std::vector<std::string> absent_functions; // platform exports this system lacks
+    std::vector<std::string> absent_folders;   // special folders it lacks: "programs", "startup", "startmenu"
 };
 
 struct CEHOST_API Profile {
