@@ -79,5 +79,10 @@ std::string describe_backlight();
 StepRun run_processes, run_expect_process;
 // The shell's status-area icons: status_icon_steps.cpp.
 StepRun run_status_icons;
+// Packages installed and removed by the device's installer, host files put into the image, the
+// image's files listed and checked, the last step's message boxes: install_steps.cpp. The
+// registry's absent keys and values: registry_steps.cpp.
+StepRun run_install, run_uninstall, run_put, run_file_list, run_expect_file, run_expect_no_file,
+    run_expect_msgbox, run_expect_no_msgbox, run_expect_no_reg;
 
 } // namespace cesim
