@@ -55,7 +55,10 @@ bool package_files(const std::u16string& path, std::vector<CabinetFile>& files, 
         return false;
     }
     auto cabinet = read_cabinet(bytes, error);
-    if (!cabinet) return false;
+    if (!cabinet) {
+        error = "the cabinet is damaged (" + error + ")";
+        return false;
+    }
     files = std::move(*cabinet);
     return true;
 }
