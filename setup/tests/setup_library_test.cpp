@@ -3,6 +3,8 @@
 // installation leaves, and removal.
 #include "registry_fixture.h"
 
+#include "config/options.h"
+
 #include <ce/files.h>
 #include <ce/kernel.h>
 #include <ce/message_box.h>
@@ -418,6 +420,24 @@ TEST_F(SetupLibrary, RemovalCleansUpUnlessCancelled) {
     EXPECT_EQ(uninstall_exit(), SETUP_EXIT_DONE);
     EXPECT_EQ(captions(), kWarning);
     EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, u"ControlPanel\\Display\\Configurations"));
+}
+
+// The package registers the release under the name the core library gives it.
+TEST_F(SetupLibrary, ThePackageNamesTheReleaseOfTheCoreLibrary) {
+    std::ifstream manifest(cetest::build_dir() + "/package/_setup.inf");
+    std::string line, name;
+    while (std::getline(manifest, line))
+        if (line.rfind("Name=", 0) == 0) name = line.substr(5);
+    HMODULE video = LoadLibraryW(u"HLXVideo.dll");
+    ASSERT_NE(video, nullptr);
+    auto version =
+        reinterpret_cast<BOOL (*)(LXVersionInformation*)>(GetProcAddressW(video, u"LXGetVersionInformation"));
+    ASSERT_NE(version, nullptr);
+    LXVersionInformation info{};
+    ASSERT_TRUE(version(&info));
+    FreeLibrary(video);
+    EXPECT_EQ(name, narrow(info.ProductName) + " " + narrow(info.Version));
+    EXPECT_EQ(name, "Halvorin Lumaxis 5.02");
 }
 
 // The helpers it carries in place of the core library's, under the same names.

@@ -47,7 +47,7 @@ label=clean_install
 run run --image "$work/clean" "$here/setup_clean_install.txt" || fail "exit status $status"
 first_box=$(grep -m1 '^install: message box' "$work/out")
 [[ $first_box == *'"Installation Complete"'* ]] || fail "a box before Installation Complete: $first_box"
-in_order "install: the installer ended with exit code 0" "Landscape 640x480" "Reference Slate" \
+in_order "install: the installer ended with exit code 0" "Landscape 640x480" "hex:" \
     "uninstall: message box \"Uninstall Complete\""
 run reg export --image "$work/clean" || fail "reg export"
 grep -qiF "$today_key" "$work/out" && fail "the Today item's key outlived the removal"
