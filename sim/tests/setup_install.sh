@@ -51,6 +51,9 @@ in_order "install: the installer ended with exit code 0" "Landscape 640x480" "he
     "uninstall: message box \"Uninstall Complete\""
 run reg export --image "$work/clean" || fail "reg export"
 grep -qiF "$today_key" "$work/out" && fail "the Today item's key outlived the removal"
+# Removed by the installer, the product is not laid into the image again at its next refresh.
+label=clean_install_refresh
+run run --image "$work/clean" <(echo boot; echo 'expect no file \Windows\HLXVideo.dll') || fail "exit status $status"
 label=clean_install_today
 run run --image "$work/today" <(echo boot; echo install package/Lumaxis.cab) || fail "exit status $status"
 run reg export --image "$work/today" || fail "reg export"

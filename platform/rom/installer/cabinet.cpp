@@ -88,6 +88,19 @@ void inflate_block(const uint8_t* data, size_t size, size_t expanded, std::vecto
     if (!whole) throw Refused{"an MSZIP block that does not expand to its size"};
 }
 
+// The cabinet's checksum: the little-endian words XORed, the last one to three bytes in its own
+// order.
+uint32_t checksum(const uint8_t* data, size_t size, uint32_t seed) {
+    uint32_t sum = seed;
+    size_t words = size / 4;
+    for (size_t i = 0; i < words; ++i, data += 4)
+        sum ^= uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    uint32_t last = 0;
+    for (size_t left = size % 4; left > 0; --left)
+        last |= uint32_t(*data++) << (8 * (left - 1));
+    return sum ^ last;
+}
+
 // A folder's data, expanded, checked block by block.
 std::vector<uint8_t> folder_data(const Bytes& bytes, const Folder& folder, size_t data_reserve) {
     std::vector<uint8_t> out;
@@ -99,6 +112,10 @@ std::vector<uint8_t> folder_data(const Bytes& bytes, const Folder& folder, size_
         size_t payload = at + kDataBytes + data_reserve;
         bytes.need(payload, size, "a data block's bytes");
         if (expanded > kBlockLimit) throw Refused{"a data block larger than 32768 bytes"};
+        // A block's checksum covers its bytes and then its two sizes; 0 means none was written.
+        uint32_t sum = bytes.u32(at, "a data block");
+        if (sum != 0 && checksum(bytes.at(at + 4), 4, checksum(bytes.at(payload), size, 0)) != sum)
+            throw Refused{"a data block whose checksum does not match"};
         size_t start = out.size();
         if (folder.compression == kStored) {
             if (size != expanded) throw Refused{"a stored block whose sizes differ"};

@@ -59,7 +59,8 @@ TEST(Cabinet, TruncatedCabinetsAreRefused) {
     }
 }
 
-// Cabinets whose parts disagree: each case damages one field of gcab's cabinet.
+// Cabinets whose parts disagree: each case damages one field of gcab's cabinet (and clears the
+// block's checksum where the damage is to be found by another check).
 TEST(Cabinet, InconsistentCabinetsAreRefused) {
     // gcab writes no reserve: the folder at 36, its first data block where the folder says.
     constexpr size_t kFolder = 36;
@@ -78,14 +79,25 @@ TEST(Cabinet, InconsistentCabinetsAreRefused) {
          [](auto& b) {
              size_t block = u32(b, kFolder);
              put16(b, block + 6, uint16_t((b[block + 6] | b[block + 7] << 8) - 1));
+             put32(b, block, 0);
          },
          "sizes differ"},
         {"first file past its folder", "stored.cab", [](auto& b) { put32(b, u32(b, 16) + 4, 0x100000); },
          "past the end of its folder"},
         {"file in a missing folder", "stored.cab", [](auto& b) { put16(b, u32(b, 16) + 8, 5); },
          "folder the"},
-        {"MSZIP block without CK", "mszip.cab", [](auto& b) { b[u32(b, kFolder) + 8] = 'X'; }, "signature"},
-        {"MSZIP block corrupt", "mszip.cab", [](auto& b) { std::memset(&b[u32(b, kFolder) + 10], 0xFF, 16); },
+        {"a stored byte changed", "stored.cab", [](auto& b) { b[u32(b, kFolder) + 8] ^= 1; }, "checksum"},
+        {"MSZIP block without CK", "mszip.cab",
+         [](auto& b) {
+             b[u32(b, kFolder) + 8] = 'X';
+             put32(b, u32(b, kFolder), 0);
+         },
+         "signature"},
+        {"MSZIP block corrupt", "mszip.cab",
+         [](auto& b) {
+             std::memset(&b[u32(b, kFolder) + 10], 0xFF, 16);
+             put32(b, u32(b, kFolder), 0);
+         },
          "does not expand"},
     };
     for (const Case& c : cases) {
