@@ -75,8 +75,11 @@ grep -qiF "$today_key" "$work/out" && fail "the old system's Today item was not 
 # exit code, and the image as it was.
 mkdir -p "$work/bad"
 head -c 100000 "$build_dir/package/Lumaxis.cab" >"$work/bad/truncated.cab"
-cp -r "$build_dir/package/Lumaxis" "$work/bad/missing_file"
-echo 'Missing.dll=\Windows' >>"$work/bad/missing_file/_setup.inf"
+# A cabinet whose manifest names a file it lacks, and a folder package whose setup library has no
+# setup entries.
+cp -r "$build_dir/package/Lumaxis" "$work/bad/missing"
+printf 'Missing.dll=\\Windows\n' >>"$work/bad/missing/_setup.inf"
+(cd "$work/bad/missing" && gcab -c -n -z "$work/bad/missing_file.cab" *) || fail "gcab"
 cp -r "$build_dir/package/Lumaxis" "$work/bad/no_entries"
 sed -i -e 's/^Setup=.*/Setup=HLXString.dll/' -e '/^HLXString.dll=/d' "$work/bad/no_entries/_setup.inf"
 run run --image "$work/refused" <(echo boot) || fail "boot"
@@ -84,7 +87,7 @@ snapshot() {
     run run --image "$work/refused" <(echo boot; echo 'file list \'; echo 'reg export') || fail "snapshot"
     grep -v '^device: \|^\[' "$work/out" >"$work/$1"
 }
-for package in truncated.cab missing_file no_entries; do
+for package in truncated.cab missing_file.cab no_entries; do
     label=refused_$package
     snapshot before
     run run --image "$work/refused" <(echo boot; echo "install $work/bad/$package") || fail "exit status $status"
