@@ -71,6 +71,18 @@ in_order "install: message box \"Warning\"" "-> Cancel" "install: the installer 
 run reg export --image "$work/old" || fail "reg export"
 grep -qiF "$today_key" "$work/out" && fail "the old system's Today item was not deleted"
 
+# A system without a start-up folder gets the five Programs shortcuts only.
+label=no_startup_folder
+python3 -c 'import json, sys; p = json.load(open(sys.argv[1])); p["system"]["absent_folders"] = ["startup"]
+json.dump(p, open(sys.argv[2], "w"))' "$source_dir/profiles/ppc-421-qvga.json" "$work/ppc-421-no-startup.json" ||
+    fail "profile"
+run run --profile "$work/ppc-421-no-startup.json" --image "$work/no_startup" \
+    <(echo boot; echo install package/Lumaxis.cab; echo 'file list \Windows') || fail "exit status $status"
+says "install: the installer ended with exit code 0"
+[ "$(grep -c '^  \\Windows\\Start Menu\\Programs\\Lumaxis\\LX .*\.lnk ' "$work/out")" -eq 5 ] ||
+    fail "not five Programs shortcuts"
+grep -q '^  \\Windows\\StartUp' "$work/out" && fail "a start-up folder"
+
 # Packages the installer refuses before the setup library is asked anything: one box, a nonzero
 # exit code, and the image as it was.
 mkdir -p "$work/bad"
