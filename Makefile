@@ -1,4 +1,4 @@
-# make demo | make test | make bench | make deps | make test-asan | make fuzz [FUZZ_SECONDS=N] | make test-locks
+# make demo | make test | make bench | make package | make deps | make test-asan | make fuzz [FUZZ_SECONDS=N] | make test-locks
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -21,7 +21,7 @@ UBSAN_ENV = UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:$(ASAN_CHECKS) $(UBSAN_ENV)
 GUI_SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:$(ASAN_CHECKS) $(UBSAN_ENV)
 
-.PHONY: all deps configure build test demo bench clean test-asan test-asan-gui fuzz test-locks
+.PHONY: all deps configure build package test demo bench clean test-asan test-asan-gui fuzz test-locks
 
 all: build
 
@@ -34,6 +34,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The product's package alone, build/package/Lumaxis.cab (every build makes it too).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lumaxis_package
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

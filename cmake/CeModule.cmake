@@ -1,12 +1,13 @@
-# add_ce_module(<target> FILE <Windows CE file name> SOURCES ... [LIBS ...] [PRODUCT] [OUTPUT_DIR dir]
+# add_ce_module(<target> FILE <Windows CE file name> SOURCES ... [LIBS ...] [PRODUCT] [SHIPPED] [OUTPUT_DIR dir]
 #               [RESOURCES file.rc [RESOURCE_DEPENDS file ...]])
 #
 # A device module is an ELF shared object whose file name and soname are its
 # Windows CE name. It links coredll.dll (product modules also HLXVideo.dll),
 # finds them through $ORIGIN and binds its own symbols to itself, so two
-# modules exporting the same entry names never call each other's.
+# modules exporting the same entry names never call each other's. A PRODUCT module (one linking
+# HLXVideo.dll) or one marked SHIPPED goes into the product's package.
 function(add_ce_module target)
-  cmake_parse_arguments(M "PRODUCT;NO_COREDLL" "FILE;OUTPUT_DIR;RESOURCES" "SOURCES;LIBS;RESOURCE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(M "PRODUCT;SHIPPED;NO_COREDLL" "FILE;OUTPUT_DIR;RESOURCES" "SOURCES;LIBS;RESOURCE_DEPENDS" ${ARGN})
   if(NOT M_FILE)
     message(FATAL_ERROR "add_ce_module(${target}): FILE is required")
   endif()
@@ -31,6 +32,10 @@ function(add_ce_module target)
   endif()
   if(M_PRODUCT)
     target_link_libraries(${target} PRIVATE HLXVideo)
+  endif()
+  if((M_PRODUCT OR M_SHIPPED) AND M_OUTPUT_DIR STREQUAL CE_WINDOWS_DIR)
+    set_property(GLOBAL APPEND PROPERTY CE_SHIPPED_FILES $<TARGET_FILE:${target}>)
+    set_property(GLOBAL APPEND PROPERTY CE_SHIPPED_TARGETS ${target})
   endif()
   if(M_LIBS)
     target_link_libraries(${target} PRIVATE ${M_LIBS})

@@ -17,3 +17,9 @@ inline constexpr LPCWSTR LX_KEY_DISPLAY = u"ControlPanel\\Display";
 inline constexpr LPCWSTR LX_VALUE_OPTIONS = u"Options";
 inline constexpr LPCWSTR LX_VALUE_CURRENT_CONFIGURATION_NAME = u"CurrentConfigurationName";
 inline constexpr LPCWSTR LX_VALUE_CREATE_SAMPLES = u"CreateSamples";
+// HKCU: the fonts of the schemes this system saved, by scheme name.
+inline constexpr LPCWSTR LX_KEY_SCHEME_FONTS = u"ControlPanel\\Appearance\\SchemesExt";
+// HKLM: the default scheme, captured from the system's colours and fonts when first asked for.
+inline constexpr LPCWSTR LX_KEY_GWE = u"SYSTEM\\GWE";
+inline constexpr LPCWSTR LX_VALUE_DEFAULT_COLORS = u"DefSysColor";
+inline constexpr LPCWSTR LX_VALUE_DEFAULT_FONTS = u"DefFonts";

@@ -4,6 +4,7 @@
 #include "config/apply.h"
 #include "config/reset.h"
 #include "config/scheme_samples.h"
+#include "config/registry_places.h"
 #include "config/store.h"
 #include "util/platform_helpers.h"
 #include "util/registry_helpers.h"
@@ -16,13 +17,13 @@
 namespace {
 
 constexpr LPCWSTR kSchemesKey = u"ControlPanel\\Appearance\\Schemes";
-constexpr LPCWSTR kSchemeFontsKey = u"ControlPanel\\Appearance\\SchemesExt";
+constexpr LPCWSTR kSchemeFontsKey = LX_KEY_SCHEME_FONTS;
 constexpr LPCWSTR kAppearanceKey = u"ControlPanel\\Appearance";
 constexpr LPCWSTR kCurrentValue = u"Current";
-constexpr LPCWSTR kGweKey = u"SYSTEM\\GWE";
+constexpr LPCWSTR kGweKey = LX_KEY_GWE;
 constexpr LPCWSTR kSysColorValue = u"SysColor";
-constexpr LPCWSTR kDefaultColorsValue = u"DefSysColor";
-constexpr LPCWSTR kDefaultFontsValue = u"DefFonts";
+constexpr LPCWSTR kDefaultColorsValue = LX_VALUE_DEFAULT_COLORS;
+constexpr LPCWSTR kDefaultFontsValue = LX_VALUE_DEFAULT_FONTS;
 // The three font keys, in the order of LXScheme's fonts.
 constexpr LPCWSTR kFontKeys[LX_SCHEME_FONTS] = {u"SYSTEM\\GDI\\SYSFNT", u"SYSTEM\\GWE\\Menu\\PopFnt",
                                                 u"SYSTEM\\GWE\\Menu\\BarFnt"};

@@ -8,8 +8,7 @@
 
 namespace {
 
-// The quotes belong to the key's name.
-constexpr LPCWSTR kTodayItemKey = u"SOFTWARE\\Microsoft\\Today\\Items\\\"Lumaxis\"";
+constexpr LPCWSTR kTodayItemKey = LX_KEY_TODAY_ITEM;
 constexpr LPCWSTR kEnabled = u"Enabled";
 constexpr LPCWSTR kOrder = u"Order";
 constexpr DWORD kDefaultOrder = 10000;

@@ -3,6 +3,9 @@
 
 #include <ce/types.h>
 
+// HKLM: the Today item's key; the quotes belong to the key's name.
+inline constexpr LPCWSTR LX_KEY_TODAY_ITEM = u"SOFTWARE\\Microsoft\\Today\\Items\\\"Lumaxis\"";
+
 // Writes the Today item's key; 1 if every value was written (only on a Pocket PC).
 CEAPI BOOL LXCreateTodayItem();
 CEAPI BOOL LXDeleteTodayItem();

@@ -20,6 +20,7 @@ declare -A options=(
   [regedit]="-max_len=8192 -dict=$here/regedit.dict"
   [profile]="-max_len=8192 -dict=$here/regedit.dict"
   [scenario]="-max_len=8192"
+  [cabinet]="-max_len=8192"
   [resources]="-max_len=262144"
   [validation]="-max_len=144"
   [escape]="-max_len=8264"

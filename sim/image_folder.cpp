@@ -25,7 +25,7 @@ std::optional<cehost::Profile> ImageFolder::open(const Options& options, bool ve
                                                 : std::string(kDefaultProfile);
     auto profile = cehost::find_profile(name, error);
     cehost::ImageReport report;
-    if (!profile || !cehost::make_image(lock_, *profile, error, &report)) return std::nullopt;
+    if (!profile || !cehost::make_image(lock_, *profile, error, &report, {options.bare})) return std::nullopt;
     if (verbose)
         std::cout << "cesim: image " << path()
                   << (!temporary_.empty() ? " (temporary"

@@ -41,6 +41,9 @@ constexpr ValueOption kValueOptions[] = {
 // compare exact pixels of what they draw themselves).
 constexpr std::string_view kNoShell = "--no-shell";
 
+// A new image holds the device's ROM only: the product comes with `install`.
+constexpr std::string_view kBare = "--bare";
+
 const CommandName* find_command(std::string_view name) {
     for (auto& c : kCommands)
         if (c.name == name) return &c;
@@ -77,6 +80,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         std::string_view arg = argv[i];
         if (arg == kNoShell) {
             shell = false;
+            continue;
+        }
+        if (arg == kBare) {
+            options.bare = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -153,6 +160,8 @@ options:
                   from the build) if it was made for the same profile; one run at a
                   time (another is refused); default a fresh temporary image, removed at
                   the end
+  --bare          a new image holds the device's ROM only, without the product (which
+                  `install` brings); its refresh never lays the product's files
   --no-shell      boot without the shell: a bare screen instead of the desktop (task bar,
                   Today screen, menu bar)
 

@@ -22,6 +22,7 @@ struct Options {
     Command command = Command::Help;
     std::string profile; // empty: the image's own, or kDefaultProfile for a new image
     std::string image;   // empty: a fresh temporary image
+    bool bare = false;   // a new image gets the device's ROM only, without the product
     // The command's words: the scenario file for run, the verb and its arguments for a verb, the
     // two pictures for compare.
     std::vector<std::string> words;

@@ -146,4 +146,17 @@ StepStatus run_expect_reg(Session& session, const Step& step, std::string& error
     return StepStatus::Failed;
 }
 
+StepStatus run_expect_no_reg(Session& session, const Step& step, std::string& error) {
+    StepRegistry registry(session);
+    if (!registry.open(error)) return StepStatus::BadInput;
+    std::optional<std::string> name;
+    if (step.args.size() > 1) name = step.args[1].text;
+    bool present = false;
+    if (!cehost::registry_has(step.args[0].text, name, present, error)) return StepStatus::BadInput;
+    if (!present) return StepStatus::Done;
+    error = "expected no " + (name ? "value \"" + *name + "\" in " : std::string("key ")) +
+            step.args[0].text + ", but it is there";
+    return StepStatus::Failed;
+}
+
 } // namespace cesim

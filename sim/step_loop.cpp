@@ -1,6 +1,7 @@
 #include "step_loop.h"
 #include "commands.h"
 
+#include <cehost/answers.h>
 #include <cehost/device.h>
 #include <cehost/system.h>
 
@@ -27,9 +28,12 @@ std::optional<int> run_steps(const Scenario& scenario, Session& session, bool ec
             std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
                       << std::endl;
         StepStatus result = StepStatus::Done;
+        bool expectation = step.verb->name.starts_with("expect");
+        if (!expectation) session.last_boxes_from = cehost::message_boxes().size();
         // A call of the step that resets the device does not come back: the step ends there.
         if (!cehost::run_until_reset([&] { result = step.verb->run(session, step, error); }))
             std::cout << text << ": the device resets" << std::endl;
+        if (!expectation) session.last_boxes_to = cehost::message_boxes().size();
         if (result == StepStatus::Done && !cehost::device().poll_reset(error)) result = StepStatus::Failed;
         if (result != StepStatus::Done) {
             std::cerr << where(scenario, step) << error << std::endl;

@@ -91,5 +91,10 @@ StepRun run_click_menubar, run_sip;
 std::optional<RECT> bar_button(HWND window, const std::string& which);
 // Taps the glass at (X, Y) as VERB says (control_steps.cpp).
 void tap_at(LONG x, LONG y, const std::string& verb);
+// Packages installed and removed by the device's installer, host files put into the image, the
+// image's files listed and checked, the last step's message boxes: install_steps.cpp. The
+// registry's absent keys and values: registry_steps.cpp.
+StepRun run_install, run_uninstall, run_put, run_file_list, run_expect_file, run_expect_no_file,
+    run_expect_msgbox, run_expect_no_msgbox, run_expect_no_reg;
 
 } // namespace cesim

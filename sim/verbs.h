@@ -57,6 +57,9 @@ struct Session {
     cehost::Profile profile;
     std::string image;
     std::vector<Shot> shots; // in the order taken
+    // The message boxes (cehost::message_boxes) the last step other than an expectation showed:
+    // from index last_boxes_from up to last_boxes_to.
+    size_t last_boxes_from = 0, last_boxes_to = 0;
 };
 
 struct Verb {

@@ -10,8 +10,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -41,8 +44,31 @@ bool lockable(int folder) {
     return empty || image;
 }
 
-// Copies the build's folder ROM into AT (SHOWN), folders and files alike.
-bool lay_folder(const fs::path& rom, int at, const std::string& shown, int& refreshed, std::string& error) {
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The product's files, by the names (in lower case) of the build's package manifest's [Files];
+// none when the package was not built.
+std::set<std::string> product_files(const std::string& build) {
+    std::set<std::string> names;
+    std::ifstream manifest(fs::path(build) / "package" / "_setup.inf");
+    bool files = false;
+    for (std::string line; std::getline(manifest, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') files = line == "[Files]";
+        size_t equals = line.find('=');
+        if (files && equals != std::string::npos) names.insert(lower(line.substr(0, equals)));
+    }
+    return names;
+}
+
+// Copies the build's folder ROM into AT (SHOWN), folders and files alike, but for the files
+// named in LEFT_OUT.
+bool lay_folder(const fs::path& rom, int at, const std::string& shown, int& refreshed, std::string& error,
+                const std::set<std::string>& left_out = {}) {
     ce::kernel::remove_image_leftovers(at);
     std::error_code ec;
     for (fs::directory_iterator it(rom, ec), end; it != end; it.increment(ec)) {
@@ -52,6 +78,7 @@ bool lay_folder(const fs::path& rom, int at, const std::string& shown, int& refr
             Fd sub = ce::kernel::open_image_folder(at, name, where, true, error);
             if (!sub || !lay_folder(it->path(), sub.get(), where, refreshed, error)) return false;
         } else if (it->is_regular_file(ec)) {
+            if (left_out.count(lower(name))) continue;
             bool copied = false;
             if (!ce::kernel::lay_image_file(it->path().string(), at, name, where, copied, error))
                 return false;
@@ -133,7 +160,8 @@ bool recorded_profile(const ImageLock& image, RecordedProfile& recorded, std::st
     return true;
 }
 
-bool make_image(const ImageLock& image, const Profile& profile, std::string& error, ImageReport* report) {
+bool make_image(const ImageLock& image, const Profile& profile, std::string& error, ImageReport* report,
+                ImageOptions options) {
     ImageReport result;
     std::string build = build_dir();
     if (build.empty()) {
@@ -162,11 +190,17 @@ bool make_image(const ImageLock& image, const Profile& profile, std::string& err
     }
     // No record: a new image, or one whose making was cut short, finished now.
     result.created = recorded.name.empty();
+    if (options.bare && !ce::kernel::write_image_file(image.folder(), kImageNoProductFile, "bare\n",
+                                                      dir + "/" + kImageNoProductFile, error))
+        return false;
+    bool preinstalled = ::faccessat(image.folder(), kImageNoProductFile, F_OK, AT_SYMLINK_NOFOLLOW) != 0;
+    std::set<std::string> left_out = preinstalled ? std::set<std::string>{} : product_files(build);
     for (const char* name : kImageFolders) {
         std::string shown = dir + "/" + name;
         Fd folder = ce::kernel::open_image_folder(image.folder(), name, shown, true, error);
         if (!folder) return false;
-        if (name == kImageFolders[0] && !lay_folder(rom, folder.get(), shown, result.refreshed, error))
+        if (name == kImageFolders[0] &&
+            !lay_folder(rom, folder.get(), shown, result.refreshed, error, left_out))
             return false;
     }
     // Last, so that an image without it is one still being made. An image recorded by name alone

@@ -1,4 +1,5 @@
 // Files, find handles and folders of the object store, kept in the image folder on the host.
+#include "module_table.h"
 #include "scheduler.h"
 #include "storage_errors.h"
 #include "storage_file.h"
@@ -163,6 +164,11 @@ bool copy_bytes(int from, int to) {
             put += n;
         }
     }
+}
+
+// A loaded module's file stays until the module is unloaded.
+bool in_use(const struct stat64& st) {
+    return module_file_in_use(st.st_dev, st.st_ino);
 }
 
 } // namespace
@@ -376,7 +382,7 @@ CEAPI BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
         if (fail_if_exists) return fail(ERROR_FILE_EXISTS);
         if (!stat_entry(dest.path, dst_st)) return fail_errno();
         if (S_ISDIR(dst_st.st_mode) || read_only(dst_st)) return fail(ERROR_ACCESS_DENIED);
-        if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino)
+        if ((dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino) || in_use(dst_st))
             return fail(ERROR_SHARING_VIOLATION);
     } else if (!dest.parent_exists()) {
         return fail(ERROR_PATH_NOT_FOUND);
@@ -402,6 +408,8 @@ CEAPI BOOL MoveFileW(LPCWSTR from, LPCWSTR to) {
     if (!resolve(from, source) || !resolve(to, dest)) return FALSE;
     if (source.names.empty() || dest.names.empty()) return fail(ERROR_ACCESS_DENIED);
     if (!source.exists()) return fail(source.missing_error());
+    struct stat64 st;
+    if (stat_entry(source.path, st) && in_use(st)) return fail(ERROR_SHARING_VIOLATION);
     int to_folder = dest.path.folder.get();
     std::string target = dest.path.entry;
     if (dest.exists()) {
@@ -426,6 +434,7 @@ CEAPI BOOL DeleteFileW(LPCWSTR path) {
     struct stat64 st;
     if (!stat_entry(t.path, st)) return fail_errno();
     if (S_ISDIR(st.st_mode) || read_only(st)) return fail(ERROR_ACCESS_DENIED);
+    if (in_use(st)) return fail(ERROR_SHARING_VIOLATION);
     if (::unlinkat(t.path.folder.get(), t.path.entry.c_str(), 0) != 0) return fail_errno();
     return TRUE;
 }

@@ -49,6 +49,10 @@ bool free_module(HMODULE handle);
 // The record of a loaded module; null when HANDLE is none. Read it under loader_lock().
 std::shared_ptr<const Module> find_module(HMODULE handle);
 
+// Whether the file DEVICE:INODE is a loaded module's: the device refuses to delete, replace or
+// move it until the module is unloaded.
+bool module_file_in_use(dev_t device, ino_t inode);
+
 // Drops the references process PROCESS_ID took with LoadLibraryW and never freed,
 // as the device's loader does when a process ends: a module only it held detaches and unloads.
 void release_process_modules(DWORD process_id);

@@ -437,6 +437,14 @@ std::shared_ptr<const Module> find_module(HMODULE handle) {
     return l.find(handle);
 }
 
+bool module_file_in_use(dev_t device, ino_t inode) {
+    auto& l = loader();
+    std::lock_guard g(l.lock);
+    for (const auto& [handle, m] : l.modules)
+        if (m->inode != 0 && m->device == device && m->inode == inode) return true;
+    return false;
+}
+
 void* own_symbol(const Module& module, const char* name) {
     if (!module.dl || !module.map) return nullptr;
     void* symbol = dlsym(module.dl, name);

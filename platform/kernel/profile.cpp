@@ -33,9 +33,11 @@ constexpr int kDepths[] = {1, 2, 4, 8, 16, 24, 32};
 constexpr int kAngles[] = {0, 90, 180, 270};
 
 constexpr const char* kTopFields[] = {"description", "system", "panel", "monitors", "registry"};
-constexpr const char* kSystemFields[] = {"platform_type",    "oem_info",    "version",    "build",
-                                         "language",         "memory_mb",   "storage_mb", "input_panel",
-                                         "absent_functions", "raster_fonts"};
+constexpr const char* kSystemFields[] = {"platform_type",    "oem_info",     "version",       "build",
+                                         "language",         "memory_mb",    "storage_mb",    "input_panel",
+                                         "absent_functions", "raster_fonts", "absent_folders"};
+// The special folders a system may lack, by the names a profile gives them.
+constexpr const char* kSpecialFolders[] = {"programs", "startup", "startmenu"};
 constexpr const char* kPanelFields[] = {"width", "height", "bpp", "rotations", "chip"};
 // Graphics chips a panel may have besides its plain frame memory.
 constexpr std::string_view kChips[] = {"2700G"};
@@ -129,14 +131,21 @@ class Section {
     std::string where_;
 };
 
-template <size_t N> bool one_of(int value, const int (&allowed)[N]) {
+template <class T, class U, size_t N> bool one_of(const T& value, const U (&allowed)[N]) {
     return std::find(std::begin(allowed), std::end(allowed), value) != std::end(allowed);
 }
 
-template <size_t N> std::string list(const int (&values)[N]) {
+std::string shown(int value) {
+    return std::to_string(value);
+}
+std::string shown(const char* name) {
+    return std::string("\"") + name + "\"";
+}
+
+template <class T, size_t N> std::string list(const T (&values)[N]) {
     std::string out;
-    for (int v : values)
-        out += (out.empty() ? "" : ", ") + std::to_string(v);
+    for (const T& v : values)
+        out += (out.empty() ? "" : ", ") + shown(v);
     return out;
 }
 
@@ -215,6 +224,11 @@ SystemProfile read_system(const json& value) {
     system.input_panel = s.get<bool>("input_panel", system.input_panel);
     system.absent_functions = s.get<std::vector<std::string>>("absent_functions", {});
     system.raster_fonts = raster_heights(s, "raster_fonts");
+    system.absent_folders = s.get<std::vector<std::string>>("absent_folders", {});
+    for (size_t i = 0; i < system.absent_folders.size(); ++i)
+        if (!one_of(system.absent_folders[i], kSpecialFolders))
+            invalid(s.place("absent_folders") + "[" + std::to_string(i) + "]",
+                    "\"" + system.absent_folders[i] + "\" is not one of " + list(kSpecialFolders));
     return system;
 }
 

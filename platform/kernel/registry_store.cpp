@@ -354,6 +354,17 @@ bool registry_get(const std::string& path, const std::string& name, std::string&
     return true;
 }
 
+bool registry_has(const std::string& path, const std::optional<std::string>& name, bool& present,
+                  std::string& error) {
+    HostPath where;
+    if (!parse_host_path(path, where, error)) return false;
+    auto& r = registry();
+    std::lock_guard g(r.lock);
+    Key* key = find_key(*r.tree->root(where.root), where.names);
+    present = key && (!name || key->value(from_utf8(*name)));
+    return true;
+}
+
 bool registry_set(const std::string& path, const std::string& name, const std::string& type,
                   const std::string& data, std::string& error) {
     HostPath where;

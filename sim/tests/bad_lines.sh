@@ -146,6 +146,20 @@ cases=(
     'boot ; run \Windows\barprobe.exe ; click menubar Edit|click menubar: the menu bar of "Bar Probe" has no caption "Edit"; it has: File, Done'
     'boot ; sip|sip needs show|hide'
     'boot ; sip open|sip: show or hide, not "open"'
+    'boot ; install /nonexistent/Lumaxis.cab|install: /nonexistent/Lumaxis.cab: no such file'
+    'boot ; install|install needs PACKAGE [--answer OK|Cancel|Yes|No ...]'
+    'boot ; install package/Lumaxis.cab --answer Maybe|install: --answer takes OK, Cancel, Yes or No, not "Maybe"'
+    'boot ; uninstall|uninstall needs APPNAME [--answer OK|Cancel|Yes|No ...]'
+    'boot ; put /nonexistent/file \Windows\x|put: /nonexistent/file: no such file'
+    'boot ; put /dev/null Windows\x|put: Windows\x is no device path (one begins with \ and stays in the image)'
+    'boot ; file list \Nowhere|file list: \Nowhere: no such folder'
+    'boot ; file list \Windows\..\..|file list: \Windows\..\.. is no device path (one begins with \ and stays in the image)'
+    'boot ; expect file|expect file needs PATH [TEXT]'
+    'boot ; expect no file|expect no file needs PATH'
+    'boot ; expect no reg|expect no reg needs KEY [VALUE]'
+    'boot ; expect no reg HKXX\Software|HKXX\Software: the path must begin with a predefined key such as HKEY_LOCAL_MACHINE'
+    'boot ; expect msgbox|expect msgbox needs CAPTION'
+    'boot ; expect no msgbox now|expect no msgbox takes no arguments'
 )
 
 for row in "${cases[@]}"; do

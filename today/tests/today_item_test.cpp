@@ -213,6 +213,7 @@ TEST_F(TodayItem, SwitchedOffItHasNoWindowAfterTheReload) {
     RegQueryValueExW(key, u"Enabled", nullptr, nullptr, reinterpret_cast<BYTE*>(&enabled), &size);
     RegCloseKey(key);
     EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(GetModuleHandleW(u"HLXToday.dll"), nullptr) << "the shell let the library go";
 }
 
 TEST_F(TodayItem, ATapOpensTheSettings) {

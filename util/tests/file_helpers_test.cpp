@@ -3,6 +3,7 @@
 
 #include <ce/kernel.h>
 #include <ce/shell.h>
+#include <cehost/profile.h>
 #include <cehost/heap.h>
 
 #include "support/test_device.h"
@@ -207,6 +208,17 @@ TEST_F(FileHelpers, AnUnknownOrUnobtainableFolderGivesAnEmptyPath) {
     lstrcpyW(path, u"stale");
     EXPECT_FALSE(PWGetSpecialFolder(CSIDL_PROGRAMS, path)) << "a system without the shell module";
     EXPECT_EQ(path[0], 0);
+}
+
+TEST_F(FileHelpers, AFolderTheSystemLacksIsNotFound) {
+    cehost::Profile profile = cehost::current_profile();
+    profile.system.absent_folders = {"startup"};
+    cehost::set_current_profile(profile);
+    WCHAR path[MAX_PATH] = u"stale";
+    EXPECT_FALSE(PWGetSpecialFolder(CSIDL_STARTUP, path));
+    EXPECT_EQ(path[0], 0);
+    EXPECT_EQ(GetFileAttributesW(u"\\Windows\\StartUp"), INVALID_FILE_ATTRIBUTES) << "nor made";
+    EXPECT_TRUE(PWGetSpecialFolder(CSIDL_PROGRAMS, path)) << "the others are there";
 }
 
 TEST_F(FileHelpers, ShortcutsGetALowerCaseLnkExtension) {

@@ -342,6 +342,33 @@ TEST_F(Files, MoveRenamesAndRefusesToReplace) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
+// A loaded module's file can be neither deleted, moved nor copied over until it is unloaded.
+TEST_F(Files, ALoadedModulesFileIsInUse) {
+    const char16_t* const module = u"\\Windows\\TestCounter.dll";
+    write_host("other.dll", "x");
+    HMODULE loaded = LoadLibraryW(u"testcounter.dll");
+    ASSERT_NE(loaded, nullptr);
+    struct Case {
+        const char* what;
+        BOOL (*attempt)(LPCWSTR module);
+    } cases[] = {
+        {"delete", [](LPCWSTR m) { return DeleteFileW(m); }},
+        {"move", [](LPCWSTR m) { return MoveFileW(m, u"\\moved.dll"); }},
+        {"copy onto", [](LPCWSTR m) { return CopyFileW(u"\\other.dll", m, FALSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0);
+        EXPECT_FALSE(c.attempt(u"\\WINDOWS\\TESTCOUNTER.DLL"));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+        EXPECT_NE(GetFileAttributesW(module), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_TRUE(CopyFileW(module, u"\\copy.dll", FALSE)) << "reading it is fine";
+    EXPECT_TRUE(FreeLibrary(loaded));
+    EXPECT_TRUE(CopyFileW(u"\\other.dll", module, FALSE));
+    EXPECT_TRUE(DeleteFileW(module));
+}
+
 TEST_F(Files, FoldersAreMadeAndRemovedOnlyWhenEmpty) {
     ASSERT_TRUE(CreateDirectoryW(u"\\Temp", nullptr));
     SetLastError(0);

@@ -223,6 +223,11 @@ TEST_F(ProfileFiles, BadProfilesAreRefusedNamingFileAndProblem) {
          "system.language: 70000 is out of range"},
         {"bool_type", profile_text(R"({"platform_type": "HPC", "version": "3.0", "input_panel": 0})", kPanel),
          "system.input_panel: expected true or false"},
+        {"unknown_folder",
+         profile_text(
+             R"({"platform_type": "HPC", "version": "3.0", "absent_folders": ["startup", "desktop"]})",
+             kPanel),
+         "system.absent_folders[1]: \"desktop\" is not one of \"programs\", \"startup\", \"startmenu\""},
         {"registry_header", profile_text(kSystem, kPanel, R"(, "registry": ["[HKEY_LOCAL_MACHINE\\Ident]"])"),
          "registry: the first line must be \"REGEDIT4\""},
         // Sizes past what a handheld has; 65536 x 32769 at 16 bits wrapped the glass's size in 32 bits.

@@ -5,6 +5,9 @@
 #include <ce/files.h>
 #include <ce/sync.h>
 #include <ce/wstring.h>
+#include <cehost/profile.h>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -13,17 +16,24 @@ namespace {
 struct SpecialFolder {
     int csidl;
     const WCHAR* path;
+    const char* profile_name; // as a profile's "absent_folders" names it
 };
 
 constexpr SpecialFolder kFolders[] = {
-    {CSIDL_PROGRAMS, u"\\Windows\\Start Menu\\Programs"},
-    {CSIDL_STARTUP, u"\\Windows\\StartUp"},
-    {CSIDL_STARTMENU, u"\\Windows\\Start Menu"},
+    {CSIDL_PROGRAMS, u"\\Windows\\Start Menu\\Programs", "programs"},
+    {CSIDL_STARTUP, u"\\Windows\\StartUp", "startup"},
+    {CSIDL_STARTMENU, u"\\Windows\\Start Menu", "startmenu"},
 };
 
+bool absent(const SpecialFolder& folder) {
+    const auto& names = cehost::current_profile().system.absent_folders;
+    return std::find(names.begin(), names.end(), folder.profile_name) != names.end();
+}
+
+// Null for a folder the system does not know or lacks.
 const WCHAR* folder_path(int csidl) {
     for (const SpecialFolder& folder : kFolders)
-        if (folder.csidl == csidl) return folder.path;
+        if (folder.csidl == csidl) return absent(folder) ? nullptr : folder.path;
     return nullptr;
 }
 

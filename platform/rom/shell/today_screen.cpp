@@ -154,6 +154,8 @@ void TodayItems::reload(HWND parent) {
     unload();
     parent_ = parent;
     for (auto& record : registered_items()) {
+        // A switched-off item is not loaded, so nothing holds its library.
+        if (!record->enabled) continue;
         std::string name = narrow(record->name);
         record->module = LoadLibraryW(record->library);
         if (!record->module) {

@@ -15,6 +15,9 @@ namespace cehost {
 inline constexpr const char* kImageProfileFile = ".cesim-profile";
 // The file the run that holds the image locks.
 inline constexpr const char* kImageLockFile = ".cesim-lock";
+// Present in an image whose product files the refresh leaves alone: a bare image (the ROM only),
+// or one whose product the device's installer has taken over.
+inline constexpr const char* kImageNoProductFile = ".cesim-no-product";
 
 // An image folder this process holds for as long as the object lives: an flock(2) on its lock
 // file, which the kernel drops however the process ends. Take it before reading or writing any
@@ -47,6 +50,11 @@ struct RecordedProfile {
 // The profile IMAGE records. False with ERROR when the record cannot be read.
 CEHOST_API bool recorded_profile(const ImageLock& image, RecordedProfile& recorded, std::string& error);
 
+struct ImageOptions {
+    // A new image gets the ROM only, and from then on the refresh lays no product file.
+    bool bare = false;
+};
+
 struct ImageReport {
     bool created = false; // a new image (else an existing one was reused)
     int refreshed = 0;    // files of \Windows copied from the build
@@ -54,9 +62,11 @@ struct ImageReport {
 
 // Makes the held IMAGE a device image of PROFILE, or refreshes it: \Windows gets every build file
 // that is missing or differs, the user folders are made, and the image records its profile last.
+// The product's files (those of the build's package manifest) are laid only into an image that
+// is preinstalled: neither bare nor handed to the installer.
 // Refuses an image made for another profile (another name, or another identity under the same
 // name) and links in the image.
 CEHOST_API bool make_image(const ImageLock& image, const Profile& profile, std::string& error,
-                           ImageReport* report = nullptr);
+                           ImageReport* report = nullptr, ImageOptions options = {});
 
 } // namespace cehost

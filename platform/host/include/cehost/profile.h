@@ -41,6 +41,7 @@ struct SystemProfile {
     // The cell heights in pixels of the raster fonts the system reports in place of TrueType
     // families; none: its fonts are TrueType.
     std::vector<int> raster_fonts;
+    std::vector<std::string> absent_folders;   // special folders it lacks: "programs", "startup", "startmenu"
 };
 
 struct CEHOST_API Profile {

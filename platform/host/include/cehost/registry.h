@@ -57,6 +57,10 @@ CEHOST_API bool parse_regedit(const std::string& text, const std::string& source
 // The value as REGEDIT4 writes it after the "=": "text", dword:0000002a, hex:01,02, hex(7):...
 CEHOST_API bool registry_get(const std::string& path, const std::string& name, std::string& printable,
                              std::string& error);
+// PRESENT: whether the key at PATH, or its value NAME when given, exists. False with ERROR only
+// for a path that names no key of any root.
+CEHOST_API bool registry_has(const std::string& path, const std::optional<std::string>& name, bool& present,
+                             std::string& error);
 // Sets a value, creating the key and every missing level. TYPE is REG_SZ, REG_EXPAND_SZ, REG_LINK
 // (DATA is the text), REG_DWORD, REG_DWORD_BIG_ENDIAN (a number, decimal or 0x hex), REG_MULTI_SZ
 // (the strings, one per line of DATA), REG_BINARY, REG_NONE or a type number (hex bytes, "01,02"

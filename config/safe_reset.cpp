@@ -1,0 +1,12 @@
+// Apart from the reset itself, which the setup library carries too: this one needs the store.
+#include "config/activation.h"
+#include "config/reset.h"
+#include "config/store.h"
+
+CEAPI int LXSafeResetDevice() {
+    // A device whose running configuration cannot be read starts with its own drivers.
+    LXConfiguration current;
+    if (!LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT_TOO), &current))
+        LXDeactivateDrivers(FALSE);
+    return LXResetDevice();
+}
