@@ -40,6 +40,22 @@ std::optional<std::string> read_file(const std::u16string& path) {
     return bytes;
 }
 
+// The paths of FOLDER's entries matching PATTERN that are folders (FOLDERS) or files.
+std::vector<std::u16string> entries_in(const std::u16string& folder, const char16_t* pattern, bool folders) {
+    std::vector<std::u16string> paths;
+    if (folder.empty()) return paths;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + u"\\" + pattern).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return paths;
+    do {
+        std::u16string name = found.cFileName;
+        bool is_folder = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        if (is_folder == folders && name != u"." && name != u"..") paths.push_back(folder + u"\\" + name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return paths;
+}
+
 } // namespace
 
 std::optional<Shortcut> parse_shortcut(std::string_view text) {
@@ -86,17 +102,11 @@ std::u16string special_folder(int csidl) {
 }
 
 std::vector<std::u16string> shortcuts_in(const std::u16string& folder) {
-    std::vector<std::u16string> files;
-    if (folder.empty()) return files;
-    WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW((folder + u"\\*.lnk").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return files;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            files.push_back(folder + u"\\" + found.cFileName);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    return files;
+    return entries_in(folder, u"*.lnk", false);
+}
+
+std::vector<std::u16string> folders_in(const std::u16string& folder) {
+    return entries_in(folder, u"*", true);
 }
 
 bool start_shortcut(const Shortcut& s) {

@@ -23,6 +23,8 @@ std::optional<Shortcut> parse_shortcut(std::string_view text);
 std::u16string special_folder(int csidl);
 // The paths of the shortcut files in FOLDER, in the order the folder lists them.
 std::vector<std::u16string> shortcuts_in(const std::u16string& folder);
+// The paths of FOLDER's sub-folders.
+std::vector<std::u16string> folders_in(const std::u16string& folder);
 // Starts the shortcut's program with its command line; false when it does not start.
 bool start_shortcut(const Shortcut& s);
 // Starts the program of the shortcut file PATH; false when it is none or does not start.

@@ -420,17 +420,26 @@ TEST_F(StartMenu, ProgramsRunTheirShortcutsAndSettingsOpensTheControlPanel) {
         << "19#IExplore.exe a page";
     std::ofstream(image_->host("Windows/Start Menu/Programs/readme.txt"), std::ios::binary)
         << "10#ctlpnl.exe";
+    // Sub-folders are sub-menus, as setup's "Programs\Lumaxis" is; an empty one says so.
+    std::filesystem::create_directories(image_->host("Windows/Start Menu/Programs/Games"));
+    std::filesystem::create_directories(image_->host("Windows/Start Menu/Programs/Lumaxis"));
+    std::ofstream(image_->host("Windows/Start Menu/Programs/Lumaxis/LX Help.lnk"), std::ios::binary)
+        << "15#PEGHELP.exe two";
     cehost::push_menu_answer(u"Programs/Browser");
     tap(10, 13);
     auto menus = cehost::menus_shown();
     ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(tree_text(menus[0].items), "&Programs [Browser, Help], &Settings");
+    EXPECT_EQ(tree_text(menus[0].items),
+              "&Programs [Browser, Games [(empty) grey], Help, Lumaxis [LX Help]], &Settings");
     EXPECT_EQ(launched(), "IExplore.exe|a page\r\n");
+    cehost::push_menu_answer(u"Programs/Lumaxis/LX Help");
+    tap(10, 13);
+    EXPECT_EQ(launched(), "IExplore.exe|a page\r\nPEGHELP.exe|two\r\n");
 
     EXPECT_EQ(FindWindowW(u"ControlPanel", nullptr), nullptr);
     cehost::push_menu_answer(u"Settings");
     tap(10, 13);
-    EXPECT_EQ(launched(), "IExplore.exe|a page\r\nctlpnl.exe|\r\n");
+    EXPECT_EQ(launched(), "IExplore.exe|a page\r\nPEGHELP.exe|two\r\nctlpnl.exe|\r\n");
     HWND panel = FindWindowW(u"ControlPanel", u"Settings");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(IsWindowVisible(panel));
