@@ -5,7 +5,7 @@
 #include "applet/page_answer.h"
 #include "config/options.h"
 #include "util/dialog_helpers.h"
-#include "util/language_library.h"
+#include "applet/language_module.h"
 
 #include <ce/controls.h>
 #include <ce/dialog.h>
@@ -23,7 +23,7 @@ constexpr DWORD kCreditsTapMs = 1000; // the second tap on the notice within thi
 constexpr UINT kCreditsStyle = MB_OK | MB_ICONINFORMATION | MB_TOPMOST;
 
 struct AboutPage {
-    HMODULE strings = nullptr;
+    applet::LanguageModule strings;
     LXVersionInformation version{};
     bool have_version = false;
     applet::DoubleTap credits_tap{kCreditsTapMs};
@@ -38,8 +38,8 @@ void fill(HWND page) {
         SetDlgItemTextW(page, kNameAndVersion, line);
         SetDlgItemTextW(page, kNotice, g_page.version.LegalNotice);
     }
-    SetDlgItemTextFromResource(page, kDescription, g_page.strings, kDescriptionText);
-    SetDlgItemTextFromResource(page, kCopyright, g_page.strings, kCopyrightText);
+    SetDlgItemTextFromResource(page, kDescription, g_page.strings.get(), kDescriptionText);
+    SetDlgItemTextFromResource(page, kCopyright, g_page.strings.get(), kCopyrightText);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wparam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         g_page = AboutPage{};
-        g_page.strings = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll");
+        g_page.strings = applet::LanguageModule(applet::kStringLibrary);
         fill(page);
         return TRUE;
     case WM_COMMAND:
@@ -59,8 +59,7 @@ INT_PTR CALLBACK AboutPageProc(HWND page, UINT message, WPARAM wparam, LPARAM) {
     case LXM_APPLIED:
         return applet::page_answer(page, 1);
     case WM_DESTROY:
-        if (g_page.strings) FreeLibrary(g_page.strings);
-        g_page.strings = nullptr;
+        g_page.strings.reset();
         return TRUE;
     default:
         return FALSE;

@@ -1,6 +1,6 @@
 // HLXControlPanel.cpl: the control panel's entry point for the one settings applet.
 #include "applet/frame_window.h"
-#include "util/language_library.h"
+#include "applet/language_module.h"
 
 #include <ce/cpl.h>
 #include <ce/icons.h>
@@ -21,11 +21,10 @@ LONG inquire(NEWCPLINFO* info) {
     info->dwHelpContext = 0;
     info->lData = 0;
     info->hIcon = LoadIconW(g_applet_instance, MAKEINTRESOURCEW(kIcon));
-    if (HMODULE strings = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll")) {
-        LoadStringW(strings, kName, info->szName, CPL_NAME_CHARS);
-        LoadStringW(strings, kInformation, info->szInfo, CPL_INFO_CHARS);
+    if (applet::LanguageModule strings(applet::kStringLibrary); strings) {
+        LoadStringW(strings.get(), kName, info->szName, CPL_NAME_CHARS);
+        LoadStringW(strings.get(), kInformation, info->szInfo, CPL_INFO_CHARS);
         info->szHelpFile[0] = 0;
-        FreeLibrary(strings);
     }
     return 0;
 }

@@ -2,13 +2,13 @@
 
 #include "applet/applet_messages.h"
 #include "applet/frame_geometry.h"
+#include "applet/language_module.h"
 #include "applet/menu_bar.h"
 #include "applet/page_table.h"
 #include "config/client.h"
 #include "config/reset.h"
 #include "config/scheme_apply.h"
 #include "util/dialog_helpers.h"
-#include "util/language_library.h"
 #include "util/platform_helpers.h"
 #include "util/tab_helpers.h"
 
@@ -61,7 +61,7 @@ struct CarriedState {
 struct Frame {
     HINSTANCE instance = nullptr;
     HWND window = nullptr, tab = nullptr, menu_bar = nullptr;
-    HMODULE strings = nullptr, dialogs = nullptr;
+    LanguageModule strings, dialogs;
     std::array<HWND, 4> pages{}; // by page-table row; null where the page is missing
     LONG last_width = 0, last_height = 0;
     bool rebuilding = false;
@@ -120,14 +120,13 @@ void tear_down() {
     if (g_frame.tab) DestroyWindow(g_frame.tab);
     if (g_frame.menu_bar) DestroyWindow(g_frame.menu_bar);
     g_frame.tab = g_frame.menu_bar = nullptr;
-    if (g_frame.dialogs) FreeLibrary(g_frame.dialogs);
-    if (g_frame.strings) FreeLibrary(g_frame.strings);
-    g_frame.dialogs = g_frame.strings = nullptr;
+    g_frame.dialogs.reset();
+    g_frame.strings.reset();
 }
 
 bool load_libraries() {
-    g_frame.strings = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll");
-    if (g_frame.strings) g_frame.dialogs = LoadLibraryForLanguageAndAspectRatio(u"HLXDialog.dll");
+    g_frame.strings = LanguageModule(kStringLibrary);
+    if (g_frame.strings) g_frame.dialogs = LanguageModule(kDialogLibrary);
     return g_frame.strings && g_frame.dialogs;
 }
 
@@ -156,8 +155,8 @@ void add_pages(const PageGeometry& g) {
     for (size_t row = 0; row < rows.size() && row < g_frame.pages.size(); ++row) {
         if (!rows[row].procedure) continue;
         g_frame.pages[row] =
-            AddTabDialogItemFromResource(g_frame.tab, index, g_frame.dialogs, rows[row].dialog,
-                                         rows[row].procedure, g_frame.strings, rows[row].caption, -1);
+            AddTabDialogItemFromResource(g_frame.tab, index, g_frame.dialogs.get(), rows[row].dialog,
+                                         rows[row].procedure, g_frame.strings.get(), rows[row].caption, -1);
         if (g_frame.pages[row]) ++index;
     }
 }
@@ -183,8 +182,9 @@ void build(HWND window, UINT message) {
             g_frame.last_width = width;
             g_frame.last_height = height;
             if (load_libraries()) {
-                SetWindowTextFromResource(window, g_frame.strings, pocket_pc ? kTitlePocketPc : kTitleOther);
-                if (pocket_pc) g_frame.menu_bar = create_menu_bar(window, g_frame.dialogs, kMenu);
+                SetWindowTextFromResource(window, g_frame.strings.get(),
+                                          pocket_pc ? kTitlePocketPc : kTitleOther);
+                if (pocket_pc) g_frame.menu_bar = create_menu_bar(window, g_frame.dialogs.get(), kMenu);
                 PageGeometry g = page_geometry(landscape(), pocket_pc, logical_pixels());
                 add_pages(g);
                 set_scroll_bars(window, scroll_plan(g, width, height, GetSystemMetrics(SM_CXVSCROLL),
@@ -219,7 +219,7 @@ void paint_heading(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     WCHAR text[kStringChars + 1] = {};
-    if (dc && g_frame.strings && LoadStringW(g_frame.strings, kHeading, text, kStringChars) > 0) {
+    if (dc && g_frame.strings && LoadStringW(g_frame.strings.get(), kHeading, text, kStringChars) > 0) {
         LOGFONTW face{};
         GetObjectW(GetStockObject(SYSTEM_FONT), sizeof face, &face);
         face.lfWeight = FW_BOLD;
@@ -355,7 +355,7 @@ void run_settings_window(HINSTANCE instance, HWND panel) {
     if (!RegisterClassW(&wc)) return;
     INITCOMMONCONTROLSEX controls{sizeof controls, kBarAndTabClasses};
     InitCommonControlsEx(&controls);
-    g_frame = Frame{};
+    g_frame = Frame{}; // each run starts from nothing, whatever an earlier one left
     g_frame.instance = instance;
     if (HWND window = create_window(instance, panel)) {
         ShowWindow(window, SW_SHOW);

@@ -4,7 +4,7 @@
 #include "applet/page_answer.h"
 #include "config/options.h"
 #include "util/dialog_helpers.h"
-#include "util/language_library.h"
+#include "applet/language_module.h"
 
 #include <ce/controls.h>
 #include <ce/dialog.h>
@@ -18,7 +18,7 @@ constexpr UINT kShowTodayText = 57347, kShowStatusBarIconText = 57348;
 
 // The page's copy of the options; the fields it does not show pass through unchanged.
 struct OptionsPage {
-    HMODULE strings = nullptr;
+    applet::LanguageModule strings;
     LXGlobalOptions working{};
 };
 OptionsPage g_page;
@@ -36,10 +36,10 @@ INT_PTR CALLBACK OptionsPageProc(HWND page, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         g_page = OptionsPage{};
-        g_page.strings = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll");
+        g_page.strings = applet::LanguageModule(applet::kStringLibrary);
         if (!g_page.strings) return TRUE;
-        SetDlgItemTextFromResource(page, kShowToday, g_page.strings, kShowTodayText);
-        SetDlgItemTextFromResource(page, kShowStatusBarIcon, g_page.strings, kShowStatusBarIconText);
+        SetDlgItemTextFromResource(page, kShowToday, g_page.strings.get(), kShowTodayText);
+        SetDlgItemTextFromResource(page, kShowStatusBarIcon, g_page.strings.get(), kShowStatusBarIconText);
         LXGetGlobalOptions(&g_page.working);
         tick(page, kShowToday, g_page.working.ShowTodayItem);
         tick(page, kShowStatusBarIcon, g_page.working.ShowStatusBarIcon);
@@ -49,8 +49,7 @@ INT_PTR CALLBACK OptionsPageProc(HWND page, UINT message, WPARAM, LPARAM) {
         g_page.working.ShowStatusBarIcon = ticked(page, kShowStatusBarIcon);
         return applet::page_answer(page, LXSetGlobalOptions(&g_page.working));
     case WM_DESTROY:
-        if (g_page.strings) FreeLibrary(g_page.strings);
-        g_page.strings = nullptr;
+        g_page.strings.reset();
         return TRUE;
     default:
         return FALSE;

@@ -137,6 +137,9 @@ cases=(
     'boot ; config apply disable --scheme Gone|config apply: there is no scheme "Gone"'
     'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
+    # A tap at a client point: two numbers inside the window's client area.
+    'boot ; click window HHTaskBar --at 5|click window: --at takes two numbers, X Y (a point of the client area)'
+    'boot ; click window HHTaskBar --at 500 5|click window: (500, 5) is outside the client area of HHTaskBar, 240 x 26'
 )
 
 for row in "${cases[@]}"; do
