@@ -10,12 +10,15 @@
 #include <ce/cpl.h>
 #include <ce/dialog.h>
 #include <ce/files.h>
+#include <ce/menus.h>
 #include <ce/modules.h>
 #include <ce/process.h>
+#include <ce/resources.h>
 #include <ce/window.h>
 #include <cehost/clock.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,28 @@ TEST_F(Applet, AnswersTheControlPanelAndTellsOfItself) {
         EXPECT_TRUE(std::u16string(info.szInfo) ==
                     (strings ? u"Virtual screen, appearance and display options" : u""));
         EXPECT_TRUE(std::u16string(info.szHelpFile).empty());
+    }
+}
+
+TEST_F(Applet, BothDialogLibrariesHoldTheWindowsMenuAndPages) {
+    for (LPCWSTR file : {u"HLXDialog.dll", u"HLXDialog.dll.LS.MUI"}) {
+        HMODULE library = LoadLibraryW(file);
+        ASSERT_TRUE(library);
+        SCOPED_TRACE(std::string(file, file + std::char_traits<char16_t>::length(file)));
+        for (UINT page : {223u, 10011u})
+            EXPECT_TRUE(FindResourceW(library, MAKEINTRESOURCEW(page), RT_DIALOG)) << page;
+        HMENU menu = LoadMenuW(library, MAKEINTRESOURCEW(31000));
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(GetMenuItemCount(menu), 2);
+        EXPECT_EQ(GetMenuItemID(menu, 0), 2u) << "Cancel";
+        HMENU tools = GetSubMenu(menu, 1);
+        ASSERT_TRUE(tools);
+        std::vector<UINT> ids;
+        for (int i = 0; i < GetMenuItemCount(tools); ++i)
+            if (UINT id = GetMenuItemID(tools, i); id && id != UINT(-1)) ids.push_back(id);
+        EXPECT_EQ(ids, (std::vector<UINT>{40083, 40084, 40090}));
+        DestroyMenu(menu);
+        FreeLibrary(library);
     }
 }
 

@@ -15,6 +15,11 @@ scenario() {
 
 scenario applet_pocket_pc ppc-421-qvga
 says 'SysTabControl32 "" enabled shown (-3,22)-(243,269)'
+# A page not yet shown keeps its template's size: portrait, 137 x 130 dialog units.
+says 'Dialog "" enabled hidden (-2,23)-(237,250)'
+for anchor in Main_Contents Working_with_a_Lumaxis; do
+    grep -qF "name=\"$anchor\"" "$work/image/Windows/HLXHelp.htm" || fail "HLXHelp.htm lacks the topic $anchor"
+done
 # The steps each credits box followed.
 boxes=$(awk '/^\[.*\.txt:[0-9]+,/ { split($1, at, ":"); step = at[2] + 0 }
     /gwes: message box "Halvorin Lumaxis" \(style 0x40040\)/ { print step }' "$work/out" | tr '\n' ' ')
@@ -22,6 +27,8 @@ boxes=$(awk '/^\[.*\.txt:[0-9]+,/ { split($1, at, ":"); step = at[2] + 0 }
 
 scenario applet_wide hpc-30-wide
 says 'SysTabControl32 "" enabled shown (-3,2)-(323,177)'
+# On the landscape screen the landscape templates, 182 x 90 dialog units.
+says 'Dialog "" enabled hidden (-3,2)-(315,159)'
 grep -qF 'PEGHELP.exe|file:HLXHelp.htm#Main_Contents' "$work/image/Windows/launched.log" ||
     fail "no help started: $(cat "$work/image/Windows/launched.log")"
 
