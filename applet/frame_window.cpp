@@ -54,7 +54,6 @@ constexpr size_t kConfigurationsPage = 0, kAppearancePage = 1;
 struct CarriedState {
     LXConfiguration configuration{};
     LXScheme scheme{};
-    int tab = 0;
 };
 
 // One settings window per process.
@@ -171,11 +170,13 @@ void build(HWND window, UINT message) {
     RECT client = client_without_bars(window);
     LONG width = client.right - client.left, height = client.bottom - client.top;
     if (message == WM_DESTROY || width != g_frame.last_width || height != g_frame.last_height) {
+        // The selected tab is carried even when a page cannot give its state.
         std::optional<CarriedState> carried;
+        std::optional<int> carried_tab;
         if (message == WM_SIZE && g_frame.tab) {
             carried.emplace();
             if (!get_state(*carried)) carried.reset();
-            if (carried) carried->tab = int(SendMessageW(g_frame.tab, TCM_GETCURSEL, 0, 0));
+            carried_tab = int(SendMessageW(g_frame.tab, TCM_GETCURSEL, 0, 0));
         }
         tear_down();
         if (message == WM_SIZE) {
@@ -192,7 +193,7 @@ void build(HWND window, UINT message) {
                 if (carried)
                     SendMessageW(window, LXM_SETSTATE, reinterpret_cast<WPARAM>(&carried->configuration),
                                  reinterpret_cast<LPARAM>(&carried->scheme));
-                if (g_frame.tab) SelectTabItem(g_frame.tab, carried ? carried->tab : 0);
+                if (g_frame.tab) SelectTabItem(g_frame.tab, carried_tab.value_or(0));
             }
         }
     }

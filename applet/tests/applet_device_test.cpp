@@ -14,6 +14,7 @@
 #include <ce/modules.h>
 #include <ce/process.h>
 #include <ce/resources.h>
+#include <ce/tab_control.h>
 #include <ce/window.h>
 #include <cehost/clock.h>
 
@@ -124,8 +125,12 @@ TEST_F(Applet, TheOptionsPageStoresItsTicksWhenAppliedAndLosesThemInARebuild) {
     EXPECT_EQ(IsDlgButtonChecked(page, 2275), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(page, 2276), 0u);
 
-    // Ticks not applied go with the pages when the window is rebuilt for another size.
+    // Ticks not applied go with the pages when the window is rebuilt for another size; the
+    // selected tab stays.
     CheckDlgButton(page, 2275, 0);
+    HWND tab = GetWindow(frame, GW_CHILD);
+    int about = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1;
+    SendMessageW(tab, TCM_SETCURSEL, WPARAM(about), 0);
     RECT r{};
     GetWindowRect(frame, &r);
     SetWindowPos(frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - 40, SWP_NOMOVE | SWP_NOZORDER);
@@ -134,6 +139,7 @@ TEST_F(Applet, TheOptionsPageStoresItsTicksWhenAppliedAndLosesThemInARebuild) {
     page = page_with(frame, 2275);
     ASSERT_TRUE(page);
     EXPECT_EQ(IsDlgButtonChecked(page, 2275), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(GetWindow(frame, GW_CHILD), TCM_GETCURSEL, 0, 0), about);
 
     CheckDlgButton(page, 2275, 0);
     CheckDlgButton(page, 2276, BST_CHECKED);
