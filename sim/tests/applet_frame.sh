@@ -23,7 +23,7 @@ done
 # The steps each credits box followed.
 boxes=$(awk '/^\[.*\.txt:[0-9]+,/ { split($1, at, ":"); step = at[2] + 0 }
     /gwes: message box "Halvorin Lumaxis" \(style 0x40040\)/ { print step }' "$work/out" | tr '\n' ' ')
-[ "$boxes" = "24 29 " ] || fail "credits boxes after steps: $boxes, expected 24 29"
+[ "$boxes" = "26 31 " ] || fail "credits boxes after steps: $boxes, expected 26 31"
 
 scenario applet_wide hpc-30-wide
 says 'SysTabControl32 "" enabled shown (-3,2)-(323,177)'
