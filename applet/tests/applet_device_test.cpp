@@ -18,6 +18,8 @@
 #include <ce/window.h>
 #include <cehost/clock.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,12 @@ class Applet : public gwestest::GwesDevice {
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);
         return FindWindowW(u"LX_Manager", nullptr);
+    }
+    std::string launched() const {
+        std::ifstream log(image_->host("Windows/launched.log"), std::ios::binary);
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
     }
     // The page of the settings window holding control ID.
     static HWND page_with(HWND frame, int id) {
@@ -108,6 +116,26 @@ TEST_F(Applet, BothDialogLibrariesHoldTheWindowsMenuAndPages) {
         DestroyMenu(menu);
         FreeLibrary(library);
     }
+}
+
+TEST_F(Applet, HelpFromTheCaptionOrEitherCommandAndCancelCloses) {
+    HWND frame = open_settings();
+    ASSERT_TRUE(frame);
+    struct Case {
+        UINT message;
+        WPARAM wparam;
+    };
+    std::string log;
+    for (Case c : {Case{WM_HELP, 0}, {WM_COMMAND, 9}, {WM_COMMAND, 40090}}) {
+        SendMessageW(frame, c.message, c.wparam, 0);
+        ASSERT_TRUE(cehost::wait_device_idle());
+        log += "PEGHELP.exe|file:HLXHelp.htm#Main_Contents\r\n";
+        EXPECT_EQ(launched(), "ctlpnl.exe|HLXControlPanel.cpl,,0,0\r\n" + log)
+            << c.message << " " << c.wparam;
+    }
+    PostMessageW(frame, WM_COMMAND, 2, 0);
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_FALSE(IsWindow(frame));
 }
 
 TEST_F(Applet, TheOptionsPageStoresItsTicksWhenAppliedAndLosesThemInARebuild) {
