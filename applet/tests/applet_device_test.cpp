@@ -118,6 +118,24 @@ TEST_F(Applet, BothDialogLibrariesHoldTheWindowsMenuAndPages) {
     }
 }
 
+TEST_F(Applet, ASecondStartOnlyBringsTheWindowForward) {
+    HWND frame = open_settings();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(GetForegroundWindow(), frame);
+    std::u16string none;
+    PROCESS_INFORMATION panel{};
+    ASSERT_TRUE(CreateProcessW(u"ctlpnl.exe", none.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               nullptr, &panel));
+    ASSERT_TRUE(cehost::wait_device_idle());
+    CloseHandle(panel.hThread);
+    CloseHandle(panel.hProcess);
+    ASSERT_NE(GetForegroundWindow(), frame) << "the panel came in front";
+    EXPECT_EQ(open_settings(), frame);
+    EXPECT_EQ(GetForegroundWindow(), frame);
+    SendMessageW(frame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(cehost::wait_device_idle());
+}
+
 TEST_F(Applet, HelpFromTheCaptionOrEitherCommandAndCancelCloses) {
     HWND frame = open_settings();
     ASSERT_TRUE(frame);
