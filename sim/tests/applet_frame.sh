@@ -39,8 +39,9 @@ scenario applet_scroll ppc-421-qvga
 says 'SysTabControl32 "" enabled shown (-3,7)-(243,254)'
 if [ "$apply" = apply ]; then
     scenario applet_apply ppc-421-qvga
-    # After the first OK (step 18's window tree): no Today item.
-    sed -n '/applet_apply.txt:18,/,/applet_apply.txt:19,/p' "$work/out" | grep -q LXToday &&
+    says 'items "Screen,Appearance,Options,About" selected 0'
+    # After the first OK (step 19's window tree): no Today item.
+    sed -n '/applet_apply.txt:19,/,/applet_apply.txt:20,/p' "$work/out" | grep -q LXToday &&
         fail "the Today item stayed"
 fi
 echo "ok: the settings window's scenarios"
