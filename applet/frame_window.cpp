@@ -185,7 +185,9 @@ void build(HWND window, UINT message) {
             if (load_libraries()) {
                 SetWindowTextFromResource(window, g_frame.strings.get(),
                                           pocket_pc ? kTitlePocketPc : kTitleOther);
-                if (pocket_pc) g_frame.menu_bar = create_menu_bar(window, g_frame.dialogs.get(), kMenu);
+                if (pocket_pc)
+                    g_frame.menu_bar =
+                        create_menu_bar(window, g_frame.instance, g_frame.dialogs.get(), kMenu);
                 PageGeometry g = page_geometry(landscape(), pocket_pc, logical_pixels());
                 add_pages(g);
                 set_scroll_bars(window, scroll_plan(g, width, height, GetSystemMetrics(SM_CXVSCROLL),

@@ -43,12 +43,12 @@ HWND shell_menu_bar(HWND window, HINSTANCE resources, UINT menu_id) {
     return nullptr;
 }
 
-HWND command_bar(HWND window, HINSTANCE resources, UINT menu_id) {
+HWND command_bar(HWND window, HINSTANCE instance, HINSTANCE resources, UINT menu_id) {
     HMODULE controls = LoadLibraryW(u"commctrl.dll");
     auto create = entry<CreateCommandBar>(controls, u"CommandBar_Create");
     auto insert = entry<InsertMenu>(controls, u"CommandBar_InsertMenubarEx");
     auto adorn = entry<AddAdornments>(controls, u"CommandBar_AddAdornments");
-    HWND bar = create && insert && adorn ? create(GetModuleHandleW(nullptr), window, kCommandBarId) : nullptr;
+    HWND bar = create && insert && adorn ? create(instance, window, kCommandBarId) : nullptr;
     if (bar && insert(bar, resources, MAKEINTRESOURCEW(menu_id), 0) && adorn(bar, kHelpButton, 0)) return bar;
     if (bar) DestroyWindow(bar);
     if (controls) FreeLibrary(controls);
@@ -57,9 +57,9 @@ HWND command_bar(HWND window, HINSTANCE resources, UINT menu_id) {
 
 } // namespace
 
-HWND create_menu_bar(HWND window, HINSTANCE resources, UINT menu_id) {
+HWND create_menu_bar(HWND window, HINSTANCE instance, HINSTANCE resources, UINT menu_id) {
     if (HWND bar = shell_menu_bar(window, resources, menu_id)) return bar;
-    return command_bar(window, resources, menu_id);
+    return command_bar(window, instance, resources, menu_id);
 }
 
 } // namespace applet

@@ -7,7 +7,7 @@
 
 namespace applet {
 
-// The bar for WINDOW from menu MENU_ID of RESOURCES, or null.
-HWND create_menu_bar(HWND window, HINSTANCE resources, UINT menu_id);
+// The bar for WINDOW of INSTANCE from menu MENU_ID of RESOURCES, or null.
+HWND create_menu_bar(HWND window, HINSTANCE instance, HINSTANCE resources, UINT menu_id);
 
 } // namespace applet
