@@ -61,11 +61,12 @@ constexpr Verb kVerbs[] = {
      .run = run_windows,
      .command = true},
     {.name = "click window",
-     .usage = "click window PATH",
-     .summary =
-         "tap the centre of the visible window at PATH through GWES's touch input (screen coordinates)",
+     .usage = "click window PATH [--at X Y]",
+     .summary = "tap the centre of the visible window at PATH (or its client point X Y) through GWES's "
+                "touch input",
      .kinds = {Text},
      .arity = 1,
+     .flags = {{{"--at", FlagKind::Words}}},
      .run = run_click_window},
     {.name = "options show",
      .usage = "options show",

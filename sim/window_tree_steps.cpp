@@ -177,15 +177,45 @@ StepStatus run_expect_window(Session&, const Step& step, std::string& error) {
     return StepStatus::Failed;
 }
 
+// The --at flag's client point.
+bool read_point(const Step& step, POINT& point, std::string& error) {
+    const FlagValue* flag = step.flag("--at");
+    DWORD v[2] = {};
+    bool ok = flag->values.size() == 2 && read_word(flag->values[0].text, v[0]) &&
+              read_word(flag->values[1].text, v[1]);
+    if (!ok) {
+        error = "click window: --at takes two numbers, X Y (a point of the client area)";
+        return false;
+    }
+    point = POINT{LONG(v[0]), LONG(v[1])};
+    return true;
+}
+
 StepStatus run_click_window(Session&, const Step& step, std::string& error) {
     const std::string& path = step.args[0].text;
     std::vector<std::string> parts;
     if (bad_path("click window", path, parts, error)) return StepStatus::BadInput;
+    POINT at{};
+    if (step.flag("--at") && !read_point(step, at, error)) return StepStatus::BadInput;
     Match match = find_path(parts);
     for (HWND w : match.windows) {
         if (!IsWindowVisible(w)) continue;
         RECT r = rect_of(w);
         int x = int((r.left + r.right) / 2), y = int((r.top + r.bottom) / 2);
+        if (step.flag("--at")) {
+            RECT client{};
+            GetClientRect(w, &client);
+            if (at.x >= client.right || at.y >= client.bottom) {
+                error = "click window: (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                        ") is outside the client area of " + path + ", " + std::to_string(client.right) +
+                        " x " + std::to_string(client.bottom);
+                return StepStatus::BadInput;
+            }
+            POINT p = at;
+            ClientToScreen(w, &p);
+            x = int(p.x);
+            y = int(p.y);
+        }
         std::cout << "click window: tap at (" << x << ", " << y << ")" << std::endl;
         cehost::touch_screen(x, y, true);
         cehost::run_device_for(kTapMs);

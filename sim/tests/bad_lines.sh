@@ -160,6 +160,9 @@ cases=(
     'boot ; expect no reg HKXX\Software|HKXX\Software: the path must begin with a predefined key such as HKEY_LOCAL_MACHINE'
     'boot ; expect msgbox|expect msgbox needs CAPTION'
     'boot ; expect no msgbox now|expect no msgbox takes no arguments'
+    # A tap at a client point: two numbers inside the window's client area.
+    'boot ; click window HHTaskBar --at 5|click window: --at takes two numbers, X Y (a point of the client area)'
+    'boot ; click window HHTaskBar --at 500 5|click window: (500, 5) is outside the client area of HHTaskBar, 240 x 26'
 )
 
 for row in "${cases[@]}"; do
