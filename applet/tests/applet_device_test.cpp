@@ -14,6 +14,7 @@
 #include <ce/modules.h>
 #include <ce/process.h>
 #include <ce/resources.h>
+#include <ce/sip.h>
 #include <ce/tab_control.h>
 #include <ce/window.h>
 #include <cehost/clock.h>
@@ -57,6 +58,15 @@ class Applet : public gwestest::GwesDevice {
         return text.str();
     }
     // The page of the settings window holding control ID.
+    // The frame's tab control, among its other children (a command bar, say).
+    static HWND tab_of(HWND frame) {
+        for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            WCHAR name[32] = {};
+            GetClassNameW(child, name, 32);
+            if (std::u16string(name) == u"SysTabControl32") return child;
+        }
+        return nullptr;
+    }
     static HWND page_with(HWND frame, int id) {
         for (HWND tab = GetWindow(frame, GW_CHILD); tab; tab = GetWindow(tab, GW_HWNDNEXT))
             for (HWND page = GetWindow(tab, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
@@ -171,21 +181,19 @@ TEST_F(Applet, TheOptionsPageStoresItsTicksWhenAppliedAndLosesThemInARebuild) {
     EXPECT_EQ(IsDlgButtonChecked(page, 2275), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(page, 2276), 0u);
 
-    // Ticks not applied go with the pages when the window is rebuilt for another size; the
-    // selected tab stays.
+    // Ticks not applied go with the pages when the window is rebuilt for another size (the input
+    // panel shown: the full-screen window shrinks to the desktop it leaves); the selected tab stays.
     CheckDlgButton(page, 2275, 0);
-    HWND tab = GetWindow(frame, GW_CHILD);
+    HWND tab = tab_of(frame);
     int about = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)) - 1;
     SendMessageW(tab, TCM_SETCURSEL, WPARAM(about), 0);
-    RECT r{};
-    GetWindowRect(frame, &r);
-    SetWindowPos(frame, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - 40, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(SipShowIM(SIPF_ON));
     ASSERT_TRUE(cehost::wait_device_idle());
     EXPECT_FALSE(IsWindow(page));
     page = page_with(frame, 2275);
     ASSERT_TRUE(page);
     EXPECT_EQ(IsDlgButtonChecked(page, 2275), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(GetWindow(frame, GW_CHILD), TCM_GETCURSEL, 0, 0), about);
+    EXPECT_EQ(SendMessageW(tab_of(frame), TCM_GETCURSEL, 0, 0), about);
 
     CheckDlgButton(page, 2275, 0);
     CheckDlgButton(page, 2276, BST_CHECKED);

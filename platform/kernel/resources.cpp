@@ -24,15 +24,17 @@ constexpr char kResourceTable[] = "ce_resource_table";
 
 using Entries = std::vector<ResourceEntry>;
 
-// Parsed once per resource block while its module is loaded (forget_resources drops it).
+// Parsed once per resource block while its module is loaded (forget_resources drops it). Never
+// destroyed, as the loader is not: a module still loaded at exit may free a library from its own
+// static destructors, after this file's would have run.
 std::mutex& cache_lock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::map<const void*, std::unique_ptr<Entries>>& cache() {
-    static std::map<const void*, std::unique_ptr<Entries>> entries;
-    return entries;
+    static auto* entries = new std::map<const void*, std::unique_ptr<Entries>>;
+    return *entries;
 }
 
 const Entries* parsed(const void* bytes, std::size_t size) {

@@ -9,6 +9,8 @@
 #include <ce/sip.h>
 #include <ce/system.h>
 
+#include <utility>
+
 namespace {
 
 constexpr DWORD kKnownFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
@@ -51,11 +53,17 @@ CEAPI BOOL SHInitDialog(PSHINITDLGINFO info) {
         return FALSE;
     }
     HWND window = info->hDlg;
+    const bool sized = info->dwFlags & kSizeFlags;
+    // A window is set up once: set up again (a program rebuilding its contents because the input
+    // panel came up and shrank it), the panel stays as the person left it.
+    bool again = false;
+    ayg::watch(window, [&](ayg::Watched& record) {
+        again = std::exchange(record.initialised, true);
+        record.full_screen = record.full_screen || sized;
+    });
     if (info->dwFlags & SHIDIF_DONEBUTTON) add_done_button(window);
-    if (info->dwFlags & SHIDIF_SIPDOWN) SipShowIM(SIPF_OFF); // before sizing, which then sees it down
-    if (info->dwFlags & kSizeFlags) {
-        ayg::watch(window, [](ayg::Watched& record) { record.full_screen = true; });
-        ayg::fit_full_screen(window);
-    }
+    if ((info->dwFlags & SHIDIF_SIPDOWN) && !again)
+        SipShowIM(SIPF_OFF); // before sizing, which then sees it down
+    if (sized) ayg::fit_full_screen(window);
     return TRUE;
 }

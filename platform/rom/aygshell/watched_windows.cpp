@@ -49,9 +49,14 @@ LRESULT CALLBACK watch_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         if (record->bar)
             show_bar(record->bar, LOWORD(wparam) != WA_INACTIVE || GetForegroundWindow() == window);
         break;
-    case WM_DESTROY:
-        forget(window); // GWES destroys the bar it owns before it
-        break;
+    case WM_DESTROY: {
+        // Forgotten only once the window's own procedure has run: what it calls there (a program
+        // setting its dialog up once more) finds the window still watched, not yet another
+        // procedure to subclass over this one. GWES destroys the bar it owns before it.
+        LRESULT result = CallWindowProcW(record->own, window, message, wparam, lparam);
+        forget(window);
+        return result;
+    }
     }
     return CallWindowProcW(record->own, window, message, wparam, lparam);
 }

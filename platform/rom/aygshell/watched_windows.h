@@ -12,7 +12,8 @@ namespace ayg {
 struct Watched {
     WNDPROC own = nullptr; // the window's procedure before aygshell's
     bool full_screen = false;
-    HWND bar = nullptr; // its menu bar
+    HWND bar = nullptr;       // its menu bar
+    bool initialised = false; // SHInitDialog has set it up
 };
 
 // Puts aygshell's procedure in front of WINDOW's (once) and hands its record to CHANGE; false

@@ -104,6 +104,37 @@ TEST_F(AygShell, AFullScreenWindowFollowsTheVisibleDesktop) {
     }
 }
 
+// A program that sets its window up again (rebuilding it for the panel that came up, or as it
+// goes): the panel stays as the person left it, and the window still ends.
+PFN_SHInitDialog g_init = nullptr;
+WNDPROC g_own = nullptr;
+LRESULT CALLBACK set_up_again_when_destroyed(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY) {
+        SHINITDLGINFO info{SHIDIM_FLAGS, window, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+        g_init(&info);
+    }
+    return CallWindowProcW(g_own, window, message, wparam, lparam);
+}
+
+TEST_F(AygShell, AWindowSetUpAgainKeepsThePanelAndStillEnds) {
+    ASSERT_TRUE(boot_shell()) << error_;
+    g_init = init_dialog();
+    ASSERT_NE(g_init, nullptr);
+    HWND window = program({10, 40, 60, 90});
+    g_own = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(set_up_again_when_destroyed)));
+    SHINITDLGINFO info{SHIDIM_FLAGS, window, SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN};
+    ASSERT_TRUE(g_init(&info));
+    ASSERT_TRUE(SipShowIM(SIPF_ON));
+    pump();
+    ASSERT_TRUE(g_init(&info));
+    pump();
+    EXPECT_TRUE(IsWindowVisible(FindWindowW(SHELL_INPUT_PANEL_CLASS, nullptr)));
+    EXPECT_EQ(rect_of(window), "(0,26,240,214)") << "the desktop the panel leaves";
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(AygShell, TheDoneButtonIsDrawnInTheCaptionOfAWindowThatHasOne) {
     ASSERT_TRUE(boot_shell()) << error_;
     auto init = init_dialog();
