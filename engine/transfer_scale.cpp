@@ -232,6 +232,7 @@ template <class Pixels> class Scaler {
             // Destination columns: 64 bytes' worth of averaged rows at a time, turned into whole
             // cache lines of the destination rows.
             constexpr LONG kGroup = 64 / LONG(kSize);
+            const LXTransposeBlockRoutine turn = LXTransposeBlockOf<Element>(o_.ScaleTables.Kernels);
             for (LONG run = i0; run < i1; run += kLXScaleChunk) {
                 const LONG n = i1 - run < kLXScaleChunk ? i1 - run : kLXScaleChunk;
                 BYTE* top = LXSurfaceRow(D, b * (run - OX));
@@ -255,7 +256,7 @@ template <class Pixels> class Scaler {
                         step = -step;
                         px -= count - 1;
                     }
-                    LXTransposeBlock<Element>(first, step, count, n, top + px * kSize, b * lDelta);
+                    turn(first, step, count, n, top + px * kSize, b * lDelta);
                 }
             }
         }
@@ -536,7 +537,6 @@ LXScaleKernels LXBestScaleKernels() {
 }
 
 void LXPrepareScaleTables(CLXVideoDriver& driver) {
-    driver.ScaleTables.Kernels = LXBestScaleKernels();
     fit_tables(driver, 0, 0);
 }
 

@@ -25,10 +25,11 @@ struct LXScaleAxis {
     LONG End[kLXScaleTableSize];   // ((i * 256 + 255) * Den / Num >> 8) + 1, before the screen's edge
 };
 
-// The whole-register kernels of the scaler's half and three-quarter zooms.
+// The whole-register kernels of the scaler's half and three-quarter zooms and of the quarter
+// turns' tiles (of the unscaled rotations and of the scaler's turned rows).
 enum class LXScaleKernels : DWORD {
     Sse2, // every processor the system runs on
-    Avx2, // 16 and 32 bits, and the half zoom at 8, twice as wide
+    Avx2, // 16 and 32 bits, the half zoom at 8, and the tiles at 8, 16 and 32, twice as wide
 };
 
 // The averaging kernels' split of a colour's channels into two sets, kept with what it was
@@ -58,7 +59,7 @@ bool LXFillScaleAxis(LXScaleAxis& axis, LONG num, LONG den, LONG count);
 // The widest kernels this processor runs.
 LXScaleKernels LXBestScaleKernels();
 
-// Fills the driver object's tables for its zoom and view and chooses the kernels, as an
-// activation does.
+// Fills the driver object's tables for its zoom and view, as an activation does (which chooses
+// the kernels before, for the rotations too).
 class CLXVideoDriver;
 void LXPrepareScaleTables(CLXVideoDriver& driver);

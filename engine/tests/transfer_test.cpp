@@ -215,6 +215,17 @@ unsigned test_seed() {
     return std::random_device{}();
 }
 
+// The kernels' forms this processor runs, each to be forced in turn.
+std::vector<LXScaleKernels> kernel_forms() {
+    std::vector<LXScaleKernels> forms{LXScaleKernels::Sse2};
+    if (LXBestScaleKernels() == LXScaleKernels::Avx2) forms.push_back(LXScaleKernels::Avx2);
+    return forms;
+}
+
+const char* form_name(LXScaleKernels form) {
+    return form == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels";
+}
+
 // The device's answer depends on the palette's first entry, so that a kept answer is seen to be
 // stale after the palette changes.
 ULONG palette_realize(USHORT, ULONG entries, ULONG* palette, ULONG rgb) {
@@ -682,20 +693,24 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
                 if (driver_->RelativeRotation == 0) continue; // the plain copy, through the device
                 ASSERT_NE(driver_->FastTransfer, nullptr);
                 pan(random, *driver_);
-                Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
-                for (BYTE& byte : engine.bytes)
-                    byte = BYTE(random.bits());
-                Pixels reference = engine, scaled = engine;
-                for (int r = 0; r < 3; ++r) {
-                    RECTL rect = random_rect(random, driver_->ViewRect);
-                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
-                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
-                                      &rect);
-                    // Unscaled, the scaler is the same rotation.
-                    driver_->ScaleTransfer(&scaled.surface, &rect);
+                for (LXScaleKernels form : kernel_forms()) {
+                    SCOPED_TRACE(form_name(form));
+                    driver_->ScaleTables.Kernels = form;
+                    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
+                    for (BYTE& byte : engine.bytes)
+                        byte = BYTE(random.bits());
+                    Pixels reference = engine, scaled = engine;
+                    for (int r = 0; r < 3; ++r) {
+                        RECTL rect = random_rect(random, driver_->ViewRect);
+                        driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                        LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface,
+                                          &frame.surface, &rect);
+                        // Unscaled, the scaler is the same rotation.
+                        driver_->ScaleTransfer(&scaled.surface, &rect);
+                    }
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                    ASSERT_EQ(scaled.bytes, reference.bytes);
                 }
-                ASSERT_EQ(engine.bytes, reference.bytes);
-                ASSERT_EQ(scaled.bytes, reference.bytes);
             }
         }
     }
@@ -786,16 +801,20 @@ TEST_F(TransferTest, QuarterTurnsOfWideScreensMatchTheReference) {
                 driver_->VirtualFrameBuffer = &frame.surface;
                 ASSERT_TRUE(driver_->SelectTransferRoutines());
                 ASSERT_NE(driver_->FastTransfer, nullptr);
-                Pixels engine(LONG(height), LONG(width), bpp, true);
-                for (BYTE& byte : engine.bytes)
-                    byte = BYTE(random.bits());
-                Pixels reference = engine;
-                const RECTL all{0, 0, LONG(width), LONG(height)};
-                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
-                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
-                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
-                                      &rect);
-                    ASSERT_EQ(engine.bytes, reference.bytes);
+                for (LXScaleKernels form : kernel_forms()) {
+                    SCOPED_TRACE(form_name(form));
+                    driver_->ScaleTables.Kernels = form;
+                    Pixels engine(LONG(height), LONG(width), bpp, true);
+                    for (BYTE& byte : engine.bytes)
+                        byte = BYTE(random.bits());
+                    Pixels reference = engine;
+                    const RECTL all{0, 0, LONG(width), LONG(height)};
+                    for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                        driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                        LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface,
+                                          &frame.surface, &rect);
+                        ASSERT_EQ(engine.bytes, reference.bytes);
+                    }
                 }
             }
         }
@@ -860,16 +879,22 @@ template <class Element> void expect_kernels_match_plain_loops(Random& random) {
                 }
         }
 
-        std::vector<BYTE> turned = destination;
         expected = destination;
         const ptrdiff_t step = c.upward ? -destination_row : destination_row;
         const ptrdiff_t first = 8 + c.destination_skew + (c.upward ? (c.count - 1) * destination_row : 0);
-        LXTransposeBlock<Element>(from, source_row, c.rows, c.count, turned.data() + first, step);
         for (LONG j = 0; j < c.rows; ++j)
             for (LONG i = 0; i < c.count; ++i)
                 std::memcpy(expected.data() + first + i * step + j * kSize, from + j * source_row + i * kSize,
                             kSize);
-        EXPECT_EQ(turned, expected) << "quarter turn";
+        // Each form of the processor's, with and without fetching ahead.
+        for (LXScaleKernels form : kernel_forms()) {
+            for (LXTransposeBlockRoutine turn : {LXTransposeBlockOf<Element>(form),
+                                                 LXTransposeBlockOf<Element, kLXTurnAhead<Element>>(form)}) {
+                std::vector<BYTE> turned = destination;
+                turn(from, source_row, c.rows, c.count, turned.data() + first, step);
+                EXPECT_EQ(turned, expected) << "quarter turn, " << form_name(form);
+            }
+        }
     }
 }
 
@@ -930,8 +955,6 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
 // three-quarter zooms, for chunks of columns and for full groups of turned rows, with the screen's
 // right and bottom edges cutting blocks. Each set of kernels this processor has, forced in turn.
 TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
-    std::vector<LXScaleKernels> kernels{LXScaleKernels::Sse2};
-    if (LXBestScaleKernels() == LXScaleKernels::Avx2) kernels.push_back(LXScaleKernels::Avx2);
     struct Case {
         ULONG bpp;
         bool palette;
@@ -944,8 +967,8 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
     unsigned seed = test_seed();
     SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
     Random random(seed);
-    for (LXScaleKernels kernel : kernels) {
-        SCOPED_TRACE(kernel == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels");
+    for (LXScaleKernels kernel : kernel_forms()) {
+        SCOPED_TRACE(form_name(kernel));
         for (const Case& depth : depths) {
             // 24 bits have no kernels; a palette's colours are averaged one block at a time.
             if (kernel == LXScaleKernels::Avx2 && (depth.bpp == 24 || depth.palette)) continue;
