@@ -295,7 +295,7 @@ template <class Pixels> class Scaler {
                     return full;
                 };
                 // The kernels for the zoom.
-                auto kernels = [&](auto& watch) {
+                auto kernels = [&] {
                     if (X_.Halves && wide_) {
                         const LONG xa = L_ + X_.Start[run];
                         // Sixteen, sixteen or eight blocks a group (8, 16 or 32 bits), two columns
@@ -304,14 +304,13 @@ template <class Pixels> class Scaler {
                         const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
-                            k = spread_.high ? wide_halves8<true>(spread_, first_row, delta_, xa, count, out,
-                                                                  watch, ahead)
-                                             : wide_halves8<false>(spread_, first_row, delta_, xa, count, out,
-                                                                   watch, ahead);
+                            k = spread_.high
+                                    ? wide_halves8<true>(spread_, first_row, delta_, xa, count, out, ahead)
+                                    : wide_halves8<false>(spread_, first_row, delta_, xa, count, out, ahead);
                         else if constexpr (kPairDepth == 16)
-                            k = wide_halves16(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = wide_halves16(spread_, first_row, delta_, xa, count, out, ahead);
                         else if constexpr (kPairDepth == 32)
-                            k = wide_halves32(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = wide_halves32(spread_, first_row, delta_, xa, count, out, ahead);
                     } else if (X_.Halves) {
                         const LONG xa = L_ + X_.Start[run];
                         // Sixteen, eight or four blocks a group (8, 16 or 32 bits), two columns each.
@@ -320,12 +319,12 @@ template <class Pixels> class Scaler {
                         from = k;
                         if constexpr (kPairDepth == 8)
                             k = spread_.high
-                                    ? halves8<true>(sets_, first_row, delta_, xa, count, out, watch, ahead)
-                                    : halves8<false>(sets_, first_row, delta_, xa, count, out, watch, ahead);
+                                    ? halves8<true>(sets_, first_row, delta_, xa, count, out, ahead)
+                                    : halves8<false>(sets_, first_row, delta_, xa, count, out, ahead);
                         else if constexpr (kPairDepth == 16)
-                            k = halves16(lanes_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = halves16(lanes_, first_row, delta_, xa, count, out, ahead);
                         else
-                            k = halves32(lanes_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = halves32(lanes_, first_row, delta_, xa, count, out, ahead);
                     } else if (X_.Quarters) {
                         // Up to the first block of a group of three one at a time.
                         for (; k < whole && (run + k) % 3 != 0; ++k)
@@ -338,28 +337,28 @@ template <class Pixels> class Scaler {
                             from = k;
                             if constexpr (kPairDepth == 16)
                                 k += wide_quarters16<1>(spread_, first_row, delta_, xa, count, out + k, 0,
-                                                        watch, ahead);
+                                                        ahead);
                             else if constexpr (kPairDepth == 32)
                                 k += wide_quarters32<1>(spread_, first_row, delta_, xa, count, out + k, 0,
-                                                        watch, ahead);
+                                                        ahead);
                         } else if (k < whole) {
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, 6, xa, 8);
                             from = k;
                             if constexpr (kPairDepth == 8)
-                                k += quarters8(lanes_, first_row, delta_, xa, count, out + k, watch, ahead);
+                                k += quarters8(lanes_, first_row, delta_, xa, count, out + k, ahead);
                             else if constexpr (kPairDepth == 16)
-                                k += quarters16(lanes_, first_row, delta_, xa, count, out + k, watch, ahead);
+                                k += quarters16(lanes_, first_row, delta_, xa, count, out + k, ahead);
                             else
-                                k += quarters32(lanes_, first_row, delta_, xa, count, out + k, watch, ahead);
+                                k += quarters32(lanes_, first_row, delta_, xa, count, out + k, ahead);
                         }
                     }
                     if (k > whole) k = whole;
                 };
-                // Watching for greys inside the kernels costs them registers the 32-bit processor
-                // does not have; the averaged run is looked over once afterwards instead.
-                NoWatch watch;
-                kernels(watch);
+                // Watching for greys inside the kernels would cost them registers the 32-bit
+                // processor does not have (measured slower): the averaged run is looked over once
+                // afterwards instead.
+                kernels();
                 if (greys_.count != 0 && from < k) average_greys_again(out, from, k, first_row, run, rows);
             }
         }
@@ -398,13 +397,12 @@ template <class Pixels> class Scaler {
                 const LONG xa = L_ + X_.Start[run + k];
                 LONG count = (whole - k) / kBlocks * kBlocks;
                 if (count < whole - k && xa + (count / kBlocks + 1) * kColumns <= W_) count += kBlocks;
-                NoWatch watch;
                 if constexpr (kPairDepth == 16)
                     k += wide_quarters16<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
-                                                 watch, ahead);
+                                                 ahead);
                 else
                     k += wide_quarters32<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
-                                                 watch, ahead);
+                                                 ahead);
                 if (k > whole) k = whole;
             }
             for (LONG i = 0; i < kLines; ++i) {

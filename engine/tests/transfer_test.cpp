@@ -751,7 +751,6 @@ TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
                 }
                 expected[size_t(i)] = BYTE(colour);
             }
-            lxscale::NoWatch watch;
             std::vector<std::vector<BYTE>> results;
             auto run = [&](auto kernel) {
                 std::vector<BYTE> out(kBlocks + 16);
@@ -763,12 +762,11 @@ TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
             auto forms = [&](auto both) {
                 constexpr bool kBoth = decltype(both)::value;
                 run([&](BYTE* out) {
-                    return lxscale::halves8<kBoth>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
+                    return lxscale::halves8<kBoth>(sets, rows.data(), kDelta, 0, kBlocks, out, 0);
                 });
                 if (avx2)
                     run([&](BYTE* out) {
-                        return lxscale::wide_halves8<kBoth>(spread, rows.data(), kDelta, 0, kBlocks, out,
-                                                            watch, 0);
+                        return lxscale::wide_halves8<kBoth>(spread, rows.data(), kDelta, 0, kBlocks, out, 0);
                     });
             };
             if (split.high)
