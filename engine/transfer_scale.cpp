@@ -329,12 +329,13 @@ template <class Pixels> class Scaler {
                         // Up to the first block of a group of three one at a time.
                         for (; k < whole && (run + k) % 3 != 0; ++k)
                             out[k] = Out(one(first_row, run + k, rows));
+                        // Those are darkened already: the greys are looked for from here on.
+                        from = k;
                         if (k < whole && wide_ && kPairDepth != 8) {
                             // Twelve blocks from sixteen columns at 16 bits, six from eight at 32.
                             constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6;
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, kBlocks, xa, kBlocks / 3 * 4);
-                            from = k;
                             if constexpr (kPairDepth == 16)
                                 k += wide_quarters16<1>(spread_, first_row, delta_, xa, count, out + k, 0,
                                                         ahead);
@@ -344,7 +345,6 @@ template <class Pixels> class Scaler {
                         } else if (k < whole) {
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, 6, xa, 8);
-                            from = k;
                             if constexpr (kPairDepth == 8)
                                 k += quarters8(lanes_, first_row, delta_, xa, count, out + k, ahead);
                             else if constexpr (kPairDepth == 16)
@@ -416,28 +416,41 @@ template <class Pixels> class Scaler {
     }
 
     // The blocks FROM to TO - 1 of OUT that the whole-register kernels averaged and that may be
-    // black-and-white greys to darken: averaged again, darkening included, one at a time.
+    // black-and-white greys to darken: looked at again, one at a time.
     template <class Out>
     void average_greys_again(Out* out, LONG from, LONG to, const BYTE* first_row, LONG run, LONG rows) const {
         constexpr LONG kLanes = 16 / LONG(sizeof(Out));
         constexpr int kLaneBits = (1 << sizeof(Out)) - 1;
         const GreyWatch<sizeof(Out)> watch(greys_);
+        auto again = [&](LONG i) { out[i] = Out(darkened_again(first_row, run + i, rows, out[i])); };
         LONG j = from;
-        if (o_.ScaleTables.Kernels == LXScaleKernels::Avx2)
-            j = wide_redo_greys(out, from, to, greys_,
-                                [&](LONG i) { out[i] = Out(one(first_row, run + i, rows)); });
+        if (o_.ScaleTables.Kernels == LXScaleKernels::Avx2) j = wide_redo_greys(out, from, to, greys_, again);
         for (; j + kLanes <= to; j += kLanes) {
             const __m128i v = load(reinterpret_cast<const BYTE*>(out + j));
             int hits = _mm_movemask_epi8(watch.greys_in(v));
             while (hits != 0) {
                 const LONG lane = LONG(__builtin_ctz(unsigned(hits))) / LONG(sizeof(Out));
-                out[j + lane] = Out(one(first_row, run + j + lane, rows));
+                again(j + lane);
                 hits &= ~(kLaneBits << (lane * LONG(sizeof(Out))));
             }
         }
         for (; j < to; ++j)
-            if (out[j] == greys_.value[0] || out[j] == greys_.value[1] || out[j] == greys_.value[2])
-                out[j] = Out(one(first_row, run + j, rows));
+            if (out[j] == greys_.value[0] || out[j] == greys_.value[1] || out[j] == greys_.value[2]) again(j);
+    }
+
+    // Block I's exact average COLOUR, darkened if the block is black and white: its pixels are only
+    // looked at, not summed again.
+    ULONG darkened_again(const BYTE* first_row, LONG i, LONG rows, ULONG colour) const {
+        const LONG xa = L_ + X_.Start[i];
+        const LONG xb = L_ + X_.End[i] < W_ ? L_ + X_.End[i] : W_;
+        bool black_and_white = true;
+        const BYTE* row = first_row;
+        for (LONG y = 0; y < rows; ++y, row += delta_)
+            for (LONG x = xa; x < xb; ++x) {
+                const ULONG pixel = pixels_.read(row, x);
+                black_and_white &= pixel == 0 || pixel == blocks_.colour_mask;
+            }
+        return blocks_.darkened(colour, black_and_white);
     }
 
     ULONG one(const BYTE* first_row, LONG i, LONG rows) const {
