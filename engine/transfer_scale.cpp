@@ -44,6 +44,20 @@ LONG scaled_end(LONG extent, LONG num, LONG den) {
     return LONG(((LONGLONG(extent) * 256 - 1) * num / den) >> 8) + 1;
 }
 
+// The same and the scaled near edge for a rectangle from OFFSET to END lines from the view's edge,
+// in 32-bit divisions where the products fit them (on this processor a 64-bit division is a call
+// that costs a small refresh a tenth of its time).
+void scaled_edges(LONG offset, LONG end, LONG num, LONG den, LONG& first, LONG& last) {
+    constexpr LONG kFits = 0x7FFFFFFF / 256;
+    if (offset >= 0 && end > 0 && num > 0 && num <= kFits && end <= kFits / num) {
+        first = offset * num / den;
+        last = ((end * 256 - 1) * num / den >> 8) + 1;
+        return;
+    }
+    first = LONG(LONGLONG(num) * offset / den);
+    last = scaled_end(end, num, den);
+}
+
 // Pixels read and written through the driver object's routines, whichever they are.
 struct DriverPixels {
     CLXVideoDriver* driver;
@@ -296,12 +310,14 @@ template <class Pixels> class Scaler {
                 };
                 // The kernels for the zoom.
                 auto kernels = [&] {
-                    if (X_.Halves && wide_) {
+                    // A run shorter than a wide group (a small refresh) takes the narrower groups
+                    // rather than working a whole wide one.
+                    constexpr LONG kWideBlocks = kPairDepth == 8 ? 16 : 32 / LONG(sizeof(Element));
+                    if (X_.Halves && wide_ && (whole >= kWideBlocks || kPairDepth == 8)) {
                         const LONG xa = L_ + X_.Start[run];
                         // Sixteen, sixteen or eight blocks a group (8, 16 or 32 bits), two columns
                         // each.
-                        constexpr LONG kBlocks = kPairDepth == 8 ? 16 : 32 / LONG(sizeof(Element));
-                        const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
+                        const LONG count = groups(whole, kWideBlocks, xa, 2 * kWideBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
                             k = spread_.high
@@ -556,10 +572,8 @@ void CLXVideoDriver::ScaleTransfer(SURFOBJ* destination, const RECTL* rect) {
     if (!source || !destination || !rect || !ReadPixel || !WritePixel) return;
     const LONG L = ViewRect.left, T = ViewRect.top;
     ScaleJob job{destination, source, 0, 0, 0, 0};
-    job.sx0 = LONG(LONGLONG(ScaleXNum) * (rect->left - L) / ScaleXDen);
-    job.sy0 = LONG(LONGLONG(ScaleYNum) * (rect->top - T) / ScaleYDen);
-    job.sx1 = scaled_end(rect->right - L, ScaleXNum, ScaleXDen);
-    job.sy1 = scaled_end(rect->bottom - T, ScaleYNum, ScaleYDen);
+    scaled_edges(rect->left - L, rect->right - L, ScaleXNum, ScaleXDen, job.sx0, job.sx1);
+    scaled_edges(rect->top - T, rect->bottom - T, ScaleYNum, ScaleYDen, job.sy0, job.sy1);
     if (job.sy1 == job.sy0) return;
 
     // A view beyond the tables, or turned other than by quarters, takes the literal steps.

@@ -949,6 +949,45 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
     }
 }
 
+// Ratios in large terms, the half and three-quarter zooms unreduced: the scaled edges of a
+// rectangle no longer fit 32-bit products.
+TEST_F(TransferTest, ScalerMatchesTheReferenceForRatiosInLargeTerms) {
+    struct Ratio {
+        LONG num, den;
+    } ratios[] = {{1000003, 2000006}, {3 * 999983, 4 * 999983}, {5 * 99991, 8 * 99991}};
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG bpp : {8u, 16u, 32u}) {
+        for (const Orientations& o : {kOrientations[0], kOrientations[1]}) {
+            for (const Ratio& ratio : ratios) {
+                View view = random_view(random, bpp, o, 50, 50, 20, 60);
+                configure(view);
+                driver_->ScaleXNum = driver_->ScaleYNum = ratio.num;
+                driver_->ScaleXDen = driver_->ScaleYDen = ratio.den;
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bpp at " << o.virtual_angle << ", " << ratio.num << "/" << ratio.den
+                             << ", " << view.width << " x " << view.height);
+                Pixels frame(LONG(view.width), LONG(view.height), bpp);
+                fill_frame(random, frame, driver_->ColorMask);
+                driver_->VirtualFrameBuffer = &frame.surface;
+                ASSERT_TRUE(driver_->SelectTransferRoutines());
+                Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
+                for (BYTE& byte : engine.bytes)
+                    byte = BYTE(random.bits());
+                Pixels reference = engine;
+                const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
+                                driver_->ViewRect.bottom};
+                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                    driver_->ScaleTransfer(&engine.surface, &rect);
+                    LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                }
+            }
+        }
+    }
+}
+
 // Views of a few hundred pixels: long enough rows for the whole-register kernels of the half and
 // three-quarter zooms, for chunks of columns and for full groups of turned rows, with the screen's
 // right and bottom edges cutting blocks. Each set of kernels this processor has, forced in turn.
