@@ -640,6 +640,21 @@ void pan(Random& random, CLXVideoDriver& d) {
     d.ViewRect = {left, top, left + width, top + height};
 }
 
+// A random rectangle of the view and then the whole view, scaled by the engine and by the
+// reference onto the same random panel of VIEW: the same bytes after each.
+void expect_scaled_as_reference(Random& random, CLXVideoDriver& d, const View& view) {
+    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), view.bpp, true);
+    for (BYTE& byte : engine.bytes)
+        byte = BYTE(random.bits());
+    Pixels reference = engine;
+    const RECTL all{d.ViewRect.left, d.ViewRect.top, d.ViewRect.right, d.ViewRect.bottom};
+    for (const RECTL& rect : {random_rect(random, d.ViewRect), all}) {
+        d.ScaleTransfer(&engine.surface, &rect);
+        LXReferenceScaleTransfer(d, &reference.surface, &rect);
+        ASSERT_EQ(engine.bytes, reference.bytes);
+    }
+}
+
 struct Orientations {
     DWORD virtual_angle, panel_angle;
 };
@@ -972,17 +987,7 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceForRatiosInLargeTerms) {
                 fill_frame(random, frame, driver_->ColorMask);
                 driver_->VirtualFrameBuffer = &frame.surface;
                 ASSERT_TRUE(driver_->SelectTransferRoutines());
-                Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
-                for (BYTE& byte : engine.bytes)
-                    byte = BYTE(random.bits());
-                Pixels reference = engine;
-                const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
-                                driver_->ViewRect.bottom};
-                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
-                    driver_->ScaleTransfer(&engine.surface, &rect);
-                    LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
-                    ASSERT_EQ(engine.bytes, reference.bytes);
-                }
+                ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
             }
         }
     }
@@ -1028,17 +1033,7 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
                     ASSERT_TRUE(driver_->SelectTransferRoutines());
                     driver_->ScaleTables.Kernels = kernel;
                     pan(random, *driver_);
-                    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), depth.bpp, true);
-                    for (BYTE& byte : engine.bytes)
-                        byte = BYTE(random.bits());
-                    Pixels reference = engine;
-                    const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
-                                    driver_->ViewRect.bottom};
-                    for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
-                        driver_->ScaleTransfer(&engine.surface, &rect);
-                        LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
-                        ASSERT_EQ(engine.bytes, reference.bytes);
-                    }
+                    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
                 }
             }
         }
