@@ -331,6 +331,20 @@ void Scale50At16InSquares(benchmark::State& state) {
     if (!scene.ok()) return state.SkipWithError("no routines");
     measure(state, scene.view_bytes(), [&] { scene.scaled_in_squares(16); });
 }
+// A screen WIDTH x 3/4 WIDTH (1024 x 768, 1600 x 1200) fitted onto the 480 x 640 panel, turned:
+// the general blocks (5/8: 2 and 3 lines; 2/5: 3 lines).
+void fit_case(benchmark::State& state, ULONG bpp) {
+    const LONG width = LONG(state.range(0));
+    Scene scene(bpp, 90, LX_ZOOM_FIT_WIDTH, kPanels[1], 0, false, {width, width * 3 / 4});
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { scene.scaled(); });
+}
+void FitAt16(benchmark::State& state) {
+    fit_case(state, 16);
+}
+void FitAt32(benchmark::State& state) {
+    fit_case(state, 32);
+}
 void Scale50At16Reference(benchmark::State& state) {
     scale_case(state, 16, 50, true);
 }
@@ -360,6 +374,8 @@ BENCHMARK(Scale50At16Darkened) LX_PANELS;
 BENCHMARK(Scale50At8) LX_PANELS;
 BENCHMARK(Scale50At8Palette) LX_PANELS;
 BENCHMARK(Scale50At16InSquares) LX_PANELS;
+BENCHMARK(FitAt16)->Arg(1024)->Arg(1600);
+BENCHMARK(FitAt32)->Arg(1024)->Arg(1600);
 BENCHMARK(Scale50At16Reference) LX_PANELS;
 BENCHMARK(Scale75At16Reference) LX_PANELS;
 
@@ -518,6 +534,23 @@ void YuvScaleAt32(benchmark::State& state) {
                           h, libyuv::kFilterBox);
     });
 }
+// A screen WIDTH x 3/4 WIDTH box filtered to 640 x 480, as the fit cases.
+void YuvFitAt16(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w * 3 / 4;
+    std::vector<uint16_t> from(size_t(w) * size_t(h), 7), to(size_t(kVirtualWidth) * kVirtualHeight);
+    measure(state, from.size() * 2, [&] {
+        libyuv::ScalePlane_16(from.data(), w, w, h, to.data(), kVirtualWidth, kVirtualWidth, kVirtualHeight,
+                              libyuv::kFilterBox);
+    });
+}
+void YuvFitAt32(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w * 3 / 4;
+    std::vector<uint8_t> from(size_t(w) * size_t(h) * 4, 7), to(size_t(kVirtualWidth) * kVirtualHeight * 4);
+    measure(state, from.size(), [&] {
+        libyuv::ARGBScale(from.data(), w * 4, w, h, to.data(), kVirtualWidth * 4, kVirtualWidth,
+                          kVirtualHeight, libyuv::kFilterBox);
+    });
+}
 // A quarter turn as a pixman transform with the nearest filter.
 void PixmanRotate90At32(benchmark::State& state) {
     std::vector<uint32_t> from(kVirtualWidth * kVirtualHeight, 7), to(from.size());
@@ -546,6 +579,8 @@ BENCHMARK(YuvRotate90At32);
 BENCHMARK(YuvScaleAt8)->Arg(50)->Arg(75);
 BENCHMARK(YuvScaleAt16)->Arg(50)->Arg(75);
 BENCHMARK(YuvScaleAt32)->Arg(50)->Arg(75);
+BENCHMARK(YuvFitAt16)->Arg(1024)->Arg(1600);
+BENCHMARK(YuvFitAt32)->Arg(1024)->Arg(1600);
 BENCHMARK(PixmanRotate90At32);
 
 } // namespace
