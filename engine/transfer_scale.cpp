@@ -7,10 +7,10 @@
 // then written out whole: copied or reversed into a destination row, or, when the view is turned
 // by a quarter, transposed together with the rows beside it into cache lines of destination rows.
 // The 2 x 2 blocks of the half and three-quarter zooms at 8, 16 and 32 bits are averaged in SSE2
-// registers, at 16 and 32 bits (and at half size at 8) in AVX2 ones where the processor has them (and
-// there, at three quarters both ways, three rows at a time sharing their middle source rows); when
-// darkening is on, those whose colour is a grey it would change are averaged again one at a time,
-// which tells black-and-white blocks from the rest.
+// registers, and in AVX2 ones where the processor has them (and there, at three quarters both
+// ways, three rows at a time sharing their middle source rows); when darkening is on, those whose
+// colour is a grey it would change are looked at again one at a time, which tells black-and-white
+// blocks from the rest.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
@@ -347,12 +347,12 @@ template <class Pixels> class Scaler {
                             out[k] = Out(one(first_row, run + k, rows));
                         // Those are darkened already: the greys are looked for from here on.
                         from = k;
-                        if (k < whole && wide_ && kPairDepth != 8) {
-                            // Twelve blocks from sixteen columns at 16 bits, six from eight at 32.
-                            constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6;
+                        if (k < whole && wide_) {
+                            // Twelve blocks from sixteen columns at 8 and 16 bits, six from eight at 32.
+                            constexpr LONG kBlocks = kPairDepth == 32 ? 6 : 12;
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, kBlocks, xa, kBlocks / 3 * 4);
-                            if constexpr (kPairDepth == 16)
+                            if constexpr (kPairDepth == 8 || kPairDepth == 16)
                                 k += wide_quarters16<1>(spread_, first_row, delta_, xa, count, out + k, 0,
                                                         ahead);
                             else if constexpr (kPairDepth == 32)
@@ -386,7 +386,7 @@ template <class Pixels> class Scaler {
     // down, made from four source rows inside the screen, for the wide kernels to share the middle
     // two.
     bool shares_rows(LONG sy, LONG end) const {
-        if constexpr (kPairDepth == 16 || kPairDepth == 32) {
+        if constexpr (kPairDepth != 0) {
             return wide_ && pairs_ && X_.Quarters && Y_.Quarters && sy % 3 == 0 && sy + 3 <= end &&
                    sy + 3 <= Y_.Count && T_ + Y_.Start[sy] + 4 <= H_;
         } else {
@@ -397,7 +397,7 @@ template <class Pixels> class Scaler {
     // Destination rows SY to SY + 2 at columns RUN to RUN + N - 1 into OUT, OUT + STRIDE and
     // OUT + 2 * STRIDE, as average_row makes them; only where shares_rows.
     void average_three(LONG sy, LONG run, LONG n, Element* out, ptrdiff_t stride) {
-        if constexpr (kPairDepth == 16 || kPairDepth == 32) {
+        if constexpr (kPairDepth != 0) {
             constexpr LONG kLines = 3;
             const BYTE* first_row = LXSurfaceRow(job_.source, T_ + Y_.Start[sy]);
             // The next three rows' source rows start four further down.
@@ -409,11 +409,11 @@ template <class Pixels> class Scaler {
                     out[i * stride + k] = Element(one(first_row + i * delta_, run + k, 2));
             const LONG from = k;
             if (k < whole) {
-                constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6, kColumns = kBlocks / 3 * 4;
+                constexpr LONG kBlocks = kPairDepth == 32 ? 6 : 12, kColumns = kBlocks / 3 * 4;
                 const LONG xa = L_ + X_.Start[run + k];
                 LONG count = (whole - k) / kBlocks * kBlocks;
                 if (count < whole - k && xa + (count / kBlocks + 1) * kColumns <= W_) count += kBlocks;
-                if constexpr (kPairDepth == 16)
+                if constexpr (kPairDepth != 32)
                     k += wide_quarters16<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
                                                  ahead);
                 else

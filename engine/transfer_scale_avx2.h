@@ -203,31 +203,50 @@ template <bool Both>
     return k;
 }
 
-// Three quarters at 16 bits: twelve blocks from 16 columns, each half of the register doing what
-// quarters16 does with four columns of each of its halves. Stores sixteen results (the last four
-// are overwritten by the next group, or land in the slack).
+// Sixteen pixels of ELEMENT (words, or bytes widened to words) from AT as sixteen words.
+template <class Element>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_words(const BYTE* at) {
+    if constexpr (sizeof(Element) == 1)
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    else
+        return wide_load(at);
+}
+// Sixteen colours as words stored as ELEMENT.
+template <class Element>
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_store_words(Element* at, __m256i words) {
+    if constexpr (sizeof(Element) == 1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                         _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+    else
+        wide_store(at, words);
+}
+
+// Three quarters at 16 bits (and at 8, widened to words): twelve blocks from 16 columns, each
+// half of the register doing what quarters16 does with four columns of each of its halves.
+// Stores sixteen results (the last four are overwritten by the next group, or land in the slack).
 //
 // LINES destination rows at once, the I-th from source rows I and I + 1 into OUT + I * STRIDE:
 // three rows of a three-quarter zoom down, which share their middle source rows' column sums.
-template <int Lines>
+template <int Lines, class Element = WORD>
 [[gnu::target("avx2")]] LONG wide_quarters16(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
-                                             LONG xa, LONG count, WORD* out, ptrdiff_t stride,
+                                             LONG xa, LONG count, Element* out, ptrdiff_t stride,
                                              ptrdiff_t ahead) {
+    constexpr ptrdiff_t kSize = sizeof(Element);
     const WideLanes l = wide_lanes16(spread);
     // Words 0-2 and 4-6 of each half, then double words 0-2 of each half together.
     const __m256i squeeze = _mm256_set_epi8(-1, -1, -1, -1, 13, 12, 11, 10, 9, 8, 5, 4, 3, 2, 1, 0, -1, -1,
                                             -1, -1, 13, 12, 11, 10, 9, 8, 5, 4, 3, 2, 1, 0);
     const __m256i together = _mm256_set_epi32(7, 3, 6, 5, 4, 2, 1, 0);
-    const BYTE* at = row + xa * 2;
+    const BYTE* at = row + xa * kSize;
     LONG k = 0;
-    for (; k + 12 <= count; k += 12, at += 32) {
+    for (; k + 12 <= count; k += 12, at += 16 * kSize) {
         for (int r = 0; r <= Lines; r += 2)
             fetch(at + ahead + r * delta, delta);
         // Column sums: columns 0-3 | 8-11 and 4-7 | 12-15, one per lane.
-        __m256i v = wide_load(at);
+        __m256i v = wide_words<Element>(at);
         __m256i low_above = wide_spread_low16(l, v), high_above = wide_spread_high16(l, v);
         for (int i = 0; i < Lines; ++i) {
-            v = wide_load(at + (i + 1) * delta);
+            v = wide_words<Element>(at + (i + 1) * delta);
             const __m256i low_below = wide_spread_low16(l, v), high_below = wide_spread_high16(l, v);
             __m256i low = _mm256_add_epi32(low_above, low_below);
             __m256i high = _mm256_add_epi32(high_above, high_below);
@@ -238,7 +257,7 @@ template <int Lines>
             // Words per half: blocks 0-2, -, 3-5, - | 6-8, -, 9-11, -.
             const __m256i words = _mm256_permutevar8x32_epi32(
                 _mm256_shuffle_epi8(_mm256_packs_epi32(low, high), squeeze), together);
-            wide_store(out + i * stride + k, words);
+            wide_store_words(out + i * stride + k, words);
         }
     }
     return k;

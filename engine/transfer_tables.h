@@ -29,7 +29,7 @@ struct LXScaleAxis {
 // turns' tiles (of the unscaled rotations and of the scaler's turned rows).
 enum class LXScaleKernels : DWORD {
     Sse2, // every processor the system runs on
-    Avx2, // 16 and 32 bits, the half zoom at 8, and the tiles at 8, 16 and 32, twice as wide
+    Avx2, // twice as wide
 };
 
 // The averaging kernels' split of a colour's channels into two sets, kept with what it was
