@@ -66,10 +66,16 @@ struct DriverPixels {
     void write(BYTE* row, LONG x, ULONG colour) const { driver->WritePixel(driver, row, x, colour); }
 };
 
+// The depth whose pixels READ takes through the device palette, or 0.
+constexpr ULONG palette_depth(LXReadPixelRoutine read) {
+    return read == &LXReadPalette<2> ? 2 : read == &LXReadPalette<4> ? 4 : read == &LXReadPalette<8> ? 8 : 0;
+}
+
 // The same through a known pair of routines, called directly: palettes, packed depths.
 template <LXReadPixelRoutine Read, LXWritePixelRoutine Write> struct RoutinePixels {
     CLXVideoDriver* driver;
     using Element = void;
+    static constexpr ULONG kPaletteBpp = palette_depth(Read);
     ULONG read(const BYTE* row, LONG x) const { return Read(driver, row, x); }
     void write(BYTE* row, LONG x, ULONG colour) const { Write(driver, row, x, colour); }
 };
@@ -134,6 +140,65 @@ SpreadMasks remembered_spread(LXChannelSplit& memo, const Blocks& k, ULONG pixel
     return spread;
 }
 
+// LXPaletteSums for the driver object's palette at BPP, made again when the palette or the
+// channels differ from what it was made for; null when a channel is wider than its field.
+const LXPaletteSums* remembered_palette_sums(CLXVideoDriver& o, const Blocks& k, ULONG bpp) {
+    LXPaletteSums& sums = o.ScaleTables.PaletteSums;
+    if (!sums.Valid || sums.Palette != o.PaletteCopy || sums.Entries != o.PaletteSize || sums.Bpp != bpp ||
+        sums.Red != k.red.mask || sums.Green != k.green.mask || sums.Blue != k.blue.mask ||
+        sums.White != k.colour_mask) {
+        sums.Palette = o.PaletteCopy;
+        sums.Entries = o.PaletteSize;
+        sums.Bpp = bpp;
+        sums.Red = k.red.mask;
+        sums.Green = k.green.mask;
+        sums.Blue = k.blue.mask;
+        sums.White = k.colour_mask;
+        sums.Usable = o.PaletteCopy != nullptr;
+        for (ULONG i = 0; sums.Usable && i < (1u << bpp); ++i) {
+            // What ReadPixel gives for the index.
+            const ULONG colour = i < o.PaletteSize ? o.PaletteCopy[i] : 0;
+            const ULONG r = k.red.part(colour), g = k.green.part(colour), b = k.blue.part(colour);
+            sums.Usable = r < 256 && g < 256 && b < 256;
+            sums.Entry[i] = r | g << LXPaletteSums::kFieldBits | b << 2 * LXPaletteSums::kFieldBits |
+                            (colour != 0 && colour != k.colour_mask ? LXPaletteSums::kNotBlackOrWhite : 0);
+        }
+        sums.Valid = TRUE;
+    }
+    return sums.Usable ? &sums : nullptr;
+}
+
+// One block's colour of up to four palette pixels (of BPP), as block_colour makes it, from the
+// entries' sums.
+template <ULONG Bpp>
+ULONG palette_block_colour(const Blocks& k, const LXPaletteSums& sums, const BYTE* first_row, ptrdiff_t delta,
+                           LONG xa, LONG xb, LONG rows) {
+    constexpr ULONG kField = (1u << LXPaletteSums::kFieldBits) - 1;
+    const ULONG area = ULONG((xb - xa) * rows);
+    ULONG sum = 0, marks = 0;
+    auto add = [&](const BYTE* row, LONG x) {
+        const ULONG entry = sums.Entry[LXPixelAccess<Bpp>::Get(row, x)];
+        sum += entry & ~LXPaletteSums::kNotBlackOrWhite;
+        marks |= entry;
+    };
+    if (area == 4 && xb - xa == 2) {
+        // The block of most zooms between 50 and 100 %, unrolled.
+        add(first_row, xa);
+        add(first_row, xa + 1);
+        add(first_row + delta, xa);
+        add(first_row + delta, xa + 1);
+    } else {
+        const BYTE* row = first_row;
+        for (LONG y = 0; y < rows; ++y, row += delta)
+            for (LONG x = xa; x < xb; ++x)
+                add(row, x);
+    }
+    const ULONG colour = k.average(k.red, sum & kField, area) |
+                         k.average(k.green, sum >> LXPaletteSums::kFieldBits & kField, area) |
+                         k.average(k.blue, sum >> 2 * LXPaletteSums::kFieldBits & kField, area);
+    return k.darkened(colour, (marks & LXPaletteSums::kNotBlackOrWhite) == 0);
+}
+
 struct ScaleJob {
     SURFOBJ* destination;
     const SURFOBJ* source;
@@ -173,6 +238,7 @@ template <class Pixels> class Scaler {
             wide_ = o.ScaleTables.Kernels == LXScaleKernels::Avx2;
             if constexpr (kPairDepth == 8) sets_ = ByteSets(spread);
         }
+        if constexpr (kPaletteBpp != 0) palette_sums_ = remembered_palette_sums(o, blocks_, kPaletteBpp);
         // Blocks from here on reach past the screen's right edge and are cut by it.
         LONG low = job.sx0, high = job.sx1;
         while (low < high) {
@@ -283,6 +349,13 @@ template <class Pixels> class Scaler {
                                                                          : 0;
     using Lanes = std::conditional_t<kPairDepth == 32, PairLanes32, PairLanes16>;
     static constexpr ULONG kPixelValues = kPairDepth == 32 ? ~0u : (1u << kPairDepth) - 1;
+    template <class P> static constexpr ULONG palette_bpp_of() {
+        if constexpr (requires { P::kPaletteBpp; })
+            return P::kPaletteBpp;
+        else
+            return 0;
+    }
+    static constexpr ULONG kPaletteBpp = palette_bpp_of<Pixels>();
 
     // The blocks of destination row SY at columns RUN to RUN + N - 1 into OUT.
     template <class Out> void average_row(LONG sy, LONG run, LONG n, Out* out) {
@@ -472,6 +545,13 @@ template <class Pixels> class Scaler {
     ULONG one(const BYTE* first_row, LONG i, LONG rows) const {
         const LONG xa = L_ + X_.Start[i];
         const LONG xb = L_ + X_.End[i] < W_ ? L_ + X_.End[i] : W_;
+        if constexpr (kPaletteBpp != 0) {
+            // Blocks of two to four palette pixels from the entries' sums: their fields hold four.
+            const LONG area = (xb - xa) * rows;
+            if (palette_sums_ && area >= 2 && area <= 4)
+                return palette_block_colour<kPaletteBpp>(blocks_, *palette_sums_, first_row, delta_, xa, xb,
+                                                         rows);
+        }
         return block_colour(blocks_, pixels_, first_row, delta_, xa, xb, rows);
     }
 
@@ -490,6 +570,7 @@ template <class Pixels> class Scaler {
     ByteSets sets_{SpreadMasks{}};
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
+    const LXPaletteSums* palette_sums_ = nullptr;
 };
 
 // Whether the tables already hold the blocks up to NEEDED: what the activation made them for,

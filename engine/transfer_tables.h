@@ -42,9 +42,23 @@ struct LXChannelSplit {
     BOOL Known = FALSE;
 };
 
+// Each palette entry's channels made ready for the sum of a block of up to four pixels: the
+// channels (each at most 8 bits) in fields of 10 bits, red, green and blue from bit 0, and bit 30
+// set when the colour is neither black nor white. Kept with what it was made from; a new palette
+// forgets it.
+struct LXPaletteSums {
+    static constexpr ULONG kFieldBits = 10, kNotBlackOrWhite = 1u << 30;
+    const ULONG* Palette = nullptr;
+    ULONG Entries = 0, Red = 0, Green = 0, Blue = 0, White = 0, Bpp = 0;
+    BOOL Valid = FALSE;
+    BOOL Usable = FALSE; // every entry's channels fit their fields
+    ULONG Entry[256];
+};
+
 struct LXScaleTables {
     LXScaleAxis X, Y;
     LXChannelSplit Split;
+    LXPaletteSums PaletteSums;
     LXScaleKernels Kernels = LXScaleKernels::Sse2; // chosen once per activation for the processor
     // Averaged pixels of up to 64 bytes' worth of destination rows (a cache line of each
     // destination row when the rows become columns), then written out together.

@@ -964,6 +964,37 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
     }
 }
 
+// The scaler's sums of palette colours follow a new palette from GWES.
+TEST_F(TransferTest, ScalerFollowsANewPalette) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = random.bits() & 0xFFFFFF;
+    const View view{8, 64, 48, 0, 32, 24, 0, 50, 50};
+    configure(view, true);
+    Pixels frame(64, 48, 8);
+    fill_frame(random, frame, 0xFF);
+    driver_->VirtualFrameBuffer = &frame.surface;
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
+
+    static ULONG s_colours[256];
+    for (ULONG& colour : s_colours)
+        colour = random.bits() & 0xFFFFFF;
+    ENGCALLBACKS callbacks{};
+    callbacks.PALOBJ_cGetColors = [](PALOBJ*, ULONG first, ULONG count, ULONG* colours) {
+        for (ULONG i = 0; i < count; ++i)
+            colours[i] = s_colours[first + i];
+        return count;
+    };
+    LXTakeEngineCallbacks(&callbacks);
+    PALOBJ gwes_palette{};
+    driver_->SetPalette(&gwes_palette, 0, 0, 256);
+    ASSERT_EQ(palette_[7], s_colours[7]);
+    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
+}
+
 // Ratios in large terms, the half and three-quarter zooms unreduced: the scaled edges of a
 // rectangle no longer fit 32-bit products.
 TEST_F(TransferTest, ScalerMatchesTheReferenceForRatiosInLargeTerms) {
