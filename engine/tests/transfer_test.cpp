@@ -277,6 +277,17 @@ TEST_F(TransferTest, WritePixelKeepsTheDevicesAnswersUntilThePaletteChanges) {
     driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
     driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
     EXPECT_EQ(g_realize_calls, 2);
+    // Colours of one pair of entries: two are kept side by side, a third makes the earliest go.
+    ULONG same_pair[3] = {0x123456, 0, 0};
+    for (ULONG i = 1, other = 0x123457; i < 3; ++other)
+        if ((LXRealizedSlot(other) & ~1u) == (LXRealizedSlot(same_pair[0]) & ~1u)) same_pair[i++] = other;
+    g_realize_calls = 0;
+    for (ULONG colour : {same_pair[0], same_pair[1], same_pair[0], same_pair[1]})
+        driver_->WritePixel(driver_, row.bytes.data(), 0, colour);
+    EXPECT_EQ(g_realize_calls, 2);
+    for (ULONG colour : {same_pair[2], same_pair[1], same_pair[0]})
+        driver_->WritePixel(driver_, row.bytes.data(), 0, colour);
+    EXPECT_EQ(g_realize_calls, 4);
 
     // A new palette from GWES: the device is asked again, and its new answers are written.
     static ULONG s_first_colour;
