@@ -45,8 +45,8 @@ LONG scaled_end(LONG extent, LONG num, LONG den) {
 }
 
 // The same and the scaled near edge for a rectangle from OFFSET to END lines from the view's edge,
-// in 32-bit divisions where the products fit them (on this processor a 64-bit division is a call
-// that costs a small refresh a tenth of its time).
+// in 32-bit divisions where the products fit them (on the 32-bit target a 64-bit division is a
+// library call, which cost a 16 x 16 refresh a tenth of its time).
 void scaled_edges(LONG offset, LONG end, LONG num, LONG den, LONG& first, LONG& last) {
     constexpr LONG kFits = 0x7FFFFFFF / 256;
     if (offset >= 0 && end > 0 && num > 0 && num <= kFits && end <= kFits / num) {
