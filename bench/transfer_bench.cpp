@@ -3,7 +3,8 @@
 // its literal reference, one full-screen DrvBitBlt through the whole refresh path, beside libyuv
 // and pixman doing the same work. Each case reports its time per frame and its ratio to a memcpy
 // of the same source bytes measured in the same run (counter x_memcpy); for DrvBitBlt the bytes
-// of the whole virtual screen.
+// of the whole virtual screen. A table at the end puts each case of the speed goals beside its
+// best reference and its bound (medians, with --benchmark_repetitions).
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
 #include "engine/transfer.h"
@@ -22,11 +23,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -317,6 +323,9 @@ void Scale50At16Darkened(benchmark::State& state) {
 void Scale50At8(benchmark::State& state) {
     scale_case(state, 8, 50, false);
 }
+void Scale75At8(benchmark::State& state) {
+    scale_case(state, 8, 75, false);
+}
 // An 8-bit screen on a palette device: a busy picture of every palette colour, averaged and
 // realised through the device's nearest-colour search.
 void Scale50At8Palette(benchmark::State& state) {
@@ -330,6 +339,20 @@ void Scale50At16InSquares(benchmark::State& state) {
     Scene scene(16, 90, 50, kPanels[state.range(0)]);
     if (!scene.ok()) return state.SkipWithError("no routines");
     measure(state, scene.view_bytes(), [&] { scene.scaled_in_squares(16); });
+}
+// A screen WIDTH x 3/4 WIDTH (1024 x 768, 1600 x 1200) fitted onto the 480 x 640 panel, turned:
+// the general blocks (5/8: 2 and 3 lines; 2/5: 3 lines).
+void fit_case(benchmark::State& state, ULONG bpp) {
+    const LONG width = LONG(state.range(0));
+    Scene scene(bpp, 90, LX_ZOOM_FIT_WIDTH, kPanels[1], 0, false, {width, width * 3 / 4});
+    if (!scene.ok()) return state.SkipWithError("no routines");
+    measure(state, scene.view_bytes(), [&] { scene.scaled(); });
+}
+void FitAt16(benchmark::State& state) {
+    fit_case(state, 16);
+}
+void FitAt32(benchmark::State& state) {
+    fit_case(state, 32);
 }
 void Scale50At16Reference(benchmark::State& state) {
     scale_case(state, 16, 50, true);
@@ -358,8 +381,11 @@ BENCHMARK(Scale50At32) LX_PANELS;
 BENCHMARK(Scale75At32) LX_PANELS;
 BENCHMARK(Scale50At16Darkened) LX_PANELS;
 BENCHMARK(Scale50At8) LX_PANELS;
+BENCHMARK(Scale75At8) LX_PANELS;
 BENCHMARK(Scale50At8Palette) LX_PANELS;
 BENCHMARK(Scale50At16InSquares) LX_PANELS;
+BENCHMARK(FitAt16)->Arg(1024)->Arg(1600);
+BENCHMARK(FitAt32)->Arg(1024)->Arg(1600);
 BENCHMARK(Scale50At16Reference) LX_PANELS;
 BENCHMARK(Scale75At16Reference) LX_PANELS;
 
@@ -518,6 +544,23 @@ void YuvScaleAt32(benchmark::State& state) {
                           h, libyuv::kFilterBox);
     });
 }
+// A screen WIDTH x 3/4 WIDTH box filtered to 640 x 480, as the fit cases.
+void YuvFitAt16(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w * 3 / 4;
+    std::vector<uint16_t> from(size_t(w) * size_t(h), 7), to(size_t(kVirtualWidth) * kVirtualHeight);
+    measure(state, from.size() * 2, [&] {
+        libyuv::ScalePlane_16(from.data(), w, w, h, to.data(), kVirtualWidth, kVirtualWidth, kVirtualHeight,
+                              libyuv::kFilterBox);
+    });
+}
+void YuvFitAt32(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w * 3 / 4;
+    std::vector<uint8_t> from(size_t(w) * size_t(h) * 4, 7), to(size_t(kVirtualWidth) * kVirtualHeight * 4);
+    measure(state, from.size(), [&] {
+        libyuv::ARGBScale(from.data(), w * 4, w, h, to.data(), kVirtualWidth * 4, kVirtualWidth,
+                          kVirtualHeight, libyuv::kFilterBox);
+    });
+}
 // A quarter turn as a pixman transform with the nearest filter.
 void PixmanRotate90At32(benchmark::State& state) {
     std::vector<uint32_t> from(kVirtualWidth * kVirtualHeight, 7), to(from.size());
@@ -546,6 +589,90 @@ BENCHMARK(YuvRotate90At32);
 BENCHMARK(YuvScaleAt8)->Arg(50)->Arg(75);
 BENCHMARK(YuvScaleAt16)->Arg(50)->Arg(75);
 BENCHMARK(YuvScaleAt32)->Arg(50)->Arg(75);
+BENCHMARK(YuvFitAt16)->Arg(1024)->Arg(1600);
+BENCHMARK(YuvFitAt32)->Arg(1024)->Arg(1600);
 BENCHMARK(PixmanRotate90At32);
 
+// ---- The summary: each case of the speed goals beside its best reference and its bound, as
+// ratios to memcpy of the same bytes measured in the same run. ----
+
+struct Goal {
+    const char* what;
+    const char* ours;      // a --benchmark_filter name
+    const char* reference; // the same, or empty
+    double bound;
+};
+constexpr Goal kGoals[] = {
+    {"quarter turn 8 bit", "Rotate90At8/1", "YuvRotate90At8", 1.0},
+    {"quarter turn 16 bit", "Rotate90At16/1", "YuvRotate90At16", 1.0},
+    {"quarter turn 32 bit", "Rotate90At32/1", "PixmanRotate90At32", 1.0},
+    {"quarter turn 16 bit, width 1024", "Rotate90At16Wide/1024", "", 1.0},
+    {"quarter turn 16 bit, width 2048", "Rotate90At16Wide/2048", "", 1.0},
+    {"50 % 16 bit", "Scale50At16/1", "YuvScaleAt16/50", 0.63},
+    {"50 % 32 bit", "Scale50At32/1", "YuvScaleAt32/50", 0.63},
+    {"75 % 16 bit", "Scale75At16/1", "YuvScaleAt16/75", 0.78},
+    {"75 % 32 bit", "Scale75At32/1", "YuvScaleAt32/75", 0.78},
+    {"50 % 8 bit (3-3-2)", "Scale50At8/1", "YuvScaleAt8/50", 0.63},
+    {"75 % 8 bit (3-3-2)", "Scale75At8/1", "YuvScaleAt8/75", 0.78},
+    {"50 % 8 bit, real palette", "Scale50At8Palette/1", "", 0.63},
+    {"fit 1024 x 768 onto 480 x 640, 32 bit", "FitAt32/1024", "YuvFitAt32/1024", 0.70},
+    {"fit 1024 x 768 onto 480 x 640, 16 bit", "FitAt16/1024", "YuvFitAt16/1024", 0.70},
+    {"fit 1600 x 1200 onto 480 x 640, 32 bit", "FitAt32/1600", "YuvFitAt32/1600", 0.58},
+    {"fit 1600 x 1200 onto 480 x 640, 16 bit", "FitAt16/1600", "YuvFitAt16/1600", 0.58},
+    {"darkened 50 % 16 bit", "Scale50At16Darkened/1", "", 0.63},
+    {"16 x 16 refreshes of the view at 50 %", "Scale50At16InSquares/1", "", 0.63},
+    {"device driver's full-screen fill", "DeviceFill/16", "", 1.0},
+    {"DrvBitBlt turned, through the device's driver", "DrvBitBltTurned16OnDevice", "", 1.0},
+};
+
+// The console's report, keeping each case's ratio: the median where repetitions made one.
+class GoalReporter : public benchmark::ConsoleReporter {
+  public:
+    GoalReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto counter = run.counters.find("x_memcpy");
+            if (run.error_occurred || counter == run.counters.end()) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            if (median || !medians_.count(name)) ratios_[name] = counter->second;
+            if (median) medians_[name] = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintGoals() const {
+        std::printf("\n%-48s %9s %9s %7s  %s\n", "case (x memcpy)", "ours", "reference", "bound", "name");
+        for (const Goal& goal : kGoals) {
+            const auto ours = ratios_.find(goal.ours), reference = ratios_.find(goal.reference);
+            auto cell = [&](auto found) {
+                return found == ratios_.end() ? std::string("-") : std::to_string(found->second).substr(0, 5);
+            };
+            std::printf("%-48s %9s %9s %7.2f  %s\n", goal.what, cell(ours).c_str(), cell(reference).c_str(),
+                        goal.bound, goal.ours);
+        }
+        const auto squares = ratios_.find("Scale50At16InSquares/1"), full = ratios_.find("Scale50At16/1");
+        if (squares != ratios_.end() && full != ratios_.end())
+            std::printf("16 x 16 refreshes of the view at 50 %%: %.2f x one full refresh (goal 1.5)\n",
+                        squares->second / full->second);
+        std::printf("libyuv: %s (Debian's binary package, without its SIMD paths on i386)\n",
+                    LX_YUV_LIBRARY_PATH);
+    }
+
+  private:
+    std::map<std::string, double> ratios_;
+    std::map<std::string, bool> medians_;
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintGoals();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -74,6 +74,7 @@ const LXPlainPixels* LXPlainPixelsOf(ULONG format);
 // screen's pixels index it; false for a depth without routines.
 class CLXVideoDriver;
 bool LXChoosePixelRoutines(CLXVideoDriver& driver, ULONG depth);
-// Forgets the device's colour lookups WritePixel kept: the palette has changed.
+// Forgets the device's colour lookups WritePixel kept, and the scaler's sums of the palette's
+// colours: the palette has changed.
 void LXForgetRealizedColours(CLXVideoDriver& driver);
 void LXFreeRealizedColours(CLXVideoDriver& driver);

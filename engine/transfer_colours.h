@@ -27,8 +27,9 @@ inline void LXWriteMono(CLXVideoDriver*, BYTE* row, LONG x, ULONG colour) {
 // The device's colour lookup is a search of its whole palette, and the same colours come back
 // frame after frame: its answers are kept per colour in a table indexed by a hash, each entry the
 // colour in the low half and above it the index (all a palette pixel can hold) with a bit that
-// marks it used. A colour that meets another's entry is looked up again; the answers only hold
-// for one palette, so a new palette (or a new activation) forgets them all.
+// marks it used. The entries go in pairs, the later answer first: a colour is looked up again
+// only when two others of its pair came after it. The answers only hold for one palette, so a
+// new palette (or a new activation) forgets them all.
 inline constexpr ULONG kLXRealizedColourBits = 16;
 inline constexpr ULONG kLXRealizedColours = 1u << kLXRealizedColourBits;
 inline constexpr ULONGLONG kLXRealizedUsed = ULONGLONG(1) << 40;
@@ -40,14 +41,21 @@ inline ULONG LXRealizedSlot(ULONG colour) {
 // Neighbouring destination pixels mostly share a colour, so the last lookup is kept in front.
 inline ULONG LXRealizedIndex(CLXVideoDriver& driver, ULONG colour) {
     if (driver.RealizedColorValid && driver.RealizedColor == colour) return driver.RealizedIndex;
-    ULONGLONG* entry = driver.RealizedColours ? driver.RealizedColours + LXRealizedSlot(colour) : nullptr;
+    ULONGLONG* pair =
+        driver.RealizedColours ? driver.RealizedColours + (LXRealizedSlot(colour) & ~1u) : nullptr;
+    auto holds = [colour](ULONGLONG entry) { return (entry & kLXRealizedUsed) && ULONG(entry) == colour; };
     ULONG index;
-    if (entry && (*entry & kLXRealizedUsed) && ULONG(*entry) == colour) {
-        index = ULONG(*entry >> 32) & 0xFF;
+    if (pair && holds(pair[0])) {
+        index = ULONG(pair[0] >> 32) & 0xFF;
+    } else if (pair && holds(pair[1])) {
+        index = ULONG(pair[1] >> 32) & 0xFF;
     } else {
         auto realize = driver.DeviceTable.Table.DrvRealizeColor;
         index = realize ? realize(1, driver.PaletteSize, driver.PaletteCopy, colour) & 0xFF : 0;
-        if (entry) *entry = colour | ULONGLONG(index) << 32 | kLXRealizedUsed;
+        if (pair) {
+            pair[1] = pair[0];
+            pair[0] = colour | ULONGLONG(index) << 32 | kLXRealizedUsed;
+        }
     }
     driver.RealizedColor = colour;
     driver.RealizedIndex = index;

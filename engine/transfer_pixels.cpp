@@ -32,6 +32,7 @@ const LXPlainPixels* LXPlainPixelsOf(ULONG format) {
 
 void LXForgetRealizedColours(CLXVideoDriver& driver) {
     driver.RealizedColorValid = FALSE;
+    driver.ScaleTables.PaletteSums.Valid = FALSE;
     if (driver.RealizedColours)
         __builtin_memset(driver.RealizedColours, 0, kLXRealizedColours * sizeof *driver.RealizedColours);
 }

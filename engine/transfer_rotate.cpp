@@ -85,6 +85,10 @@ void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURF
     const LONG x0 = rect.left, x1 = rect.right;
 
     const bool staged = rows_conflict(frame_buffer->lDelta, kStrip);
+    // The tiles of the processor's widest registers, fetching the strip's source lines ahead.
+    const LXTransposeBlockRoutine turn =
+        LXTransposeBlockOf<Element, kLXTurnAhead<Element>>(driver.ScaleTables.Kernels);
+    const LXTransposeBlockRoutine turn_stage = LXTransposeBlockOf<Element>(driver.ScaleTables.Kernels);
 
     LONG y = rect.top;
     // Whole strips, then one of the whole blocks left; the last few rows one pixel at a time.
@@ -94,7 +98,7 @@ void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURF
         BYTE* first = Angle == 90 ? LXSurfaceRow(destination, PH - 1 - (x0 - L)) + (y - T) * kSize
                                   : LXSurfaceRow(destination, x0 - L) + (PW - strip - (y - T)) * kSize;
         if (!staged) {
-            LXTransposeBlock<Element>(source, source_step, strip, x1 - x0, first, row_step);
+            turn(source, source_step, strip, x1 - x0, first, row_step);
             continue;
         }
         // A stage of source rows at a time, copied side by side and turned from there.
@@ -111,8 +115,7 @@ void rotate_tiled(const CLXVideoDriver& driver, SURFOBJ* destination, const SURF
                 else
                     for (LONG j = 0; j < rows; ++j, from += source_step)
                         __builtin_memcpy(stage + j * kStageLine, from, size_t(columns) * kSize);
-                LXTransposeBlock<Element>(stage, kStageLine, rows, columns, first + c * row_step + g * kSize,
-                                          row_step);
+                turn_stage(stage, kStageLine, rows, columns, first + c * row_step + g * kSize, row_step);
             }
         }
     }

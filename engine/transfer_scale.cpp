@@ -7,10 +7,10 @@
 // then written out whole: copied or reversed into a destination row, or, when the view is turned
 // by a quarter, transposed together with the rows beside it into cache lines of destination rows.
 // The 2 x 2 blocks of the half and three-quarter zooms at 8, 16 and 32 bits are averaged in SSE2
-// registers, at 16 and 32 bits (and at half size at 8) in AVX2 ones where the processor has them (and
-// there, at three quarters both ways, three rows at a time sharing their middle source rows); when
-// darkening is on, those whose colour is a grey it would change are averaged again one at a time,
-// which tells black-and-white blocks from the rest.
+// registers, and in AVX2 ones where the processor has them (and there, at three quarters both
+// ways, three rows at a time sharing their middle source rows); when darkening is on, those whose
+// colour is a grey it would change are looked at again one at a time, which tells black-and-white
+// blocks from the rest.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
@@ -44,6 +44,20 @@ LONG scaled_end(LONG extent, LONG num, LONG den) {
     return LONG(((LONGLONG(extent) * 256 - 1) * num / den) >> 8) + 1;
 }
 
+// The same and the scaled near edge for a rectangle from OFFSET to END lines from the view's edge,
+// in 32-bit divisions where the products fit them (on the 32-bit target a 64-bit division is a
+// library call, which cost a 16 x 16 refresh a tenth of its time).
+void scaled_edges(LONG offset, LONG end, LONG num, LONG den, LONG& first, LONG& last) {
+    constexpr LONG kFits = 0x7FFFFFFF / 256;
+    if (offset >= 0 && end > 0 && num > 0 && num <= kFits && end <= kFits / num) {
+        first = offset * num / den;
+        last = ((end * 256 - 1) * num / den >> 8) + 1;
+        return;
+    }
+    first = LONG(LONGLONG(num) * offset / den);
+    last = scaled_end(end, num, den);
+}
+
 // Pixels read and written through the driver object's routines, whichever they are.
 struct DriverPixels {
     CLXVideoDriver* driver;
@@ -52,10 +66,16 @@ struct DriverPixels {
     void write(BYTE* row, LONG x, ULONG colour) const { driver->WritePixel(driver, row, x, colour); }
 };
 
+// The depth whose pixels READ takes through the device palette, or 0.
+constexpr ULONG palette_depth(LXReadPixelRoutine read) {
+    return read == &LXReadPalette<2> ? 2 : read == &LXReadPalette<4> ? 4 : read == &LXReadPalette<8> ? 8 : 0;
+}
+
 // The same through a known pair of routines, called directly: palettes, packed depths.
 template <LXReadPixelRoutine Read, LXWritePixelRoutine Write> struct RoutinePixels {
     CLXVideoDriver* driver;
     using Element = void;
+    static constexpr ULONG kPaletteBpp = palette_depth(Read);
     ULONG read(const BYTE* row, LONG x) const { return Read(driver, row, x); }
     void write(BYTE* row, LONG x, ULONG colour) const { Write(driver, row, x, colour); }
 };
@@ -120,6 +140,65 @@ SpreadMasks remembered_spread(LXChannelSplit& memo, const Blocks& k, ULONG pixel
     return spread;
 }
 
+// LXPaletteSums for the driver object's palette at BPP, made again when the palette or the
+// channels differ from what it was made for; null when a channel is wider than its field.
+const LXPaletteSums* remembered_palette_sums(CLXVideoDriver& o, const Blocks& k, ULONG bpp) {
+    LXPaletteSums& sums = o.ScaleTables.PaletteSums;
+    if (!sums.Valid || sums.Palette != o.PaletteCopy || sums.Entries != o.PaletteSize || sums.Bpp != bpp ||
+        sums.Red != k.red.mask || sums.Green != k.green.mask || sums.Blue != k.blue.mask ||
+        sums.White != k.colour_mask) {
+        sums.Palette = o.PaletteCopy;
+        sums.Entries = o.PaletteSize;
+        sums.Bpp = bpp;
+        sums.Red = k.red.mask;
+        sums.Green = k.green.mask;
+        sums.Blue = k.blue.mask;
+        sums.White = k.colour_mask;
+        sums.Usable = o.PaletteCopy != nullptr;
+        for (ULONG i = 0; sums.Usable && i < (1u << bpp); ++i) {
+            // What ReadPixel gives for the index.
+            const ULONG colour = i < o.PaletteSize ? o.PaletteCopy[i] : 0;
+            const ULONG r = k.red.part(colour), g = k.green.part(colour), b = k.blue.part(colour);
+            sums.Usable = r < 256 && g < 256 && b < 256;
+            sums.Entry[i] = r | g << LXPaletteSums::kFieldBits | b << 2 * LXPaletteSums::kFieldBits |
+                            (colour != 0 && colour != k.colour_mask ? LXPaletteSums::kNotBlackOrWhite : 0);
+        }
+        sums.Valid = TRUE;
+    }
+    return sums.Usable ? &sums : nullptr;
+}
+
+// One block's colour of up to four palette pixels (of BPP), as block_colour makes it, from the
+// entries' sums.
+template <ULONG Bpp>
+ULONG palette_block_colour(const Blocks& k, const LXPaletteSums& sums, const BYTE* first_row, ptrdiff_t delta,
+                           LONG xa, LONG xb, LONG rows) {
+    constexpr ULONG kField = (1u << LXPaletteSums::kFieldBits) - 1;
+    const ULONG area = ULONG((xb - xa) * rows);
+    ULONG sum = 0, marks = 0;
+    auto add = [&](const BYTE* row, LONG x) {
+        const ULONG entry = sums.Entry[LXPixelAccess<Bpp>::Get(row, x)];
+        sum += entry & ~LXPaletteSums::kNotBlackOrWhite;
+        marks |= entry;
+    };
+    if (area == 4 && xb - xa == 2) {
+        // The block of most zooms between 50 and 100 %, unrolled.
+        add(first_row, xa);
+        add(first_row, xa + 1);
+        add(first_row + delta, xa);
+        add(first_row + delta, xa + 1);
+    } else {
+        const BYTE* row = first_row;
+        for (LONG y = 0; y < rows; ++y, row += delta)
+            for (LONG x = xa; x < xb; ++x)
+                add(row, x);
+    }
+    const ULONG colour = k.average(k.red, sum & kField, area) |
+                         k.average(k.green, sum >> LXPaletteSums::kFieldBits & kField, area) |
+                         k.average(k.blue, sum >> 2 * LXPaletteSums::kFieldBits & kField, area);
+    return k.darkened(colour, (marks & LXPaletteSums::kNotBlackOrWhite) == 0);
+}
+
 struct ScaleJob {
     SURFOBJ* destination;
     const SURFOBJ* source;
@@ -159,6 +238,7 @@ template <class Pixels> class Scaler {
             wide_ = o.ScaleTables.Kernels == LXScaleKernels::Avx2;
             if constexpr (kPairDepth == 8) sets_ = ByteSets(spread);
         }
+        if constexpr (kPaletteBpp != 0) palette_sums_ = remembered_palette_sums(o, blocks_, kPaletteBpp);
         // Blocks from here on reach past the screen's right edge and are cut by it.
         LONG low = job.sx0, high = job.sx1;
         while (low < high) {
@@ -232,6 +312,7 @@ template <class Pixels> class Scaler {
             // Destination columns: 64 bytes' worth of averaged rows at a time, turned into whole
             // cache lines of the destination rows.
             constexpr LONG kGroup = 64 / LONG(kSize);
+            const LXTransposeBlockRoutine turn = LXTransposeBlockOf<Element>(o_.ScaleTables.Kernels);
             for (LONG run = i0; run < i1; run += kLXScaleChunk) {
                 const LONG n = i1 - run < kLXScaleChunk ? i1 - run : kLXScaleChunk;
                 BYTE* top = LXSurfaceRow(D, b * (run - OX));
@@ -255,7 +336,7 @@ template <class Pixels> class Scaler {
                         step = -step;
                         px -= count - 1;
                     }
-                    LXTransposeBlock<Element>(first, step, count, n, top + px * kSize, b * lDelta);
+                    turn(first, step, count, n, top + px * kSize, b * lDelta);
                 }
             }
         }
@@ -268,6 +349,13 @@ template <class Pixels> class Scaler {
                                                                          : 0;
     using Lanes = std::conditional_t<kPairDepth == 32, PairLanes32, PairLanes16>;
     static constexpr ULONG kPixelValues = kPairDepth == 32 ? ~0u : (1u << kPairDepth) - 1;
+    template <class P> static constexpr ULONG palette_bpp_of() {
+        if constexpr (requires { P::kPaletteBpp; })
+            return P::kPaletteBpp;
+        else
+            return 0;
+    }
+    static constexpr ULONG kPaletteBpp = palette_bpp_of<Pixels>();
 
     // The blocks of destination row SY at columns RUN to RUN + N - 1 into OUT.
     template <class Out> void average_row(LONG sy, LONG run, LONG n, Out* out) {
@@ -294,23 +382,24 @@ template <class Pixels> class Scaler {
                     return full;
                 };
                 // The kernels for the zoom.
-                auto kernels = [&](auto& watch) {
-                    if (X_.Halves && wide_) {
+                auto kernels = [&] {
+                    // A run shorter than a wide group (a small refresh) takes the narrower groups
+                    // rather than working a whole wide one.
+                    constexpr LONG kWideBlocks = kPairDepth == 8 ? 16 : 32 / LONG(sizeof(Element));
+                    if (X_.Halves && wide_ && (whole >= kWideBlocks || kPairDepth == 8)) {
                         const LONG xa = L_ + X_.Start[run];
                         // Sixteen, sixteen or eight blocks a group (8, 16 or 32 bits), two columns
                         // each.
-                        constexpr LONG kBlocks = kPairDepth == 8 ? 16 : 32 / LONG(sizeof(Element));
-                        const LONG count = groups(whole, kBlocks, xa, 2 * kBlocks);
+                        const LONG count = groups(whole, kWideBlocks, xa, 2 * kWideBlocks);
                         from = k;
                         if constexpr (kPairDepth == 8)
-                            k = spread_.high ? wide_halves8<true>(spread_, first_row, delta_, xa, count, out,
-                                                                  watch, ahead)
-                                             : wide_halves8<false>(spread_, first_row, delta_, xa, count, out,
-                                                                   watch, ahead);
+                            k = spread_.high
+                                    ? wide_halves8<true>(spread_, first_row, delta_, xa, count, out, ahead)
+                                    : wide_halves8<false>(spread_, first_row, delta_, xa, count, out, ahead);
                         else if constexpr (kPairDepth == 16)
-                            k = wide_halves16(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = wide_halves16(spread_, first_row, delta_, xa, count, out, ahead);
                         else if constexpr (kPairDepth == 32)
-                            k = wide_halves32(spread_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = wide_halves32(spread_, first_row, delta_, xa, count, out, ahead);
                     } else if (X_.Halves) {
                         const LONG xa = L_ + X_.Start[run];
                         // Sixteen, eight or four blocks a group (8, 16 or 32 bits), two columns each.
@@ -319,46 +408,46 @@ template <class Pixels> class Scaler {
                         from = k;
                         if constexpr (kPairDepth == 8)
                             k = spread_.high
-                                    ? halves8<true>(sets_, first_row, delta_, xa, count, out, watch, ahead)
-                                    : halves8<false>(sets_, first_row, delta_, xa, count, out, watch, ahead);
+                                    ? halves8<true>(sets_, first_row, delta_, xa, count, out, ahead)
+                                    : halves8<false>(sets_, first_row, delta_, xa, count, out, ahead);
                         else if constexpr (kPairDepth == 16)
-                            k = halves16(lanes_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = halves16(lanes_, first_row, delta_, xa, count, out, ahead);
                         else
-                            k = halves32(lanes_, first_row, delta_, xa, count, out, watch, ahead);
+                            k = halves32(lanes_, first_row, delta_, xa, count, out, ahead);
                     } else if (X_.Quarters) {
                         // Up to the first block of a group of three one at a time.
                         for (; k < whole && (run + k) % 3 != 0; ++k)
                             out[k] = Out(one(first_row, run + k, rows));
-                        if (k < whole && wide_ && kPairDepth != 8) {
-                            // Twelve blocks from sixteen columns at 16 bits, six from eight at 32.
-                            constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6;
+                        // Those are darkened already: the greys are looked for from here on.
+                        from = k;
+                        if (k < whole && wide_) {
+                            // Twelve blocks from sixteen columns at 8 and 16 bits, six from eight at 32.
+                            constexpr LONG kBlocks = kPairDepth == 32 ? 6 : 12;
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, kBlocks, xa, kBlocks / 3 * 4);
-                            from = k;
-                            if constexpr (kPairDepth == 16)
+                            if constexpr (kPairDepth == 8 || kPairDepth == 16)
                                 k += wide_quarters16<1>(spread_, first_row, delta_, xa, count, out + k, 0,
-                                                        watch, ahead);
+                                                        ahead);
                             else if constexpr (kPairDepth == 32)
                                 k += wide_quarters32<1>(spread_, first_row, delta_, xa, count, out + k, 0,
-                                                        watch, ahead);
+                                                        ahead);
                         } else if (k < whole) {
                             const LONG xa = L_ + X_.Start[run + k];
                             const LONG count = groups(whole - k, 6, xa, 8);
-                            from = k;
                             if constexpr (kPairDepth == 8)
-                                k += quarters8(lanes_, first_row, delta_, xa, count, out + k, watch, ahead);
+                                k += quarters8(lanes_, first_row, delta_, xa, count, out + k, ahead);
                             else if constexpr (kPairDepth == 16)
-                                k += quarters16(lanes_, first_row, delta_, xa, count, out + k, watch, ahead);
+                                k += quarters16(lanes_, first_row, delta_, xa, count, out + k, ahead);
                             else
-                                k += quarters32(lanes_, first_row, delta_, xa, count, out + k, watch, ahead);
+                                k += quarters32(lanes_, first_row, delta_, xa, count, out + k, ahead);
                         }
                     }
                     if (k > whole) k = whole;
                 };
-                // Watching for greys inside the kernels costs them registers the 32-bit processor
-                // does not have; the averaged run is looked over once afterwards instead.
-                NoWatch watch;
-                kernels(watch);
+                // Watching for greys inside the kernels would cost them registers the 32-bit
+                // processor does not have (measured slower): the averaged run is looked over once
+                // afterwards instead.
+                kernels();
                 if (greys_.count != 0 && from < k) average_greys_again(out, from, k, first_row, run, rows);
             }
         }
@@ -370,7 +459,7 @@ template <class Pixels> class Scaler {
     // down, made from four source rows inside the screen, for the wide kernels to share the middle
     // two.
     bool shares_rows(LONG sy, LONG end) const {
-        if constexpr (kPairDepth == 16 || kPairDepth == 32) {
+        if constexpr (kPairDepth != 0) {
             return wide_ && pairs_ && X_.Quarters && Y_.Quarters && sy % 3 == 0 && sy + 3 <= end &&
                    sy + 3 <= Y_.Count && T_ + Y_.Start[sy] + 4 <= H_;
         } else {
@@ -381,7 +470,7 @@ template <class Pixels> class Scaler {
     // Destination rows SY to SY + 2 at columns RUN to RUN + N - 1 into OUT, OUT + STRIDE and
     // OUT + 2 * STRIDE, as average_row makes them; only where shares_rows.
     void average_three(LONG sy, LONG run, LONG n, Element* out, ptrdiff_t stride) {
-        if constexpr (kPairDepth == 16 || kPairDepth == 32) {
+        if constexpr (kPairDepth != 0) {
             constexpr LONG kLines = 3;
             const BYTE* first_row = LXSurfaceRow(job_.source, T_ + Y_.Start[sy]);
             // The next three rows' source rows start four further down.
@@ -393,17 +482,16 @@ template <class Pixels> class Scaler {
                     out[i * stride + k] = Element(one(first_row + i * delta_, run + k, 2));
             const LONG from = k;
             if (k < whole) {
-                constexpr LONG kBlocks = kPairDepth == 16 ? 12 : 6, kColumns = kBlocks / 3 * 4;
+                constexpr LONG kBlocks = kPairDepth == 32 ? 6 : 12, kColumns = kBlocks / 3 * 4;
                 const LONG xa = L_ + X_.Start[run + k];
                 LONG count = (whole - k) / kBlocks * kBlocks;
                 if (count < whole - k && xa + (count / kBlocks + 1) * kColumns <= W_) count += kBlocks;
-                NoWatch watch;
-                if constexpr (kPairDepth == 16)
+                if constexpr (kPairDepth != 32)
                     k += wide_quarters16<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
-                                                 watch, ahead);
+                                                 ahead);
                 else
                     k += wide_quarters32<kLines>(spread_, first_row, delta_, xa, count, out + k, stride,
-                                                 watch, ahead);
+                                                 ahead);
                 if (k > whole) k = whole;
             }
             for (LONG i = 0; i < kLines; ++i) {
@@ -417,33 +505,53 @@ template <class Pixels> class Scaler {
     }
 
     // The blocks FROM to TO - 1 of OUT that the whole-register kernels averaged and that may be
-    // black-and-white greys to darken: averaged again, darkening included, one at a time.
+    // black-and-white greys to darken: looked at again, one at a time.
     template <class Out>
     void average_greys_again(Out* out, LONG from, LONG to, const BYTE* first_row, LONG run, LONG rows) const {
         constexpr LONG kLanes = 16 / LONG(sizeof(Out));
         constexpr int kLaneBits = (1 << sizeof(Out)) - 1;
         const GreyWatch<sizeof(Out)> watch(greys_);
+        auto again = [&](LONG i) { out[i] = Out(darkened_again(first_row, run + i, rows, out[i])); };
         LONG j = from;
-        if (o_.ScaleTables.Kernels == LXScaleKernels::Avx2)
-            j = wide_redo_greys(out, from, to, greys_,
-                                [&](LONG i) { out[i] = Out(one(first_row, run + i, rows)); });
+        if (o_.ScaleTables.Kernels == LXScaleKernels::Avx2) j = wide_redo_greys(out, from, to, greys_, again);
         for (; j + kLanes <= to; j += kLanes) {
             const __m128i v = load(reinterpret_cast<const BYTE*>(out + j));
             int hits = _mm_movemask_epi8(watch.greys_in(v));
             while (hits != 0) {
                 const LONG lane = LONG(__builtin_ctz(unsigned(hits))) / LONG(sizeof(Out));
-                out[j + lane] = Out(one(first_row, run + j + lane, rows));
+                again(j + lane);
                 hits &= ~(kLaneBits << (lane * LONG(sizeof(Out))));
             }
         }
         for (; j < to; ++j)
-            if (out[j] == greys_.value[0] || out[j] == greys_.value[1] || out[j] == greys_.value[2])
-                out[j] = Out(one(first_row, run + j, rows));
+            if (out[j] == greys_.value[0] || out[j] == greys_.value[1] || out[j] == greys_.value[2]) again(j);
+    }
+
+    // Block I's exact average COLOUR, darkened if the block is black and white: its pixels are only
+    // looked at, not summed again.
+    ULONG darkened_again(const BYTE* first_row, LONG i, LONG rows, ULONG colour) const {
+        const LONG xa = L_ + X_.Start[i];
+        const LONG xb = L_ + X_.End[i] < W_ ? L_ + X_.End[i] : W_;
+        bool black_and_white = true;
+        const BYTE* row = first_row;
+        for (LONG y = 0; y < rows; ++y, row += delta_)
+            for (LONG x = xa; x < xb; ++x) {
+                const ULONG pixel = pixels_.read(row, x);
+                black_and_white &= pixel == 0 || pixel == blocks_.colour_mask;
+            }
+        return blocks_.darkened(colour, black_and_white);
     }
 
     ULONG one(const BYTE* first_row, LONG i, LONG rows) const {
         const LONG xa = L_ + X_.Start[i];
         const LONG xb = L_ + X_.End[i] < W_ ? L_ + X_.End[i] : W_;
+        if constexpr (kPaletteBpp != 0) {
+            // Blocks of two to four palette pixels from the entries' sums: their fields hold four.
+            const LONG area = (xb - xa) * rows;
+            if (palette_sums_ && area >= 2 && area <= 4)
+                return palette_block_colour<kPaletteBpp>(blocks_, *palette_sums_, first_row, delta_, xa, xb,
+                                                         rows);
+        }
         return block_colour(blocks_, pixels_, first_row, delta_, xa, xb, rows);
     }
 
@@ -462,6 +570,7 @@ template <class Pixels> class Scaler {
     ByteSets sets_{SpreadMasks{}};
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
+    const LXPaletteSums* palette_sums_ = nullptr;
 };
 
 // Whether the tables already hold the blocks up to NEEDED: what the activation made them for,
@@ -536,7 +645,6 @@ LXScaleKernels LXBestScaleKernels() {
 }
 
 void LXPrepareScaleTables(CLXVideoDriver& driver) {
-    driver.ScaleTables.Kernels = LXBestScaleKernels();
     fit_tables(driver, 0, 0);
 }
 
@@ -545,10 +653,8 @@ void CLXVideoDriver::ScaleTransfer(SURFOBJ* destination, const RECTL* rect) {
     if (!source || !destination || !rect || !ReadPixel || !WritePixel) return;
     const LONG L = ViewRect.left, T = ViewRect.top;
     ScaleJob job{destination, source, 0, 0, 0, 0};
-    job.sx0 = LONG(LONGLONG(ScaleXNum) * (rect->left - L) / ScaleXDen);
-    job.sy0 = LONG(LONGLONG(ScaleYNum) * (rect->top - T) / ScaleYDen);
-    job.sx1 = scaled_end(rect->right - L, ScaleXNum, ScaleXDen);
-    job.sy1 = scaled_end(rect->bottom - T, ScaleYNum, ScaleYDen);
+    scaled_edges(rect->left - L, rect->right - L, ScaleXNum, ScaleXDen, job.sx0, job.sx1);
+    scaled_edges(rect->top - T, rect->bottom - T, ScaleYNum, ScaleYDen, job.sy0, job.sy1);
     if (job.sy1 == job.sy0) return;
 
     // A view beyond the tables, or turned other than by quarters, takes the literal steps.

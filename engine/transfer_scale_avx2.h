@@ -25,15 +25,6 @@ struct WideLanes {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
 }
 
-// The watch sees the two halves as the SSE2 kernels' registers.
-template <class Watch>
-[[gnu::target("avx2"), gnu::always_inline]] inline void wide_see(Watch& watch, __m256i colours) {
-    if constexpr (!std::is_same_v<Watch, NoWatch>) {
-        watch.see(_mm256_castsi256_si128(colours));
-        watch.see(_mm256_extracti128_si256(colours, 1));
-    }
-}
-
 // VALUE in every lane of SIZE bytes, and all ones in the lanes where A and B are the same.
 template <LONG Size>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_spread_value(ULONG value) {
@@ -155,9 +146,9 @@ template <bool Both>
 
 // Half size at 8 bits, sixteen blocks a group from 32 columns (groups as the SSE2 kernel's, so a
 // chunk of a row is a whole number of them).
-template <bool Both, class Watch>
+template <bool Both>
 [[gnu::target("avx2")]] LONG wide_halves8(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
-                                          LONG xa, LONG count, BYTE* out, Watch& watch, ptrdiff_t ahead) {
+                                          LONG xa, LONG count, BYTE* out, ptrdiff_t ahead) {
     const WideByteSets sets = wide_byte_sets(spread);
     const BYTE* at = row + xa;
     LONG k = 0;
@@ -166,16 +157,14 @@ template <bool Both, class Watch>
         const __m256i words = wide_byte_colours<Both>(sets, wide_load(at), wide_load(at + delta));
         const __m128i bytes =
             _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-        watch.see(bytes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
     }
     return k;
 }
 
 // Half size, sixteen blocks a group from 32 columns.
-template <class Watch>
-[[gnu::target("avx2")]] LONG wide_halves16(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
-                                           LONG xa, LONG count, WORD* out, Watch& watch, ptrdiff_t ahead) {
+[[gnu::target("avx2")]] inline LONG wide_halves16(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                                  LONG xa, LONG count, WORD* out, ptrdiff_t ahead) {
     const WideLanes l = wide_lanes16(spread);
     const BYTE* at = row + xa * 2;
     LONG k = 0;
@@ -188,16 +177,14 @@ template <class Watch>
                                                               wide_pairs16(l, wide_load(at + delta + 32))));
         // The pack works per half: blocks 0-3, 8-11, 4-7, 12-15 in its quarters.
         const __m256i colours = _mm256_permute4x64_epi64(_mm256_packs_epi32(c0, c1), 0xD8);
-        wide_see(watch, colours);
         wide_store(out + k, colours);
     }
     return k;
 }
 
 // Half size, eight blocks a group from 16 columns.
-template <class Watch>
-[[gnu::target("avx2")]] LONG wide_halves32(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
-                                           LONG xa, LONG count, DWORD* out, Watch& watch, ptrdiff_t ahead) {
+[[gnu::target("avx2")]] inline LONG wide_halves32(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
+                                                  LONG xa, LONG count, DWORD* out, ptrdiff_t ahead) {
     const WideLanes l = wide_lanes32(spread);
     const BYTE* at = row + xa * 4;
     LONG k = 0;
@@ -211,37 +198,55 @@ template <class Watch>
                                                              wide_pairs32(l, wide_load(at + delta + 32))));
         // Per half: 0, 1, 4, 5 | 2, 3, 6, 7; the quarters put in order.
         const __m256i colours = _mm256_permute4x64_epi64(wide_join32(f0, f1), 0xD8);
-        wide_see(watch, colours);
         wide_store(out + k, colours);
     }
     return k;
 }
 
-// Three quarters at 16 bits: twelve blocks from 16 columns, each half of the register doing what
-// quarters16 does with four columns of each of its halves. Stores sixteen results (the last four
-// are overwritten by the next group, or land in the slack).
+// Sixteen pixels of ELEMENT (words, or bytes widened to words) from AT as sixteen words.
+template <class Element>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i wide_words(const BYTE* at) {
+    if constexpr (sizeof(Element) == 1)
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    else
+        return wide_load(at);
+}
+// Sixteen colours as words stored as ELEMENT.
+template <class Element>
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_store_words(Element* at, __m256i words) {
+    if constexpr (sizeof(Element) == 1)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                         _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+    else
+        wide_store(at, words);
+}
+
+// Three quarters at 16 bits (and at 8, widened to words): twelve blocks from 16 columns, each
+// half of the register doing what quarters16 does with four columns of each of its halves.
+// Stores sixteen results (the last four are overwritten by the next group, or land in the slack).
 //
 // LINES destination rows at once, the I-th from source rows I and I + 1 into OUT + I * STRIDE:
 // three rows of a three-quarter zoom down, which share their middle source rows' column sums.
-template <int Lines, class Watch>
+template <int Lines, class Element = WORD>
 [[gnu::target("avx2")]] LONG wide_quarters16(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
-                                             LONG xa, LONG count, WORD* out, ptrdiff_t stride, Watch& watch,
+                                             LONG xa, LONG count, Element* out, ptrdiff_t stride,
                                              ptrdiff_t ahead) {
+    constexpr ptrdiff_t kSize = sizeof(Element);
     const WideLanes l = wide_lanes16(spread);
     // Words 0-2 and 4-6 of each half, then double words 0-2 of each half together.
     const __m256i squeeze = _mm256_set_epi8(-1, -1, -1, -1, 13, 12, 11, 10, 9, 8, 5, 4, 3, 2, 1, 0, -1, -1,
                                             -1, -1, 13, 12, 11, 10, 9, 8, 5, 4, 3, 2, 1, 0);
     const __m256i together = _mm256_set_epi32(7, 3, 6, 5, 4, 2, 1, 0);
-    const BYTE* at = row + xa * 2;
+    const BYTE* at = row + xa * kSize;
     LONG k = 0;
-    for (; k + 12 <= count; k += 12, at += 32) {
+    for (; k + 12 <= count; k += 12, at += 16 * kSize) {
         for (int r = 0; r <= Lines; r += 2)
             fetch(at + ahead + r * delta, delta);
         // Column sums: columns 0-3 | 8-11 and 4-7 | 12-15, one per lane.
-        __m256i v = wide_load(at);
+        __m256i v = wide_words<Element>(at);
         __m256i low_above = wide_spread_low16(l, v), high_above = wide_spread_high16(l, v);
         for (int i = 0; i < Lines; ++i) {
-            v = wide_load(at + (i + 1) * delta);
+            v = wide_words<Element>(at + (i + 1) * delta);
             const __m256i low_below = wide_spread_low16(l, v), high_below = wide_spread_high16(l, v);
             __m256i low = _mm256_add_epi32(low_above, low_below);
             __m256i high = _mm256_add_epi32(high_above, high_below);
@@ -252,8 +257,7 @@ template <int Lines, class Watch>
             // Words per half: blocks 0-2, -, 3-5, - | 6-8, -, 9-11, -.
             const __m256i words = _mm256_permutevar8x32_epi32(
                 _mm256_shuffle_epi8(_mm256_packs_epi32(low, high), squeeze), together);
-            wide_see(watch, words);
-            wide_store(out + i * stride + k, words);
+            wide_store_words(out + i * stride + k, words);
         }
     }
     return k;
@@ -261,9 +265,9 @@ template <int Lines, class Watch>
 
 // Three quarters at 32 bits: six blocks from eight columns, as quarters32. Stores eight results.
 // LINES and STRIDE as for wide_quarters16.
-template <int Lines, class Watch>
+template <int Lines>
 [[gnu::target("avx2")]] LONG wide_quarters32(const SpreadMasks& spread, const BYTE* row, ptrdiff_t delta,
-                                             LONG xa, LONG count, DWORD* out, ptrdiff_t stride, Watch& watch,
+                                             LONG xa, LONG count, DWORD* out, ptrdiff_t stride,
                                              ptrdiff_t ahead) {
     const WideLanes l = wide_lanes32(spread);
     const __m256i together = _mm256_set_epi32(7, 3, 6, 5, 4, 2, 1, 0);
@@ -289,7 +293,6 @@ template <int Lines, class Watch>
             const __m256i e1 = wide_fields32(l, _mm256_add_epi64(high, _mm256_bsrli_epi128(high, 8)));
             // Per half: blocks 0, 1, 2, - | 3, 4, 5, -.
             const __m256i colours = _mm256_permutevar8x32_epi32(wide_join32(e0, e1), together);
-            wide_see(watch, colours);
             wide_store(out + i * stride + k, colours);
         }
     }

@@ -48,14 +48,17 @@ struct Blocks {
         for (const Channel* c : {&red, &green, &blue})
             largest = c->mask >> c->shift > largest ? c->mask >> c->shift : largest;
         // A sum is at most largest * area, so the reciprocal holds while largest * area^2 < 2^32:
-        // the largest such area, found by halving (every transfer, however small, makes this).
+        // the largest such area. Every transfer, however small, works this out: channels of up to
+        // 16 bits have them all, others are found by halving.
+        auto holds = [&](ULONGLONG area) { return largest * area * area < (ULONGLONG(1) << 32); };
         ULONG low = 0, high = kLargestReciprocal;
+        if (holds(high)) low = high;
         while (low < high) {
-            const ULONGLONG middle = (low + high + 1) / 2;
-            if (largest * middle * middle < (ULONGLONG(1) << 32))
-                low = ULONG(middle);
+            const ULONG middle = (low + high + 1) / 2;
+            if (holds(middle))
+                low = middle;
             else
-                high = ULONG(middle) - 1;
+                high = middle - 1;
         }
         exact_area = low;
     }

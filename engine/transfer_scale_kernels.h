@@ -122,12 +122,6 @@ inline void fetch(const BYTE* at, ptrdiff_t delta) {
     _mm_prefetch(reinterpret_cast<const char*>(at + delta), _MM_HINT_T0);
 }
 
-// What the kernels tell about the colours they make: nothing. (Watching for greys inside them
-// measured slower than looking over their results afterwards: the 32-bit processor has eight
-// vector registers.)
-struct NoWatch {
-    void see(__m128i) {}
-};
 // The darkened greys in every lane of a register, for looking over averaged colours.
 template <size_t Size> struct GreyWatch {
     explicit GreyWatch(const DarkGreys& greys) {
@@ -154,9 +148,8 @@ template <size_t Size> struct GreyWatch {
 
 // Half size: block i is columns 2i and 2i + 1. Averages COUNT blocks from column XA of ROW (the
 // second row DELTA further) into OUT, whole registers only; returns how many it did.
-template <class Watch>
-LONG halves16(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, WORD* out,
-              Watch& watch, ptrdiff_t ahead) {
+inline LONG halves16(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count,
+                     WORD* out, ptrdiff_t ahead) {
     const BYTE* at = row + xa * 2;
     LONG k = 0;
     for (; k + 8 <= count; k += 8, at += 32) {
@@ -164,15 +157,13 @@ LONG halves16(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG x
         __m128i c0 = lanes.colours(load(at), load(at + delta));
         __m128i c1 = lanes.colours(load(at + 16), load(at + delta + 16));
         const __m128i colours = _mm_packs_epi32(c0, c1);
-        watch.see(colours);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), colours);
     }
     return k;
 }
 
-template <class Watch>
-LONG halves32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, DWORD* out,
-              Watch& watch, ptrdiff_t ahead) {
+inline LONG halves32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count,
+                     DWORD* out, ptrdiff_t ahead) {
     const BYTE* at = row + xa * 4;
     LONG k = 0;
     for (; k + 4 <= count; k += 4, at += 32) {
@@ -180,7 +171,6 @@ LONG halves32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG x
         __m128i c0 = lanes.colours(load(at), load(at + delta));
         __m128i c1 = lanes.colours(load(at + 16), load(at + delta + 16));
         const __m128i colours = PairLanes32::gather(c0, c1);
-        watch.see(colours);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), colours);
     }
     return k;
@@ -190,9 +180,8 @@ LONG halves32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG x
 // blocks come from eight columns: their column sums, each added to its right neighbour's. The
 // 16-bit form stores seven results (the seventh is overwritten by the next group's first, or lands
 // in the slack).
-template <class Watch>
-LONG quarters16(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, WORD* out,
-                Watch& watch, ptrdiff_t ahead) {
+inline LONG quarters16(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count,
+                       WORD* out, ptrdiff_t ahead) {
     const BYTE* at = row + xa * 2;
     LONG k = 0;
     for (; k + 6 <= count; k += 6, at += 16) {
@@ -205,16 +194,14 @@ LONG quarters16(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG
         low = lanes.quarter(_mm_add_epi32(low, _mm_srli_si128(low, 4)));
         high = lanes.quarter(_mm_add_epi32(high, _mm_srli_si128(high, 4)));
         __m128i words = _mm_packs_epi32(low, high);
-        watch.see(words);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), words);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k + 3), _mm_unpackhi_epi64(words, words));
     }
     return k;
 }
 
-template <class Watch>
-LONG quarters32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, DWORD* out,
-                Watch& watch, ptrdiff_t ahead) {
+inline LONG quarters32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count,
+                       DWORD* out, ptrdiff_t ahead) {
     const BYTE* at = row + xa * 4;
     auto pd = [](__m128i v) { return _mm_castsi128_pd(v); };
     LONG k = 0;
@@ -236,8 +223,6 @@ LONG quarters32(const PairLanes32& lanes, const BYTE* row, ptrdiff_t delta, LONG
         // The six colours sit in double words 0 and 2 of e0, 0 of e1, 0 and 2 of e2, 0 of e3.
         const __m128i first = _mm_unpacklo_epi64(_mm_shuffle_epi32(e0, 0x08), _mm_unpacklo_epi32(e1, e2));
         const __m128i last = _mm_unpacklo_epi32(_mm_shuffle_epi32(e2, 0x02), e3);
-        watch.see(first);
-        watch.see(last);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), first);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k + 4), last);
     }
@@ -278,16 +263,15 @@ struct ByteSets {
 };
 
 // Half size at 8 bits: sixteen blocks from 32 columns.
-template <bool Both, class Watch>
+template <bool Both>
 LONG halves8(const ByteSets& sets, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, BYTE* out,
-             Watch& watch, ptrdiff_t ahead) {
+             ptrdiff_t ahead) {
     const BYTE* at = row + xa;
     LONG k = 0;
     for (; k + 16 <= count; k += 16, at += 32) {
         fetch(at + ahead, delta);
         const __m128i colours = _mm_packus_epi16(sets.colours<Both>(load(at), load(at + delta)),
                                                  sets.colours<Both>(load(at + 16), load(at + delta + 16)));
-        watch.see(colours);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), colours);
     }
     return k;
@@ -296,9 +280,8 @@ LONG halves8(const ByteSets& sets, const BYTE* row, ptrdiff_t delta, LONG xa, LO
 // Three quarters at 8 bits: six blocks from eight columns as quarters16 makes them, stored as two
 // runs of three bytes (the fourth byte of each store is overwritten by the next, or lands in the
 // slack).
-template <class Watch>
-LONG quarters8(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count, BYTE* out,
-               Watch& watch, ptrdiff_t ahead) {
+inline LONG quarters8(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG xa, LONG count,
+                      BYTE* out, ptrdiff_t ahead) {
     const BYTE* at = row + xa;
     LONG k = 0;
     for (; k + 6 <= count; k += 6, at += 8) {
@@ -310,7 +293,6 @@ LONG quarters8(const PairLanes16& lanes, const BYTE* row, ptrdiff_t delta, LONG 
         low = lanes.quarter(_mm_add_epi32(low, _mm_srli_si128(low, 4)));
         high = lanes.quarter(_mm_add_epi32(high, _mm_srli_si128(high, 4)));
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
-        watch.see(bytes);
         const int first = _mm_cvtsi128_si32(bytes), second = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
         __builtin_memcpy(out + k, &first, 4);
         __builtin_memcpy(out + k + 3, &second, 4);

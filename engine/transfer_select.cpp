@@ -141,6 +141,7 @@ BOOL CLXVideoDriver::SelectTransferRoutines() {
     }
 
     RenderTarget = VirtualFrameBuffer;
+    ScaleTables.Kernels = LXBestScaleKernels(); // the rotations' tiles as much as the scaler's
     if (!LXChoosePixelRoutines(*this, Config.Bpp)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;

@@ -25,10 +25,11 @@ struct LXScaleAxis {
     LONG End[kLXScaleTableSize];   // ((i * 256 + 255) * Den / Num >> 8) + 1, before the screen's edge
 };
 
-// The whole-register kernels of the scaler's half and three-quarter zooms.
+// The whole-register kernels of the scaler's half and three-quarter zooms and of the quarter
+// turns' tiles (of the unscaled rotations and of the scaler's turned rows).
 enum class LXScaleKernels : DWORD {
     Sse2, // every processor the system runs on
-    Avx2, // 16 and 32 bits, and the half zoom at 8, twice as wide
+    Avx2, // twice as wide
 };
 
 // The averaging kernels' split of a colour's channels into two sets, kept with what it was
@@ -41,9 +42,23 @@ struct LXChannelSplit {
     BOOL Known = FALSE;
 };
 
+// Each palette entry's channels made ready for the sum of a block of up to four pixels: the
+// channels (each at most 8 bits) in fields of 10 bits, red, green and blue from bit 0, and bit 30
+// set when the colour is neither black nor white. Kept with what it was made from; a new palette
+// forgets it.
+struct LXPaletteSums {
+    static constexpr ULONG kFieldBits = 10, kNotBlackOrWhite = 1u << 30;
+    const ULONG* Palette = nullptr;
+    ULONG Entries = 0, Red = 0, Green = 0, Blue = 0, White = 0, Bpp = 0;
+    BOOL Valid = FALSE;
+    BOOL Usable = FALSE; // every entry's channels fit their fields
+    ULONG Entry[256];
+};
+
 struct LXScaleTables {
     LXScaleAxis X, Y;
     LXChannelSplit Split;
+    LXPaletteSums PaletteSums;
     LXScaleKernels Kernels = LXScaleKernels::Sse2; // chosen once per activation for the processor
     // Averaged pixels of up to 64 bytes' worth of destination rows (a cache line of each
     // destination row when the rows become columns), then written out together.
@@ -58,7 +73,7 @@ bool LXFillScaleAxis(LXScaleAxis& axis, LONG num, LONG den, LONG count);
 // The widest kernels this processor runs.
 LXScaleKernels LXBestScaleKernels();
 
-// Fills the driver object's tables for its zoom and view and chooses the kernels, as an
-// activation does.
+// Fills the driver object's tables for its zoom and view, as an activation does (which chooses
+// the kernels before, for the rotations too).
 class CLXVideoDriver;
 void LXPrepareScaleTables(CLXVideoDriver& driver);

@@ -2,6 +2,8 @@
 // rotations and the scaler: blocks turned by a quarter and rows reversed.
 #pragma once
 
+#include "engine/transfer_tables.h"
+
 #include <ce/ddi.h>
 
 #include <emmintrin.h>
@@ -193,19 +195,40 @@ template <class Element>
         single();
 }
 
+// Tiles of source rows far apart in memory, walked column by column, are not what the hardware
+// foresees: the tiled blocks fetch each row's line AHEAD bytes further while they turn, a few rows
+// a tile so that every row of a line's tiles is fetched once. Quarter turns of the frame buffer
+// fetch two lines ahead at 16 and 32 bits; at 8 bits, bound by the shuffles, the fetches only
+// evict (measured at 480 x 640: 16 bits 2.2 x to 1.7 x memcpy; 8 bits a fifth slower).
+template <class Element> constexpr LONG kLXTurnAhead = sizeof(Element) == 1 ? 0 : 128;
+
+template <LONG Ahead, LONG Rows, LONG TilesPerLine>
+[[gnu::always_inline]] inline void LXFetchTileRows(const BYTE* s, ptrdiff_t ss, LONG phase) {
+    if constexpr (Ahead != 0) {
+        constexpr LONG kPerTile = Rows / TilesPerLine;
+        s += phase * kPerTile * ss + Ahead;
+        for (LONG r = 0; r < kPerTile; ++r, s += ss)
+            _mm_prefetch(reinterpret_cast<const char*>(s), _MM_HINT_T0);
+    }
+}
+
 // A block of ROWS source rows of COLUMNS elements turned by a quarter: element I of source row J
 // (at S + J * SS) goes to D + I * DS + J elements. Whole tiles where they fit, single elements at
 // the right and bottom edges.
-template <class Element>
+template <class Element, LONG Ahead = 0>
 inline void LXTransposeBlock(const BYTE* s, ptrdiff_t ss, LONG rows, LONG columns, BYTE* d, ptrdiff_t ds) {
     constexpr LONG kSide = kLXTileSide<Element>;
     constexpr LONG kRows = kLXTileRows<Element>;
     constexpr ptrdiff_t kSize = sizeof(Element);
+    constexpr LONG kTilesPerLine = 64 / (kSide * kSize);
     const LONG tiled_rows = rows / kRows * kRows, tiled_columns = columns / kSide * kSide;
     LONG i = 0;
-    for (; i < tiled_columns; i += kSide, s += kSide * kSize, d += kSide * ds) {
-        for (LONG j = 0; j < tiled_rows; j += kRows)
+    for (LONG phase = 0; i < tiled_columns;
+         i += kSide, s += kSide * kSize, d += kSide * ds, phase = (phase + 1) % kTilesPerLine) {
+        for (LONG j = 0; j < tiled_rows; j += kRows) {
+            LXFetchTileRows<Ahead, kRows, kTilesPerLine>(s + j * ss, ss, phase);
             LXTransposeTile<Element>(s + j * ss, ss, d + j * kSize, ds);
+        }
         for (LONG k = 0; k < kSide; ++k)
             for (LONG j = tiled_rows; j < rows; ++j)
                 __builtin_memcpy(d + k * ds + j * kSize, s + j * ss + k * kSize, kSize);
@@ -213,4 +236,19 @@ inline void LXTransposeBlock(const BYTE* s, ptrdiff_t ss, LONG rows, LONG column
     for (; i < columns; ++i, s += kSize, d += ds)
         for (LONG j = 0; j < rows; ++j)
             __builtin_memcpy(d + j * kSize, s + j * ss, kSize);
+}
+
+// The same with two tiles side by side in each AVX2 register (only where the processor has it).
+template <class Element, LONG Ahead>
+__attribute__((target("avx2"))) void LXTransposeBlockAvx2(const BYTE* s, ptrdiff_t ss, LONG rows,
+                                                          LONG columns, BYTE* d, ptrdiff_t ds);
+
+// The block routine of KERNELS, fetching AHEAD bytes ahead.
+using LXTransposeBlockRoutine = void (*)(const BYTE* s, ptrdiff_t ss, LONG rows, LONG columns, BYTE* d,
+                                         ptrdiff_t ds);
+template <class Element, LONG Ahead = 0> LXTransposeBlockRoutine LXTransposeBlockOf(LXScaleKernels kernels) {
+    constexpr LXTransposeBlockRoutine kForms[] = {LXTransposeBlock<Element, Ahead>,
+                                                  LXTransposeBlockAvx2<Element, Ahead>};
+    static_assert(DWORD(LXScaleKernels::Sse2) == 0 && DWORD(LXScaleKernels::Avx2) == 1);
+    return kForms[DWORD(kernels)];
 }

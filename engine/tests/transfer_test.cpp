@@ -215,6 +215,17 @@ unsigned test_seed() {
     return std::random_device{}();
 }
 
+// The kernels' forms this processor runs, each to be forced in turn.
+std::vector<LXScaleKernels> kernel_forms() {
+    std::vector<LXScaleKernels> forms{LXScaleKernels::Sse2};
+    if (LXBestScaleKernels() == LXScaleKernels::Avx2) forms.push_back(LXScaleKernels::Avx2);
+    return forms;
+}
+
+const char* form_name(LXScaleKernels form) {
+    return form == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels";
+}
+
 // The device's answer depends on the palette's first entry, so that a kept answer is seen to be
 // stale after the palette changes.
 ULONG palette_realize(USHORT, ULONG entries, ULONG* palette, ULONG rgb) {
@@ -266,6 +277,17 @@ TEST_F(TransferTest, WritePixelKeepsTheDevicesAnswersUntilThePaletteChanges) {
     driver_->WritePixel(driver_, row.bytes.data(), 1, 0x010203);
     driver_->WritePixel(driver_, row.bytes.data(), 0, 0x5A5A5A);
     EXPECT_EQ(g_realize_calls, 2);
+    // Colours of one pair of entries: two are kept side by side, a third makes the earliest go.
+    ULONG same_pair[3] = {0x123456, 0, 0};
+    for (ULONG i = 1, other = 0x123457; i < 3; ++other)
+        if ((LXRealizedSlot(other) & ~1u) == (LXRealizedSlot(same_pair[0]) & ~1u)) same_pair[i++] = other;
+    g_realize_calls = 0;
+    for (ULONG colour : {same_pair[0], same_pair[1], same_pair[0], same_pair[1]})
+        driver_->WritePixel(driver_, row.bytes.data(), 0, colour);
+    EXPECT_EQ(g_realize_calls, 2);
+    for (ULONG colour : {same_pair[2], same_pair[1], same_pair[0]})
+        driver_->WritePixel(driver_, row.bytes.data(), 0, colour);
+    EXPECT_EQ(g_realize_calls, 4);
 
     // A new palette from GWES: the device is asked again, and its new answers are written.
     static ULONG s_first_colour;
@@ -629,6 +651,21 @@ void pan(Random& random, CLXVideoDriver& d) {
     d.ViewRect = {left, top, left + width, top + height};
 }
 
+// A random rectangle of the view and then the whole view, scaled by the engine and by the
+// reference onto the same random panel of VIEW: the same bytes after each.
+void expect_scaled_as_reference(Random& random, CLXVideoDriver& d, const View& view) {
+    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), view.bpp, true);
+    for (BYTE& byte : engine.bytes)
+        byte = BYTE(random.bits());
+    Pixels reference = engine;
+    const RECTL all{d.ViewRect.left, d.ViewRect.top, d.ViewRect.right, d.ViewRect.bottom};
+    for (const RECTL& rect : {random_rect(random, d.ViewRect), all}) {
+        d.ScaleTransfer(&engine.surface, &rect);
+        LXReferenceScaleTransfer(d, &reference.surface, &rect);
+        ASSERT_EQ(engine.bytes, reference.bytes);
+    }
+}
+
 struct Orientations {
     DWORD virtual_angle, panel_angle;
 };
@@ -682,20 +719,24 @@ TEST_F(TransferTest, FastRotationsMatchTheReference) {
                 if (driver_->RelativeRotation == 0) continue; // the plain copy, through the device
                 ASSERT_NE(driver_->FastTransfer, nullptr);
                 pan(random, *driver_);
-                Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
-                for (BYTE& byte : engine.bytes)
-                    byte = BYTE(random.bits());
-                Pixels reference = engine, scaled = engine;
-                for (int r = 0; r < 3; ++r) {
-                    RECTL rect = random_rect(random, driver_->ViewRect);
-                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
-                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
-                                      &rect);
-                    // Unscaled, the scaler is the same rotation.
-                    driver_->ScaleTransfer(&scaled.surface, &rect);
+                for (LXScaleKernels form : kernel_forms()) {
+                    SCOPED_TRACE(form_name(form));
+                    driver_->ScaleTables.Kernels = form;
+                    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), bpp, true);
+                    for (BYTE& byte : engine.bytes)
+                        byte = BYTE(random.bits());
+                    Pixels reference = engine, scaled = engine;
+                    for (int r = 0; r < 3; ++r) {
+                        RECTL rect = random_rect(random, driver_->ViewRect);
+                        driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                        LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface,
+                                          &frame.surface, &rect);
+                        // Unscaled, the scaler is the same rotation.
+                        driver_->ScaleTransfer(&scaled.surface, &rect);
+                    }
+                    ASSERT_EQ(engine.bytes, reference.bytes);
+                    ASSERT_EQ(scaled.bytes, reference.bytes);
                 }
-                ASSERT_EQ(engine.bytes, reference.bytes);
-                ASSERT_EQ(scaled.bytes, reference.bytes);
             }
         }
     }
@@ -736,7 +777,6 @@ TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
                 }
                 expected[size_t(i)] = BYTE(colour);
             }
-            lxscale::NoWatch watch;
             std::vector<std::vector<BYTE>> results;
             auto run = [&](auto kernel) {
                 std::vector<BYTE> out(kBlocks + 16);
@@ -748,12 +788,11 @@ TEST_F(TransferTest, EightBitHalfKernelsAverageEachChannel) {
             auto forms = [&](auto both) {
                 constexpr bool kBoth = decltype(both)::value;
                 run([&](BYTE* out) {
-                    return lxscale::halves8<kBoth>(sets, rows.data(), kDelta, 0, kBlocks, out, watch, 0);
+                    return lxscale::halves8<kBoth>(sets, rows.data(), kDelta, 0, kBlocks, out, 0);
                 });
                 if (avx2)
                     run([&](BYTE* out) {
-                        return lxscale::wide_halves8<kBoth>(spread, rows.data(), kDelta, 0, kBlocks, out,
-                                                            watch, 0);
+                        return lxscale::wide_halves8<kBoth>(spread, rows.data(), kDelta, 0, kBlocks, out, 0);
                     });
             };
             if (split.high)
@@ -786,16 +825,20 @@ TEST_F(TransferTest, QuarterTurnsOfWideScreensMatchTheReference) {
                 driver_->VirtualFrameBuffer = &frame.surface;
                 ASSERT_TRUE(driver_->SelectTransferRoutines());
                 ASSERT_NE(driver_->FastTransfer, nullptr);
-                Pixels engine(LONG(height), LONG(width), bpp, true);
-                for (BYTE& byte : engine.bytes)
-                    byte = BYTE(random.bits());
-                Pixels reference = engine;
-                const RECTL all{0, 0, LONG(width), LONG(height)};
-                for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
-                    driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
-                    LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface, &frame.surface,
-                                      &rect);
-                    ASSERT_EQ(engine.bytes, reference.bytes);
+                for (LXScaleKernels form : kernel_forms()) {
+                    SCOPED_TRACE(form_name(form));
+                    driver_->ScaleTables.Kernels = form;
+                    Pixels engine(LONG(height), LONG(width), bpp, true);
+                    for (BYTE& byte : engine.bytes)
+                        byte = BYTE(random.bits());
+                    Pixels reference = engine;
+                    const RECTL all{0, 0, LONG(width), LONG(height)};
+                    for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
+                        driver_->FastTransfer(driver_, &engine.surface, &frame.surface, &rect);
+                        LXReferenceRotate(*driver_, driver_->RelativeRotation, &reference.surface,
+                                          &frame.surface, &rect);
+                        ASSERT_EQ(engine.bytes, reference.bytes);
+                    }
                 }
             }
         }
@@ -860,16 +903,22 @@ template <class Element> void expect_kernels_match_plain_loops(Random& random) {
                 }
         }
 
-        std::vector<BYTE> turned = destination;
         expected = destination;
         const ptrdiff_t step = c.upward ? -destination_row : destination_row;
         const ptrdiff_t first = 8 + c.destination_skew + (c.upward ? (c.count - 1) * destination_row : 0);
-        LXTransposeBlock<Element>(from, source_row, c.rows, c.count, turned.data() + first, step);
         for (LONG j = 0; j < c.rows; ++j)
             for (LONG i = 0; i < c.count; ++i)
                 std::memcpy(expected.data() + first + i * step + j * kSize, from + j * source_row + i * kSize,
                             kSize);
-        EXPECT_EQ(turned, expected) << "quarter turn";
+        // Each form of the processor's, with and without fetching ahead.
+        for (LXScaleKernels form : kernel_forms()) {
+            for (LXTransposeBlockRoutine turn : {LXTransposeBlockOf<Element>(form),
+                                                 LXTransposeBlockOf<Element, kLXTurnAhead<Element>>(form)}) {
+                std::vector<BYTE> turned = destination;
+                turn(from, source_row, c.rows, c.count, turned.data() + first, step);
+                EXPECT_EQ(turned, expected) << "quarter turn, " << form_name(form);
+            }
+        }
     }
 }
 
@@ -926,12 +975,70 @@ TEST_F(TransferTest, ScalerMatchesTheReference) {
     }
 }
 
+// The scaler's sums of palette colours follow a new palette from GWES.
+TEST_F(TransferTest, ScalerFollowsANewPalette) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG i = 0; i < 256; ++i)
+        palette_[i] = random.bits() & 0xFFFFFF;
+    const View view{8, 64, 48, 0, 32, 24, 0, 50, 50};
+    configure(view, true);
+    Pixels frame(64, 48, 8);
+    fill_frame(random, frame, 0xFF);
+    driver_->VirtualFrameBuffer = &frame.surface;
+    ASSERT_TRUE(driver_->SelectTransferRoutines());
+    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
+
+    static ULONG s_colours[256];
+    for (ULONG& colour : s_colours)
+        colour = random.bits() & 0xFFFFFF;
+    ENGCALLBACKS callbacks{};
+    callbacks.PALOBJ_cGetColors = [](PALOBJ*, ULONG first, ULONG count, ULONG* colours) {
+        for (ULONG i = 0; i < count; ++i)
+            colours[i] = s_colours[first + i];
+        return count;
+    };
+    LXTakeEngineCallbacks(&callbacks);
+    PALOBJ gwes_palette{};
+    driver_->SetPalette(&gwes_palette, 0, 0, 256);
+    ASSERT_EQ(palette_[7], s_colours[7]);
+    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
+}
+
+// Ratios in large terms, the half and three-quarter zooms unreduced: the scaled edges of a
+// rectangle no longer fit 32-bit products.
+TEST_F(TransferTest, ScalerMatchesTheReferenceForRatiosInLargeTerms) {
+    struct Ratio {
+        LONG num, den;
+    } ratios[] = {{1000003, 2000006}, {3 * 999983, 4 * 999983}, {5 * 99991, 8 * 99991}};
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    for (ULONG bpp : {8u, 16u, 32u}) {
+        for (const Orientations& o : {kOrientations[0], kOrientations[1]}) {
+            for (const Ratio& ratio : ratios) {
+                View view = random_view(random, bpp, o, 50, 50, 20, 60);
+                configure(view);
+                driver_->ScaleXNum = driver_->ScaleYNum = ratio.num;
+                driver_->ScaleXDen = driver_->ScaleYDen = ratio.den;
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bpp at " << o.virtual_angle << ", " << ratio.num << "/" << ratio.den
+                             << ", " << view.width << " x " << view.height);
+                Pixels frame(LONG(view.width), LONG(view.height), bpp);
+                fill_frame(random, frame, driver_->ColorMask);
+                driver_->VirtualFrameBuffer = &frame.surface;
+                ASSERT_TRUE(driver_->SelectTransferRoutines());
+                ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
+            }
+        }
+    }
+}
+
 // Views of a few hundred pixels: long enough rows for the whole-register kernels of the half and
 // three-quarter zooms, for chunks of columns and for full groups of turned rows, with the screen's
 // right and bottom edges cutting blocks. Each set of kernels this processor has, forced in turn.
 TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
-    std::vector<LXScaleKernels> kernels{LXScaleKernels::Sse2};
-    if (LXBestScaleKernels() == LXScaleKernels::Avx2) kernels.push_back(LXScaleKernels::Avx2);
     struct Case {
         ULONG bpp;
         bool palette;
@@ -944,8 +1051,8 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
     unsigned seed = test_seed();
     SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
     Random random(seed);
-    for (LXScaleKernels kernel : kernels) {
-        SCOPED_TRACE(kernel == LXScaleKernels::Avx2 ? "AVX2 kernels" : "SSE2 kernels");
+    for (LXScaleKernels kernel : kernel_forms()) {
+        SCOPED_TRACE(form_name(kernel));
         for (const Case& depth : depths) {
             // 24 bits have no kernels; a palette's colours are averaged one block at a time.
             if (kernel == LXScaleKernels::Avx2 && (depth.bpp == 24 || depth.palette)) continue;
@@ -968,17 +1075,7 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
                     ASSERT_TRUE(driver_->SelectTransferRoutines());
                     driver_->ScaleTables.Kernels = kernel;
                     pan(random, *driver_);
-                    Pixels engine(LONG(view.panel_width), LONG(view.panel_height), depth.bpp, true);
-                    for (BYTE& byte : engine.bytes)
-                        byte = BYTE(random.bits());
-                    Pixels reference = engine;
-                    const RECTL all{driver_->ViewRect.left, driver_->ViewRect.top, driver_->ViewRect.right,
-                                    driver_->ViewRect.bottom};
-                    for (const RECTL& rect : {random_rect(random, driver_->ViewRect), all}) {
-                        driver_->ScaleTransfer(&engine.surface, &rect);
-                        LXReferenceScaleTransfer(*driver_, &reference.surface, &rect);
-                        ASSERT_EQ(engine.bytes, reference.bytes);
-                    }
+                    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
                 }
             }
         }

@@ -28,12 +28,15 @@ std::pair<bool, bool> order(RECTL& r) {
     return {mx, my};
 }
 
-// For each of COUNT target steps, the nearest of SOURCE_COUNT source steps from FIRST.
+// For each of COUNT target steps, the nearest of SOURCE_COUNT source steps from FIRST: step K
+// itself when the counts are equal (no division per step on a full-screen copy).
 std::vector<LONG> nearest(LONG count, LONG first, LONG source_count, bool mirrored) {
     std::vector<LONG> map(static_cast<size_t>(count));
     for (LONG i = 0; i < count; ++i) {
         LONG k = mirrored ? count - 1 - i : i;
-        map[size_t(i)] = first + LONG((int64_t(2 * k + 1) * source_count) / (int64_t(2) * count));
+        map[size_t(i)] =
+            first +
+            (source_count == count ? k : LONG((int64_t(2 * k + 1) * source_count) / (int64_t(2) * count)));
     }
     return map;
 }

@@ -251,6 +251,9 @@ TEST_F(Blit, StretchesToTheNearestPixelAndMirrorsInvertedRectangles) {
     EXPECT_EQ(target.row(1), (Row{7, 7, 9, 9}));
     ASSERT_TRUE(any_blt(target, &source, {4, 0, 0, 1}, &src, 0xCCCC));
     EXPECT_EQ(target.row(0), (Row{9, 9, 7, 7}));
+    // Mirrored at the same size: every pixel once, in reverse.
+    ASSERT_TRUE(any_blt(target, &source, {3, 1, 1, 2}, &src, 0xCCCC));
+    EXPECT_EQ(target.row(1), (Row{7, 9, 7, 9}));
     // Shrinking picks the source pixels nearest the target pixels' centres.
     Bitmap wide(4, 1, 8), one(2, 1, 8);
     for (LONG x = 0; x < 4; ++x)
