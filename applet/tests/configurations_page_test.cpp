@@ -11,10 +11,15 @@
 
 #include <config/store.h>
 #include <util/language_library.h>
+#include <util/platform_helpers.h>
 #include <util/registry_helpers.h>
 
 #include <ce/commctrl.h>
 #include <ce/controls.h>
+#include <ce/gdi.h>
+#include <ce/keybd.h>
+#include <ce/tab_control.h>
+#include <ce/trackbar.h>
 #include <ce/kernel.h>
 #include <ce/modules.h>
 #include <ce/registry.h>
@@ -24,6 +29,7 @@
 #include <cehost/clock.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -325,6 +331,11 @@ TEST_F(ConfigurationsPage, OnlyDigitsCanBeTypedAndTheCaretStaysInPlace) {
     EXPECT_EQ(working().ZoomX, 2);
     EXPECT_EQ(working().ZoomY, 2);
     EXPECT_EQ(text(LX_ID_ZOOM), u"Fit width");
+    // Typed over a choice: the typed number, not the item still chosen.
+    type(LX_ID_ZOOM, u"75");
+    leave();
+    EXPECT_EQ(working().ZoomX, 75);
+    EXPECT_EQ(text(LX_ID_ZOOM), u"75%");
 }
 
 TEST_F(ConfigurationsPage, AQuarterTurnExchangesWidthAndHeightAndAHalfTurnDoesNot) {
@@ -576,6 +587,198 @@ INSTANTIATE_TEST_SUITE_P(Profiles, SystemOptions,
                          testing::Values(SystemCase{"ppc-420-qvga", true, false, false},
                                          SystemCase{"ppc-421-qvga", false, true, true},
                                          SystemCase{"hpc-30-wide", true, false, false}));
+
+// The sub-pages under their tabs, each shown alone when its tab is chosen, and every control
+// inside the page that holds it: portrait and landscape templates alike.
+struct Screen {
+    const char* profile;
+    LONG page_width, page_height; // the template of the screen's shape
+};
+class Layout : public ConfigurationsPage, public testing::WithParamInterface<Screen> {
+  protected:
+    HWND sub_tabs() {
+        HWND found = nullptr;
+        on_page([&] {
+            for (HWND w = GetWindow(host_.page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                WCHAR name[32] = {};
+                GetClassNameW(w, name, 32);
+                if (std::u16string(name) == u"SysTabControl32") found = w;
+            }
+        });
+        return found;
+    }
+    static RECT rect_in(HWND w, HWND parent) {
+        RECT r;
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    static bool inside(const RECT& inner, const RECT& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    }
+};
+
+TEST_P(Layout, EachSubPageShowsAloneUnderItsTabWithItsControlsInside) {
+    open(GetParam().profile);
+    HWND tabs = sub_tabs();
+    ASSERT_NE(tabs, nullptr);
+    RECT client, at = rect_in(tabs, host_.page);
+    GetClientRect(host_.page, &client);
+    EXPECT_EQ(client.right, GetParam().page_width);
+    EXPECT_EQ(client.bottom, GetParam().page_height);
+    EXPECT_EQ(at.left, 9);
+    EXPECT_EQ(at.top, 40);
+    EXPECT_EQ(at.right - at.left, client.right - 14);
+    EXPECT_EQ(at.bottom - at.top, client.bottom - 42);
+    for (int id : {LX_ID_CHOOSER, LX_ID_SAVE_AS, LX_ID_DELETE}) {
+        RECT r = rect_in(control(id), host_.page);
+        EXPECT_LE(r.bottom, 40) << id << ": above the sub-tabs";
+        EXPECT_LE(r.right, client.right) << id;
+    }
+    const char16_t* captions[] = {u"Display", u"Cursor and touch pad", u"External Display", u"External View",
+                                  u"Options"};
+    std::vector<HWND> pages;
+    for (int i = 0; i < LX_SUB_PAGES; ++i) {
+        WCHAR text[64] = {};
+        TCITEMW item{TCIF_TEXT | TCIF_PARAM, 0, 0, text, 64, 0, 0};
+        SendMessageW(tabs, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
+        EXPECT_EQ(std::u16string(text), captions[i]);
+        pages.push_back(reinterpret_cast<HWND>(item.lParam));
+    }
+    RECT area{};
+    GetClientRect(tabs, &area);
+    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, LPARAM(&area));
+    area.left -= 2, area.top -= 2, area.right += 2; // as SelectTabItem widens it at 96 dpi
+    for (int i = LX_SUB_PAGES - 1; i >= 0; --i) {
+        on_page([&] {
+            SendMessageW(tabs, TCM_SETCURSEL, WPARAM(i), 0);
+            NMHDR header{tabs, UINT_PTR(GetDlgCtrlID(tabs)), UINT(TCN_SELCHANGE)};
+            SendMessageW(host_.page, WM_NOTIFY, header.idFrom, LPARAM(&header));
+        });
+        for (int j = 0; j < LX_SUB_PAGES; ++j)
+            EXPECT_EQ(IsWindowVisible(pages[size_t(j)]) != 0, i == j) << i << " chosen, " << j;
+        RECT page = rect_in(pages[size_t(i)], tabs);
+        EXPECT_TRUE(inside(page, area)) << "sub-page " << i;
+        RECT sub;
+        GetClientRect(pages[size_t(i)], &sub);
+        for (HWND c = GetWindow(pages[size_t(i)], GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            EXPECT_TRUE(inside(rect_in(c, pages[size_t(i)]), sub))
+                << "sub-page " << i << ", " << GetDlgCtrlID(c);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Screens, Layout,
+                         testing::Values(Screen{"ppc-421-qvga", 239, 224}, Screen{"hpc-30-wide", 325, 143}));
+
+// Each channel within what the 16-bit panel keeps of a colour.
+bool near(COLORREF a, COLORREF b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+}
+
+// The buttons are drawn as their icons on the static colour.
+TEST_F(ConfigurationsPage, SaveAndDeleteShowTheirIcons) {
+    open("ppc-421-qvga");
+    struct Case {
+        int id;
+        COLORREF centre; // the icon's pixel (8, 8)
+    };
+    for (Case c : {Case{LX_ID_SAVE_AS, RGB(0xA0, 0xA0, 0xA0)}, Case{LX_ID_DELETE, RGB(0xC0, 0x20, 0x20)}}) {
+        HWND button = control(c.id);
+        RECT r;
+        GetWindowRect(button, &r);
+        COLORREF centre = 0, corner = 0;
+        on_page([&] {
+            UpdateWindow(host_.page);
+            HDC screen = GetDC(nullptr);
+            int x = r.left + (r.right - r.left - 16) / 2, y = r.top + (r.bottom - r.top - 16) / 2;
+            centre = GetPixel(screen, x + 8, y + 8);
+            corner = GetPixel(screen, r.left, r.top);
+            ReleaseDC(nullptr, screen);
+        });
+        EXPECT_TRUE(near(centre, c.centre)) << c.id << ": " << std::hex << centre;
+        EXPECT_TRUE(near(corner, GetSysColor(COLOR_STATIC))) << c.id << ": " << std::hex << corner;
+    }
+}
+
+// The panel's modes, where it has more than one, and the touch pad's speed from its trackbar.
+TEST_F(ConfigurationsPage, APhysicalModeAndTheTouchPadSpeedAreTakenAsChosen) {
+    open("ppc-420-vga");
+    EXPECT_EQ(items(LX_ID_PHYSICAL_MODE), (std::vector<std::u16string>{u"240 x 320", u"480 x 640"}));
+    EXPECT_TRUE(IsWindowEnabled(control(LX_ID_PHYSICAL_MODE)));
+    choose(LX_ID_PHYSICAL_MODE, u"240 x 320");
+    EXPECT_EQ(working().PhysicalMode.Width, 240u);
+    EXPECT_EQ(working().PhysicalMode.Height, 320u);
+    EXPECT_EQ(text(LX_ID_PHYSICAL_MODE), u"240 x 320");
+    HWND speed = control(LX_ID_TOUCH_PAD_SPEED);
+    EXPECT_EQ(SendMessageW(speed, TBM_GETRANGEMAX, 0, 0), 10);
+    LONG before = LONG(working().TouchPadSpeed);
+    on_page([&] {
+        SendMessageW(speed, WM_KEYDOWN, VK_RIGHT, 0);
+        SendMessageW(speed, WM_KEYUP, VK_RIGHT, 0);
+    });
+    EXPECT_EQ(LONG(working().TouchPadSpeed), before + 1);
+    EXPECT_EQ(SendMessageW(speed, TBM_GETPOS, 0, 0), before + 1);
+}
+
+// The input panel comes up for the size and zoom fields, unless their list is open, and goes
+// when a value is committed or a list drops down.
+TEST_F(ConfigurationsPage, TheSizeAndZoomFieldsBringTheInputPanel) {
+    open("ppc-421-qvga");
+    auto panel_shown = [] {
+        SIPINFO info{};
+        info.cbSize = sizeof info;
+        return PWSipGetInfo(&info) && (info.fdwFlags & SIPF_ON);
+    };
+    struct Case {
+        int id;
+        bool shown;
+    };
+    for (Case c :
+         {Case{LX_ID_WIDTH, true}, Case{LX_ID_HEIGHT, true}, Case{LX_ID_ZOOM, true},
+          Case{LX_ID_EXT_ZOOM, true}, Case{LX_ID_DARKEN, false}, Case{LX_ID_SCROLL_BAR_ZOOM, false}}) {
+        type(c.id, u"");
+        EXPECT_EQ(panel_shown(), c.shown) << c.id;
+        leave();
+        EXPECT_FALSE(panel_shown()) << c.id << ": the commit hides it";
+    }
+    type(LX_ID_ZOOM, u"");
+    ASSERT_TRUE(panel_shown());
+    HWND zoom = control(LX_ID_ZOOM);
+    on_page([&] { SendMessageW(zoom, CB_SHOWDROPDOWN, TRUE, 0); });
+    EXPECT_FALSE(panel_shown()) << "the dropped list hides it";
+    on_page([&] { SendMessageW(zoom, CB_SHOWDROPDOWN, FALSE, 0); });
+}
+
+// The frame rebuilds its pages on a size change: the page torn down and made again takes the
+// carried record with its edits.
+TEST_F(ConfigurationsPage, APageMadeAgainTakesTheCarriedRecord) {
+    open("ppc-421-qvga", {{u"Alpha", 320}});
+    choose(LX_ID_CHOOSER, u"Alpha");
+    type(LX_ID_ZOOM, u"75");
+    leave();
+    LXConfiguration carried = working();
+    on_page([&] {
+        DestroyWindow(host_.page);
+        HMODULE dialogs = LoadLibraryForLanguageAndAspectRatio(u"HLXDialog.dll");
+        auto proc = [](HWND d, UINT m, WPARAM w, LPARAM l) {
+            return BOOL(ConfigurationsPageProc(d, m, w, l));
+        };
+        host_.page =
+            CreateDialogParamW(dialogs, reinterpret_cast<LPCWSTR>(UINT_PTR(10001)), host_.window, proc, 0);
+        FreeLibrary(dialogs);
+    });
+    ASSERT_NE(host_.page, nullptr);
+    EXPECT_EQ(shown_name(), u"Off") << "a new page starts from the configuration in force";
+    EXPECT_EQ(items(LX_ID_CHOOSER).size(), 4u) << "its lists filled once";
+    EXPECT_EQ(items(LX_ID_ZOOM).size(), 9u);
+    set_state(carried);
+    EXPECT_EQ(working().ZoomX, 75);
+    EXPECT_EQ(text(LX_ID_ZOOM), u"75%");
+    EXPECT_EQ(text(LX_ID_WIDTH), u"320");
+    EXPECT_EQ(shown_name(), u"<none>");
+}
 
 TEST_F(ConfigurationsPage, AppliedStoresTheShownNameOrDeletesIt) {
     open("ppc-421-qvga", {{u"Alpha", 320}});
