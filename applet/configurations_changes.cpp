@@ -6,6 +6,7 @@
 #include "applet/working_record.h"
 
 #include <config/apply.h>
+#include <config/registry_places.h>
 #include <config/store.h>
 #include <util/dialog_helpers.h>
 #include <util/icon_helpers.h>
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr LPCWSTR kDisplayKey = u"ControlPanel\\Display";
-constexpr LPCWSTR kLastAppliedValue = u"CurrentConfigurationName";
 constexpr UINT kCaption = 24577;
 constexpr UINT kTopmostExclamation = MB_ICONEXCLAMATION | MB_TOPMOST;
 
@@ -379,10 +378,10 @@ void LXDrawButton(const DRAWITEMSTRUCT& item) {
 void LXStoreAppliedName() {
     int entry = int(LXSendControl(LX_ID_CHOOSER, CB_GETCURSEL));
     if (entry < 0) {
-        RegDeleteVal(HKEY_CURRENT_USER, kDisplayKey, kLastAppliedValue);
+        RegDeleteVal(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_CURRENT_CONFIGURATION_NAME);
         return;
     }
     std::u16string name = LXControlText(LX_ID_CHOOSER);
-    RegSetValue(HKEY_CURRENT_USER, kDisplayKey, kLastAppliedValue, REG_SZ, name.c_str(),
+    RegSetValue(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_CURRENT_CONFIGURATION_NAME, REG_SZ, name.c_str(),
                 DWORD((name.size() + 1) * sizeof(WCHAR)));
 }

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr LPCWSTR kConfigurationsKey = u"ControlPanel\\Display\\Configurations";
-constexpr LPCWSTR kDisplayKey = u"ControlPanel\\Display";
-constexpr LPCWSTR kLastAppliedValue = u"CurrentConfigurationName";
 constexpr int kTextChars = 1024;
 
 void add_item(int id, LPCWSTR text, LPARAM data) {
@@ -82,7 +79,7 @@ void show_name() {
     LXChooserState chooser;
     chooser.entries = chooser_entries();
     WCHAR applied[129] = {}; // 258 bytes
-    RegGetValue(HKEY_CURRENT_USER, kDisplayKey, kLastAppliedValue, nullptr, applied,
+    RegGetValue(HKEY_CURRENT_USER, LX_KEY_DISPLAY, LX_VALUE_CURRENT_CONFIGURATION_NAME, nullptr, applied,
                 sizeof applied - sizeof(WCHAR));
     chooser.last_applied = applied;
     LXGetDisableConfiguration(LX_DISPLAY_GWES, &chooser.disable);
@@ -157,7 +154,7 @@ void LXFillChooser() {
     const UINT fixed[] = {40993, 40994, 40995};
     for (int i = 0; i < LX_FIXED_ENTRIES; ++i)
         AddStringFromResource(page, LX_ID_CHOOSER, strings, fixed[i], i);
-    LoadComboFromRegValues(page, LX_ID_CHOOSER, HKEY_CURRENT_USER, kConfigurationsKey, TRUE,
+    LoadComboFromRegValues(page, LX_ID_CHOOSER, HKEY_CURRENT_USER, LX_KEY_CONFIGURATIONS, TRUE,
                            LX_FIXED_ENTRIES);
 }
 

@@ -101,9 +101,10 @@ class ConfigurationsPage : public LanguageDevice {
   protected:
     // Boots PROFILE with the configurations NAMES stored (each a copy of the default record with
     // its Width set), then opens the page.
-    void open(const std::string& profile,
-              std::initializer_list<std::pair<const char16_t*, DWORD>> names = {}) {
+    void open(const std::string& profile, std::initializer_list<std::pair<const char16_t*, DWORD>> names = {},
+              const char* without = nullptr) {
         boot(profile, 0x0409);
+        if (without) remove(without);
         cpl_ = LoadLibraryW(u"HLXControlPanel.cpl");
         ASSERT_NE(cpl_, nullptr);
         for (const auto& [name, width] : names)
@@ -778,6 +779,15 @@ TEST_F(ConfigurationsPage, APageMadeAgainTakesTheCarriedRecord) {
     EXPECT_EQ(text(LX_ID_ZOOM), u"75%");
     EXPECT_EQ(text(LX_ID_WIDTH), u"320");
     EXPECT_EQ(shown_name(), u"<none>");
+}
+
+TEST_F(ConfigurationsPage, WithoutTheStringLibraryThePageStaysEmpty) {
+    open("ppc-421-qvga", {{u"Alpha", 320}}, "HLXString.dll");
+    EXPECT_NE(control(LX_ID_CHOOSER), nullptr) << "the template's own controls";
+    EXPECT_TRUE(items(LX_ID_CHOOSER).empty());
+    EXPECT_EQ(control(LX_ID_WIDTH), nullptr) << "no sub-pages";
+    set_state(stored(500));
+    EXPECT_TRUE(items(LX_ID_CHOOSER).empty());
 }
 
 TEST_F(ConfigurationsPage, AppliedStoresTheShownNameOrDeletesIt) {
