@@ -173,9 +173,9 @@ void LXFillFixedLists() {
     LXLogicalPixels* pixels = nullptr;
     DWORD default_pixels = 0;
     DWORD pixel_count = LXGetSupportedLogicalPixels(LX_DISPLAY_INTERNAL, &pixels, &default_pixels);
+    std::unique_ptr<LXLogicalPixels[], LXLocalFree> owned_pixels(pixels);
     for (DWORD i = 0; pixels && i < pixel_count; ++i)
         add_number(LX_ID_LOGICAL_PIXELS, u"%d", int(pixels[i].X));
-    if (pixels) LocalFree(pixels);
     enable(LX_ID_LOGICAL_PIXELS, pixel_count > 1);
 
     LXVideoMode* modes = nullptr;
@@ -190,9 +190,9 @@ void LXFillFixedLists() {
     AddStringFromResource(LXHolderOf(LX_ID_EXT_DEVICE), LX_ID_EXT_DEVICE, page.StringLibrary, 45057, 0);
     LXDeviceInfo* devices = nullptr;
     DWORD device_count = LXGetInstalledDisplayDevices(&devices);
+    std::unique_ptr<LXDeviceInfo[], LXLocalFree> owned_devices(devices);
     for (DWORD i = 1; devices && i < device_count; ++i) // the first is the internal display
         add_item(LX_ID_EXT_DEVICE, devices[i].DeviceName, LPARAM(devices[i].DeviceType));
-    if (devices) LocalFree(devices);
 
     LXSendControl(LX_ID_TOUCH_PAD_SPEED, TBM_SETRANGE, TRUE, MAKELONG(0, 10));
 }
@@ -217,9 +217,9 @@ void LXFillExternalOutputs(DWORD device) {
     LXSendControl(LX_ID_EXT_OUTPUT, CB_RESETCONTENT);
     LXOutputTypeInfo* outputs = nullptr;
     DWORD count = device ? LXGetAllDisplayOutputTypes(device, &outputs) : 0;
+    std::unique_ptr<LXOutputTypeInfo[], LXLocalFree> owned_outputs(outputs);
     for (DWORD i = 0; outputs && i < count; ++i)
         add_item(LX_ID_EXT_OUTPUT, outputs[i].Name, LPARAM(outputs[i].OutputType));
-    if (outputs) LocalFree(outputs);
     enable(LX_ID_EXT_OUTPUT, LXSendControl(LX_ID_EXT_OUTPUT, CB_GETCOUNT) > 0);
 }
 

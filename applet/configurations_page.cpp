@@ -218,10 +218,10 @@ INT_PTR CALLBACK ConfigurationsPageProc(HWND dialog, UINT message, WPARAM wparam
         reload();
         return answer(dialog, 1);
     case WM_COMMAND:
-        if (p.Initialising || !p.Page) return FALSE;
+        if (p.Initialising || p.Destroying || !p.Page) return FALSE;
         return LXPageCommand(dialog, LOWORD(wparam), HIWORD(wparam)) ? TRUE : FALSE;
     case WM_HSCROLL:
-        if (p.Initialising || !p.Page) return FALSE;
+        if (p.Initialising || p.Destroying || !p.Page) return FALSE;
         if (reinterpret_cast<HWND>(lparam) == LXControl(LX_ID_TOUCH_PAD_SPEED) &&
             LOWORD(wparam) == TB_ENDTRACK) {
             LXTrackbarEnded();

@@ -790,6 +790,14 @@ TEST_F(ConfigurationsPage, WithoutTheStringLibraryThePageStaysEmpty) {
     EXPECT_TRUE(items(LX_ID_CHOOSER).empty());
 }
 
+// Cancel: the page goes with a number still being typed, which is dropped without a word.
+TEST_F(ConfigurationsPage, APageTornDownWhileTypingCommitsNothing) {
+    open("ppc-421-qvga");
+    type(LX_ID_WIDTH, u"241");
+    on_page([&] { DestroyWindow(host_.page); });
+    EXPECT_EQ(boxes_saying(kRounded), 0u);
+}
+
 TEST_F(ConfigurationsPage, AppliedStoresTheShownNameOrDeletesIt) {
     open("ppc-421-qvga", {{u"Alpha", 320}});
     auto applied_name = [] {
