@@ -322,6 +322,12 @@ TEST_F(ConfigurationsPage, OnlyDigitsCanBeTypedAndTheCaretStaysInPlace) {
     EXPECT_EQ(to, 3u);
     leave();
     EXPECT_EQ(working().Width, 480u);
+    // An emptied field takes its list's first size.
+    type(LX_ID_WIDTH, u"\b");
+    EXPECT_EQ(text(LX_ID_WIDTH), u"");
+    leave();
+    EXPECT_EQ(working().Width, 240u);
+    EXPECT_EQ(text(LX_ID_WIDTH), u"240");
     // A zoom typed as 0 is 100, written back as a percentage.
     type(LX_ID_ZOOM, u"0");
     leave();
