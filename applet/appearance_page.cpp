@@ -216,7 +216,6 @@ void save_scheme(HWND page) {
     if (item_message(page, kSchemeList, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)) == CB_ERR)
         item_message(page, kSchemeList, CB_ADDSTRING, 0, LPARAM(name));
     LXSaveScheme(name, &s.working);
-    reload(page);
 }
 
 void delete_scheme(HWND page) {

@@ -19,6 +19,7 @@
 #include <ce/controls.h>
 #include <ce/dialog.h>
 #include <ce/kernel.h>
+#include <ce/message_box.h>
 #include <ce/modules.h>
 #include <ce/registry.h>
 #include <ce/sync.h>
@@ -29,6 +30,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -583,6 +585,79 @@ TEST_F(AppearancePage, ASecondOpeningWorksAsThePreviewClassIsUnregistered) {
         WNDCLASSW wc{};
         EXPECT_FALSE(GetClassInfoW(nullptr, kPreviewClass, &wc)) << opening;
     }
+}
+
+// Save as: the prompt proposes the scheme last chosen; a new name joins the list, an existing one
+// is overwritten and stays once, Cancel stores nothing.
+TEST_F(AppearancePage, SaveAsStoresTheWorkingSchemeUnderTheNameTyped) {
+    start();
+    std::filesystem::copy_file(image_->host("Windows/AppearanceDialogs.dll"),
+                               image_->host("Windows/HLXDialog.dll"),
+                               std::filesystem::copy_options::overwrite_existing);
+    open();
+    choose(2237, find(2237, u"Reference Slate"));
+    LXScheme edited = state();
+    edited.Colors[5] = RGB(9, 9, 9);
+    set_state(edited);
+    const LRESULT before = SendMessageW(item(2237), CB_GETCOUNT, 0, 0);
+    struct Case {
+        const char16_t* typed; // null: Cancel
+        bool stored;
+        LRESULT added;
+    };
+    const Case cases[] = {{nullptr, false, 0}, {u"Mine", true, 1}, {u"Reference Slate", true, 1}};
+    for (const Case& c : cases) {
+        click(2102);
+        ASSERT_TRUE(cehost::wait_device_idle());
+        HWND prompt = FindWindowW(nullptr, u"Save Scheme");
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(ascii(window_text(GetDlgItem(prompt, 16100))), "Reference Slate") << "the last chosen";
+        if (c.typed) SetWindowTextW(GetDlgItem(prompt, 16100), c.typed);
+        PostMessageW(prompt, WM_COMMAND, c.typed ? IDOK : IDCANCEL, 0);
+        ASSERT_TRUE(cehost::wait_device_idle());
+        EXPECT_EQ(SendMessageW(item(2237), CB_GETCOUNT, 0, 0), before + c.added);
+        if (!c.typed) {
+            EXPECT_FALSE(LXSchemeExist(u"Mine"));
+            continue;
+        }
+        LXScheme read{};
+        ASSERT_TRUE(LXReadScheme(c.typed, &read));
+        EXPECT_EQ(read.Colors[5], RGB(9, 9, 9)) << ascii(c.typed);
+    }
+}
+
+// Delete asks; Yes removes the stored scheme and loads the one in force, No keeps it, and the two
+// fixed entries are never deleted.
+TEST_F(AppearancePage, DeleteRemovesAStoredSchemeOnlyWhenConfirmed) {
+    start();
+    open();
+    LXScheme in_force{};
+    LXGetCurrentScheme(&in_force);
+    const LRESULT before = SendMessageW(item(2237), CB_GETCOUNT, 0, 0);
+    struct Case {
+        const char16_t* entry;
+        int answer;
+        bool asked, kept;
+    };
+    const Case cases[] = {{u"Current", IDYES, false, true},
+                          {u"Default", IDYES, false, true},
+                          {u"Reference Slate", IDNO, true, true},
+                          {u"Reference Slate", IDYES, true, false}};
+    for (const Case& c : cases) {
+        cehost::clear_message_boxes();
+        // Selected without loading: choosing "Current" would select the stored scheme equal to it.
+        SendMessageW(item(2237), CB_SETCURSEL, WPARAM(find(2237, c.entry)), 0);
+        cehost::push_message_box_answer(c.answer);
+        click(2103);
+        ASSERT_TRUE(cehost::wait_device_idle());
+        EXPECT_EQ(cehost::message_boxes().size(), c.asked ? 1u : 0u) << ascii(c.entry);
+        cehost::clear_message_box_answers();
+        EXPECT_EQ(find(2237, c.entry) >= 0, c.kept) << ascii(c.entry);
+    }
+    EXPECT_FALSE(LXSchemeExist(u"Reference Slate"));
+    EXPECT_EQ(SendMessageW(item(2237), CB_GETCOUNT, 0, 0), before - 1);
+    LXScheme shown = state();
+    EXPECT_EQ(std::memcmp(&shown, &in_force, sizeof shown), 0) << "the scheme in force is loaded";
 }
 
 TEST_F(AppearancePage, CreateSamplesAndReloadRefillTheChooser) {
