@@ -456,6 +456,18 @@ TEST_F(AppearancePage, TheColourDialogOpensOnThePartsColourWithDefineShown) {
     LXScheme s = state();
     s.Colors[1] = RGB(0x12, 0x34, 0x56);
     set_state(s);
+    // The button of the part shows its colour inside a black border; the one without a part only
+    // the button face.
+    ASSERT_TRUE(cehost::wait_device_idle());
+    const std::pair<int, COLORREF> buttons[] = {{3107, RGB(0x12, 0x34, 0x56)},
+                                                {3115, GetSysColor(COLOR_BTNFACE)}};
+    for (const auto& [id, colour] : buttons) {
+        RECT r{};
+        GetWindowRect(item(id), &r);
+        EXPECT_TRUE(looks_like(cehost::panel_pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2), colour))
+            << id;
+        EXPECT_TRUE(looks_like(cehost::panel_pixel(r.left, (r.top + r.bottom) / 2), 0)) << id << " border";
+    }
     click(3107);
     ASSERT_TRUE(cehost::wait_device_idle());
     HWND dialog = FindWindowW(nullptr, u"Colour");
