@@ -354,6 +354,31 @@ TEST_F(AppearancePage, ATapOnThePreviewsButtonSelectsButtonAndOneOutsideNothing)
     EXPECT_FALSE(IsWindowEnabled(item(3109)));
 }
 
+TEST_F(AppearancePage, ListsAndLabelsComeFromTheStringLibraryAndTheScreensFonts) {
+    start();
+    open();
+    auto items = [&](int id) {
+        std::u16string all;
+        int n = int(SendMessageW(item(id), CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            WCHAR text[64] = {};
+            SendMessageW(item(id), CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            all += (i ? u"," : u"") + std::u16string(text);
+        }
+        return ascii(all);
+    };
+    EXPECT_EQ(items(3105), "Desktop,Inactive window,Active window,Window "
+                           "text,Dialog,Menu,Taskbar,Button,Selection,Disabled text");
+    EXPECT_EQ(items(2237), "Current,Default,Reference Blue,Reference Slate");
+    EXPECT_EQ(items(3109), "DejaVu Sans,DejaVu Serif,DejaVu Sans Mono");
+    EXPECT_EQ(ascii(selected_text(3105)), "Desktop");
+    const std::pair<int, const char*> labels[] = {{2238, "Scheme"},   {3104, "Element"}, {3106, "Colour 1"},
+                                                  {3114, "Colour 2"}, {3108, "Font"},    {3110, "Size"},
+                                                  {3112, "Bold"},     {3113, "Italic"}};
+    for (const auto& [id, text] : labels)
+        EXPECT_EQ(ascii(window_text(item(id))), text) << id;
+}
+
 TEST_F(AppearancePage, AnElementWithoutAPartDisablesItsControls) {
     start();
     open();
