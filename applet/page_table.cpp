@@ -1,12 +1,9 @@
 #include "applet/page_table.h"
 
 #include "applet/about_page.h"
+#include "applet/appearance_page.h"
+#include "applet/configurations_page.h"
 #include "applet/options_page.h"
-
-// The configurations and appearance pages live in files of their own; weak, so that a build
-// without one of them still links and leaves that tab out.
-INT_PTR CALLBACK ConfigurationsPageProc(HWND, UINT, WPARAM, LPARAM) __attribute__((weak));
-INT_PTR CALLBACK AppearancePageProc(HWND, UINT, WPARAM, LPARAM) __attribute__((weak));
 
 namespace applet {
 namespace {
