@@ -34,7 +34,10 @@ struct Driver {
     cehost::RawPoint read_at{};
     HANDLE read_event = nullptr;
     // The sampler reports the pen every period while it is down; one report at a time, in order.
-    std::mutex report;
+    // A kernel section, not a host mutex: a report may wait in the kernel (the product's touch
+    // interposer applying a configuration), and the device's scheduler must see who waits on it.
+    CRITICAL_SECTION report;
+    Driver() { InitializeCriticalSection(&report); }
     HANDLE sampler = nullptr;
     HANDLE pen_down = nullptr; // auto-reset: the pen went down
     HANDLE stop = nullptr;     // the running sampler's own, set when the driver is disabled
@@ -58,6 +61,14 @@ void keep_factory_calibration() {
     }
     cehost::write_calibration_data(data);
 }
+
+class ReportTurn {
+  public:
+    ReportTurn() { EnterCriticalSection(&driver().report); }
+    ~ReportTurn() { LeaveCriticalSection(&driver().report); }
+    ReportTurn(const ReportTurn&) = delete;
+    ReportTurn& operator=(const ReportTurn&) = delete;
+};
 
 // Under the report lock.
 void report_sample(bool down, cehost::RawPoint raw) {
@@ -92,7 +103,7 @@ void report_sample(bool down, cehost::RawPoint raw) {
 void on_stylus(void*, bool down, cehost::RawPoint raw) {
     Driver& d = driver();
     {
-        std::lock_guard order(d.report);
+        ReportTurn order;
         report_sample(down, raw);
     }
     if (down) SetEvent(d.pen_down);
@@ -107,7 +118,7 @@ DWORD WINAPI run_sampler(LPVOID parameter) {
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         while (WaitForSingleObject(stop, kSamplePeriodMs) == WAIT_TIMEOUT) {
             cehost::RawPoint raw{};
-            std::lock_guard order(d.report);
+            ReportTurn order;
             bool held;
             {
                 std::lock_guard guard(d.lock);
