@@ -1,9 +1,11 @@
 #include "commands.h"
+#include "golden.h"
 #include "image_folder.h"
 #include "picture.h"
 #include "png.h"
 #include "scenario.h"
 #include "step_loop.h"
+#include "text.h"
 #include "verbs.h"
 
 #include <cehost/clock.h>
@@ -90,6 +92,7 @@ int run_command(const Options& options) {
         return kExitBadInput;
     }
     Session session;
+    session.update_golden = options.update_golden;
     ImageFolder image;
     if (!prepare(options, session, image, true)) return kExitBadInput;
     return run_all(*scenario, session, true);
@@ -103,6 +106,7 @@ int verb_command(const Options& options) {
         return kExitBadInput;
     }
     Session session;
+    session.update_golden = options.update_golden;
     ImageFolder image;
     if (!prepare(options, session, image, false)) return kExitBadInput;
     return run_all(*scenario, session, false);
@@ -110,28 +114,52 @@ int verb_command(const Options& options) {
 
 int compare_command(const Options& options) {
     std::string error;
-    const std::string& a = options.words[0];
-    const std::string& b = options.words[1];
+    std::vector<std::string> pictures;
+    Match match;
+    const auto& words = options.words;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        bool valued = word == "--tolerance" || word == "--diff";
+        if (valued && i + 1 == words.size()) {
+            complain("compare: " + word + " needs a value");
+            return kExitBadInput;
+        }
+        DWORD tolerance = 0;
+        if (word == "--tolerance" &&
+            (!read_number(words[++i], tolerance) || !tolerance_of(tolerance, match, error))) {
+            complain("compare: " +
+                     (error.empty() ? "--tolerance takes a number, not \"" + words[i] + "\"" : error));
+            return kExitBadInput;
+        } else if (word == "--diff") {
+            match.diff = words[++i];
+        } else if (!valued && word.starts_with("--")) {
+            complain("compare has no flag " + word);
+            return kExitBadInput;
+        } else if (!valued) {
+            pictures.push_back(word);
+        }
+    }
+    if (pictures.size() != 2) {
+        complain(pictures.size() < 2 ? "compare needs two pictures, A.png B.png"
+                                     : "compare takes two pictures, not " + std::to_string(pictures.size()));
+        return kExitBadInput;
+    }
+    const std::string &a = pictures[0], &b = pictures[1];
     auto first = read_png(a, error);
     auto second = first ? read_png(b, error) : std::nullopt;
     if (!second) {
         complain(error);
         return kExitBadInput;
     }
-    auto size = [](const Picture& p) { return std::to_string(p.width) + " x " + std::to_string(p.height); };
-    auto difference = compare_pictures(*first, *second);
-    if (!difference) {
-        std::cout << "cesim: " << a << " and " << b << " are the same, " << size(*first) << std::endl;
+    StepStatus matched = match_pictures(*first, a, *second, b, match, error);
+    if (matched == StepStatus::Done) {
+        std::cout << "cesim: " << a << " and " << b << " are the same, " << size_text(*first)
+                  << (match.tolerance ? " (within " + std::to_string(match.tolerance) + ")" : "")
+                  << std::endl;
         return kExitDone;
     }
-    if (difference->count == 0) {
-        complain(a + " is " + size(*first) + ", " + b + " is " + size(*second));
-    } else {
-        complain(a + " and " + b + " differ in " + std::to_string(difference->count) + " pixels, first at (" +
-                 std::to_string(difference->x) + ", " + std::to_string(difference->y) +
-                 "): " + colour_text(difference->first) + " and " + colour_text(difference->second));
-    }
-    return kExitDeviceFailed;
+    complain(error);
+    return matched == StepStatus::BadInput ? kExitBadInput : kExitDeviceFailed;
 }
 
 } // namespace cesim

@@ -8,14 +8,8 @@
 #include <iostream>
 
 namespace cesim {
-namespace {
+namespace {} // namespace
 
-std::string size_text(const Picture& picture) {
-    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
-}
-
-// What monitor N (the step's first argument) shows once the device has finished drawing; a
-// monitor the device does not have is a step asking the impossible.
 StepStatus monitor_picture(const Step& step, Picture& picture, std::string& error) {
     cehost::wait_device_idle();
     DWORD number = step.args[0].number;
@@ -27,6 +21,8 @@ StepStatus monitor_picture(const Step& step, Picture& picture, std::string& erro
     picture.pixels = cehost::monitor_rgb(int(number) - 1, picture.width, picture.height);
     return StepStatus::Done;
 }
+
+namespace {
 
 // The pixel a step names after its monitor (its second and third arguments).
 StepStatus monitor_pixel(const Step& step, uint32_t& rgb, std::string& error) {

@@ -20,7 +20,7 @@ struct CommandName {
 constexpr CommandName kCommands[] = {
     {"boot", Command::Boot, 0, ""},
     {"run", Command::Run, 1, "a SCENARIO file"},
-    {"compare", Command::Compare, 2, "two pictures, A.png B.png"},
+    {"compare", Command::Compare, 2, "two pictures, A.png B.png", true},
     {"view", Command::View, 0, "", true},
 };
 // Every verb the command line reaches is a command of its own.
@@ -40,6 +40,22 @@ constexpr ValueOption kValueOptions[] = {
 // A device boots to the shell's desktop unless this flag asks for a bare screen (scenarios that
 // compare exact pixels of what they draw themselves).
 constexpr std::string_view kNoShell = "--no-shell";
+
+// The options that are a word alone, and what they switch on.
+struct SwitchOption {
+    std::string_view name;
+    bool Options::*field;
+};
+
+constexpr SwitchOption kSwitchOptions[] = {
+    {"--update-golden", &Options::update_golden},
+};
+
+const SwitchOption* find_switch(std::string_view name) {
+    for (auto& o : kSwitchOptions)
+        if (o.name == name) return &o;
+    return nullptr;
+}
 
 const CommandName* find_command(std::string_view name) {
     for (auto& c : kCommands)
@@ -82,6 +98,10 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
         if (arg == "--help" || arg == "-h") {
             options.command = Command::Help;
             return options;
+        }
+        if (const SwitchOption* option = find_switch(arg)) {
+            options.*(option->field) = true;
+            continue;
         }
         if (arg.starts_with("--")) {
             size_t eq = arg.find('=');
@@ -127,9 +147,10 @@ std::string usage() {
     std::string text = R"(usage:
   cesim boot [--profile NAME] [--image DIR]
       boot a device, printing each step, then shut it down
-  cesim run [--profile NAME] [--image DIR] SCENARIO
+  cesim run [--profile NAME] [--image DIR] [--update-golden] SCENARIO
       run the steps of the SCENARIO file (its boot step boots the device), then shut the
-      device down
+      device down; --update-golden: an expect shot whose reference does not match (or is
+      missing) rewrites it with what the device shows instead of failing, saying so
   cesim VERB ... [--profile NAME] [--image DIR]
       one step of a scenario marked [command] below, as in "cesim shot panel a.png": a step
       that needs the device boots it first and shuts it down after; the others (reg ...) work
@@ -141,8 +162,10 @@ std::string usage() {
       backspace keys are the device's keys, typed characters go to the focus window as the
       input panel sends them, F5 soft-resets, F12 writes a screenshot of the glass as shown
       (view-1.png, ...) into the current folder, Esc or closing the window shuts the device down
-  cesim compare A.png B.png
-      compare two pictures pixel by pixel: status 0 when they are the same, 1 when not
+  cesim compare A.png B.png [--tolerance N] [--diff OUT.png]
+      compare two pictures pixel by pixel: status 0 when they are the same (each channel
+      within N, default 0), 1 when not; --diff writes a dimmed copy of A with the differing
+      pixels in red
   cesim --help
 
 options:

@@ -25,6 +25,7 @@ struct Options {
     // The command's words: the scenario file for run, the verb and its arguments for a verb, the
     // two pictures for compare.
     std::vector<std::string> words;
+    bool update_golden = false; // run: expect shot rewrites the references that do not match
 };
 
 // Parses ARGV; on a bad command line returns nothing with ERROR ("unknown option --foo").

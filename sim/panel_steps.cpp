@@ -20,10 +20,6 @@ Picture glass() {
     return picture;
 }
 
-std::string size_text(const Picture& picture) {
-    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
-}
-
 // A device without a panel has nothing to show: that is the device failing.
 bool has_panel(const Picture& picture, const Step& step, std::string& error) {
     if (!picture.pixels.empty()) return true;
@@ -47,10 +43,16 @@ StepStatus glass_pixel(const Step& step, uint32_t& rgb, std::string& error) {
 
 } // namespace
 
-StepStatus run_shot_panel(Session& session, const Step& step, std::string& error) {
-    Picture picture = glass();
+StepStatus panel_picture(const Step& step, Picture& picture, std::string& error) {
+    picture = glass();
     if (!has_panel(picture, step, error)) return StepStatus::Failed;
     if (step.flag("--lit")) picture = backlit(picture, cehost::backlight_on(), cehost::backlight_level());
+    return StepStatus::Done;
+}
+
+StepStatus run_shot_panel(Session& session, const Step& step, std::string& error) {
+    Picture picture;
+    if (StepStatus found = panel_picture(step, picture, error); found != StepStatus::Done) return found;
     return write_shot(session, step, picture, error);
 }
 

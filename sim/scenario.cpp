@@ -103,10 +103,16 @@ bool parse_flags(const Verb& verb, const std::vector<Token>& tokens, size_t at, 
                         " takes one number, not \"" + arg.text + "\"";
                 return false;
             }
+            if (flag->kind == FlagKind::Word && !value.values.empty()) {
+                error = std::string(verb.name) + ": " + std::string(flag->name) + " takes one file, not \"" +
+                        arg.text + "\" too";
+                return false;
+            }
             value.values.push_back(std::move(arg));
         }
-        if (flag->kind == FlagKind::Number && value.values.empty()) {
-            error = std::string(verb.name) + ": " + std::string(flag->name) + " needs a number";
+        if (flag->kind != FlagKind::Words && value.values.empty()) {
+            error = std::string(verb.name) + ": " + std::string(flag->name) + " needs " +
+                    (flag->kind == FlagKind::Number ? "a number" : "a file");
             return false;
         }
         step.flags.push_back(std::move(value));

@@ -24,6 +24,7 @@ enum class ArgKind {
 enum class FlagKind {
     Number, // one whole number
     Words,  // every word up to the next flag or the end of the line
+    Word,   // one word, a file
 };
 
 struct Flag {
@@ -56,7 +57,9 @@ struct Shot {
 struct Session {
     cehost::Profile profile;
     std::string image;
-    std::vector<Shot> shots; // in the order taken
+    std::vector<Shot> shots;            // in the order taken
+    bool update_golden = false;         // expect shot rewrites a reference that does not match
+    std::vector<std::string> rewritten; // the references it rewrote, in order
 };
 
 struct Verb {

@@ -287,7 +287,9 @@ int view_command(const Options& options) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
-    Session session{*profile, image.path(), {}};
+    Session session;
+    session.profile = *profile;
+    session.image = image.path();
     auto& device = cehost::device();
     device.set_log([](const std::string& line) { std::cout << "device: " << line << std::endl; });
 

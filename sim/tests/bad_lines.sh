@@ -135,6 +135,12 @@ cases=(
     'boot ; config apply disable --scheme Gone|config apply: there is no scheme "Gone"'
     'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
+    # Golden shots.
+    'boot ; expect shot panel|expect shot panel needs REF.png [--tolerance N] [--diff OUT.png] [--lit]'
+    'boot ; expect shot panel a.png --diff|expect shot panel: --diff needs a file'
+    'boot ; expect shot panel a.png --diff b.png c.png|expect shot panel: --diff takes one file, not "c.png" too'
+    'boot ; expect shot panel a.png --tolerance 300|expect shot panel: --tolerance takes 0 to 255, not 300'
+    'boot ; expect shot external 2 a.png|expect shot external: the device has no external monitor 2'
 )
 
 for row in "${cases[@]}"; do
