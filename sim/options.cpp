@@ -35,6 +35,8 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--profile", &Options::profile},
     {"--image", &Options::image},
+    {"--junit", &Options::junit},
+    {"--log", &Options::log},
 };
 
 // A device boots to the shell's desktop unless this flag asks for a bare screen (scenarios that
@@ -49,6 +51,7 @@ struct SwitchOption {
 
 constexpr SwitchOption kSwitchOptions[] = {
     {"--update-golden", &Options::update_golden},
+    {"--quiet", &Options::quiet},
 };
 
 const SwitchOption* find_switch(std::string_view name) {
@@ -147,10 +150,14 @@ std::string usage() {
     std::string text = R"(usage:
   cesim boot [--profile NAME] [--image DIR]
       boot a device, printing each step, then shut it down
-  cesim run [--profile NAME] [--image DIR] [--update-golden] SCENARIO
+  cesim run [--profile NAME] [--image DIR] [--update-golden] [--quiet] [--junit FILE.xml]
+            [--log FILE] SCENARIO
       run the steps of the SCENARIO file (its boot step boots the device), then shut the
-      device down; --update-golden: an expect shot whose reference does not match (or is
-      missing) rewrites it with what the device shows instead of failing, saying so
+      device down, ending with one summary line (steps, expectations held and failed,
+      device time, wall time); --update-golden: an expect shot whose reference does not
+      match (or is missing) rewrites it with what the device shows instead of failing,
+      saying so; --quiet: print only failures and the summary; --junit: write a JUnit XML
+      report, one test case per expect line; --log: the device log into FILE, not stdout
   cesim VERB ... [--profile NAME] [--image DIR]
       one step of a scenario marked [command] below, as in "cesim shot panel a.png": a step
       that needs the device boots it first and shuts it down after; the others (reg ...) work

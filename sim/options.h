@@ -26,6 +26,9 @@ struct Options {
     // two pictures for compare.
     std::vector<std::string> words;
     bool update_golden = false; // run: expect shot rewrites the references that do not match
+    bool quiet = false;         // run: only failures and the summary
+    std::string junit;          // run: a JUnit XML report goes here
+    std::string log;            // run: the device log goes here instead of stdout
 };
 
 // Parses ARGV; on a bad command line returns nothing with ERROR ("unknown option --foo").

@@ -1,11 +1,13 @@
 #include "step_loop.h"
 #include "commands.h"
+#include "run_report.h"
 
 #include <cehost/device.h>
 #include <cehost/system.h>
 
 #include <ce/kernel.h>
 
+#include <chrono>
 #include <iostream>
 
 namespace cesim {
@@ -17,12 +19,20 @@ int exit_status(StepStatus status) {
 
 } // namespace
 
-std::optional<int> run_steps(const Scenario& scenario, Session& session, bool echo) {
+std::string step_text(const Step& step) {
+    std::string text(step.verb->name);
+    for (auto& arg : step.args)
+        text += " " + arg.text;
+    return text;
+}
+
+std::optional<int> run_steps(const Scenario& scenario, Session& session, bool echo,
+                             std::vector<StepResult>* results) {
     std::string error;
     for (const Step& step : scenario.steps) {
-        std::string text(step.verb->name);
-        for (auto& arg : step.args)
-            text += " " + arg.text;
+        std::string text = step_text(step);
+        auto wall_start = std::chrono::steady_clock::now();
+        DWORD device_start = GetTickCount();
         if (echo)
             std::cout << "[" << scenario.file << ":" << step.line << ", " << GetTickCount() << " ms] " << text
                       << std::endl;
@@ -31,6 +41,14 @@ std::optional<int> run_steps(const Scenario& scenario, Session& session, bool ec
         if (!cehost::run_until_reset([&] { result = step.verb->run(session, step, error); }))
             std::cout << text << ": the device resets" << std::endl;
         if (result == StepStatus::Done && !cehost::device().poll_reset(error)) result = StepStatus::Failed;
+        if (results) {
+            // A boot or reset starts the device clock again from 0.
+            DWORD device_end = GetTickCount();
+            std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
+            results->push_back(
+                {&step, result, result == StepStatus::Done ? "" : where(scenario, step) + error,
+                 device_end >= device_start ? device_end - device_start : device_end, wall.count()});
+        }
         if (result != StepStatus::Done) {
             std::cerr << where(scenario, step) << error << std::endl;
             return exit_status(result);

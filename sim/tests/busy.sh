@@ -23,8 +23,8 @@ one_run() {
     } >"$dir/busy.txt"
     timeout 170 "$cesim" run --image "$dir/image" "$dir/busy.txt" >"$dir/out" 2>"$dir/err" </dev/null
     echo $? >"$dir/status"
-    # The run's own folder is the only word that differs by right.
-    sed "s#$dir##g" "$dir/out" >"$dir/log"
+    # The run's own folder and the summary's wall time are the only words that differ by right.
+    sed -e "s#$dir##g" -e 's/, wall time [0-9.]* s$//' "$dir/out" >"$dir/log"
 }
 
 for i in $(seq 1 $runs); do one_run "$i" & done
