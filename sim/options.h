@@ -3,17 +3,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cesim {
 
 enum class Command {
-    Help,
-    Boot,    // boot, then shut down
-    Run,     // run a scenario file
-    Verb,    // one scenario verb from the command line ("shot panel a.png", "reg get ...")
-    Compare, // compare two PNG pictures pixel by pixel
-    View,    // show the running device in a window (its flags are in words)
+    Help, // all of it, or of the topic in words
+    Version,
+    Completion, // the bash completion script
+    Boot,       // boot, then shut down
+    Run,        // run a scenario file
+    Verb,       // one scenario verb from the command line ("shot panel a.png", "reg get ...")
+    Compare,    // compare two PNG pictures pixel by pixel
+    View,       // show the running device in a window (its flags are in words)
 };
 
 inline constexpr const char* kDefaultProfile = "ppc-421-qvga";
@@ -30,6 +33,18 @@ struct Options {
     std::string junit;          // run: a JUnit XML report goes here
     std::string log;            // run: the device log goes here instead of stdout
 };
+
+// What --help says of one command: its command line and what it does (lines end in "\n").
+struct CommandHelp {
+    std::string_view name; // "run"
+    std::string_view usage;
+    std::string_view about;
+};
+std::vector<CommandHelp> command_helps();
+// Every option of the command line (--profile, --no-shell, ...).
+std::vector<std::string_view> option_words();
+// TEXT with INDENT before each of its lines, ending in a line end.
+std::string indented(std::string_view text, std::string_view indent);
 
 // Parses ARGV; on a bad command line returns nothing with ERROR ("unknown option --foo").
 std::optional<Options> parse_options(int argc, char** argv, std::string& error);

@@ -620,6 +620,13 @@ std::span<const Verb> verbs() {
     return kVerbs;
 }
 
+std::string exit_statuses(const Verb& verb) {
+    std::string held = verb.name.starts_with("expect ")
+                           ? "0 it holds; 1 it does not (\"FILE:LINE: expected X, got Y\")"
+                           : "0 done; 1 the device failed";
+    return held + "; 2 a bad line, or a step asking what cannot be (a missing file, a window not there)";
+}
+
 const Verb* find_verb(std::span<const std::string> words) {
     const Verb* best = nullptr;
     size_t best_words = 0;

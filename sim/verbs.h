@@ -78,6 +78,8 @@ struct Verb {
 };
 
 std::span<const Verb> verbs();
+// What a run's exit status says after VERB's step: one line, for help and the docs.
+std::string exit_statuses(const Verb& verb);
 // The verb whose words begin WORDS, taking the longest name; null when none does.
 const Verb* find_verb(std::span<const std::string> words);
 // Whether WORD begins a verb the command line reaches ("shot", "reg").

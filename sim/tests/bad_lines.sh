@@ -8,8 +8,8 @@ source "$(dirname "$0")/common.sh"
 
 cases=(
     # The language itself.
-    'tapp 1 2|unknown verb "tapp"'
-    '"boot"|unknown verb "boot"'
+    'tapp 1 2|unknown verb "tapp" (closest first: tap, type, wait, boot, move, ...)'
+    '"boot"|unknown verb "boot" (closest first: boot, shot, wait, move, reset, ...)'
     'tap "1 2|unterminated quote'
     'wait 5|wait needs a booted device (add a boot step before it)'
     'boot ; wait 10 ; boot|boot: the device is already running'
@@ -135,6 +135,7 @@ cases=(
     'boot ; config apply disable --scheme Gone|config apply: there is no scheme "Gone"'
     'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
+    'boot ; shot pannel a.png|unknown verb "shot pannel" (closest first: shot panel, shot virtual, shot external, pixel panel, expect pixel, ...)'
     # Golden shots.
     'boot ; expect shot panel|expect shot panel needs REF.png [--tolerance N] [--diff OUT.png] [--lit]'
     'boot ; expect shot panel a.png --diff|expect shot panel: --diff needs a file'
