@@ -38,7 +38,7 @@ bool queue_answers(const Step& step, std::string& error);
 
 // Prints the value names of HKCU KEY one a line, as the product's stores list their records; false
 // when there is no such key.
-bool print_value_names(LPCWSTR key);
+bool print_value_names(LPCWSTR key, bool json = false);
 
 // How a call that may reset the device ended.
 struct ResettingCall {

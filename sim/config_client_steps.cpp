@@ -1,5 +1,6 @@
 // The product's client API as an application calls it: named configurations listed, shown, saved
 // and applied (with every warning, answered from the scenario), and the answers to message boxes.
+#include "json_out.h"
 #include "client_api.h"
 #include "steps.h"
 #include "text.h"
@@ -60,6 +61,40 @@ void print_record(const LXConfiguration& r) {
               << r.ExtDarken << ", " << r.ExtBpp << " bits" << std::endl;
 }
 
+nlohmann::ordered_json record_json(const std::string& name, const LXConfiguration& r) {
+    nlohmann::ordered_json external = nullptr;
+    if (r.ExtDisplayDevice) {
+        const LXVideoMode& mode = r.ExtPhysicalMode;
+        external = {{"device", r.ExtDisplayDevice},
+                    {"width", mode.Width},
+                    {"height", mode.Height},
+                    {"bpp", mode.Bpp},
+                    {"refresh", mode.Refresh},
+                    {"output", output_name(mode.OutputType)},
+                    {"orientation", r.ExtOrientation},
+                    {"zoom_x", r.ExtZoomX},
+                    {"zoom_y", r.ExtZoomY},
+                    {"darken", r.ExtDarken},
+                    {"virtual_bpp", r.ExtBpp}};
+    }
+    return {{"name", name},
+            {"width", r.Width},
+            {"height", r.Height},
+            {"orientation", r.Orientation},
+            {"zoom_x", r.ZoomX},
+            {"zoom_y", r.ZoomY},
+            {"darken", r.Darken},
+            {"bpp", r.Bpp},
+            {"dpi", r.LogicalPixelsX},
+            {"options", r.Options},
+            {"panel",
+             {{"width", r.PhysicalMode.Width},
+              {"height", r.PhysicalMode.Height},
+              {"orientation", r.PhysicalMode.Orientation},
+              {"bpp", r.PhysicalMode.Bpp}}},
+            {"external", external}};
+}
+
 // Whether the configuration now current mirrors onto an external adapter that cannot start yet: an
 // adapter holds its display back until the system has started (some until it has run 20 s), and
 // after a reset the device starts again from 0 ms.
@@ -117,8 +152,8 @@ StepStatus run_answer_msgbox(Session&, const Step& step, std::string& error) {
     return StepStatus::Done;
 }
 
-StepStatus run_config_list(Session&, const Step&, std::string&) {
-    if (!print_value_names(LX_KEY_CONFIGURATIONS))
+StepStatus run_config_list(Session&, const Step& step, std::string&) {
+    if (!print_value_names(LX_KEY_CONFIGURATIONS, wants_json(step)) && !wants_json(step))
         std::cout << "config list: no named configurations" << std::endl;
     return StepStatus::Done;
 }
@@ -138,6 +173,10 @@ StepStatus run_config_show(Session&, const Step& step, std::string& error) {
         error = name == "current" ? "config show: no configuration stored"
                                   : "config show: there is no configuration \"" + name + "\"";
         return StepStatus::BadInput;
+    }
+    if (wants_json(step)) {
+        print_json(record_json(name, record));
+        return StepStatus::Done;
     }
     std::cout << "config show " << name << ":" << std::endl;
     print_record(record);

@@ -1,5 +1,6 @@
 // The external monitors as a person sees them, numbered from 1: screenshots and single pixels.
 #include "picture.h"
+#include "json_out.h"
 #include "steps.h"
 
 #include <cehost/clock.h>
@@ -54,7 +55,13 @@ StepStatus run_shot_external(Session& session, const Step& step, std::string& er
 StepStatus run_pixel_external(Session&, const Step& step, std::string& error) {
     uint32_t rgb = 0;
     if (StepStatus found = monitor_pixel(step, rgb, error); found != StepStatus::Done) return found;
-    std::cout << colour_text(rgb) << std::endl;
+    if (wants_json(step))
+        print_json({{"monitor", step.args[0].number},
+                    {"x", step.args[1].number},
+                    {"y", step.args[2].number},
+                    {"colour", colour_text(rgb)}});
+    else
+        std::cout << colour_text(rgb) << std::endl;
     return StepStatus::Done;
 }
 

@@ -38,6 +38,7 @@ std::string joined(const std::vector<std::string>& words, size_t count) {
 
 std::string verb_help(const Verb& verb) {
     std::string text = indented(verb.usage, "") + indented(verb.summary, "    ");
+    if (verb.json) text += "    --json: one JSON object a line per result instead of the prose\n";
     if (verb.command)
         text +=
             "    also a command: cesim " + std::string(verb.name) + " ... [--profile NAME] [--image DIR]\n";

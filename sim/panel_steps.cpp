@@ -1,5 +1,6 @@
 // The glass as a person sees it: screenshots and single pixels.
 #include "picture.h"
+#include "json_out.h"
 #include "png.h"
 #include "steps.h"
 
@@ -59,7 +60,10 @@ StepStatus run_shot_panel(Session& session, const Step& step, std::string& error
 StepStatus run_pixel_panel(Session&, const Step& step, std::string& error) {
     uint32_t rgb = 0;
     if (StepStatus found = glass_pixel(step, rgb, error); found != StepStatus::Done) return found;
-    std::cout << colour_text(rgb) << std::endl;
+    if (wants_json(step))
+        print_json({{"x", step.args[0].number}, {"y", step.args[1].number}, {"colour", colour_text(rgb)}});
+    else
+        std::cout << colour_text(rgb) << std::endl;
     return StepStatus::Done;
 }
 

@@ -45,7 +45,8 @@ constexpr Verb kVerbs[] = {
      .optional = 1,
      .flags = {{{"--rect", FlagKind::Words}, {"--visible", FlagKind::Words}, {"--hidden", FlagKind::Words}}},
      .run = run_expect_window,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect text",
      .usage = "expect text PATH TEXT",
      .summary = "stop unless a window at PATH drew TEXT in its last painting; --height PX: in a font PX "
@@ -59,7 +60,8 @@ constexpr Verb kVerbs[] = {
      .usage = "windows",
      .summary = "print the window tree: class, title, screen rectangle, visible or hidden",
      .run = run_windows,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "click window",
      .usage = "click window PATH",
      .summary =
@@ -126,7 +128,8 @@ constexpr Verb kVerbs[] = {
      .usage = "deliveries",
      .summary =
          "print what GWES delivered since the last time (window, message, client position) and forget it",
-     .run = run_deliveries},
+     .run = run_deliveries,
+     .json = true},
     {.name = "menus",
      .usage = "menus",
      .summary = "print the pop-up menus shown since the last time, whichever thread showed them",
@@ -180,7 +183,8 @@ constexpr Verb kVerbs[] = {
      .kinds = {Number, Number},
      .arity = 2,
      .run = run_pixel_panel,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect pixel panel",
      .usage = "expect pixel panel X Y 0xRRGGBB",
      .summary = "stop unless the glass shows that colour at (X, Y)",
@@ -194,7 +198,8 @@ constexpr Verb kVerbs[] = {
      .kinds = {Number, Number, Number},
      .arity = 3,
      .run = run_pixel_external,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect pixel external",
      .usage = "expect pixel external N X Y 0xRRGGBB",
      .summary = "stop unless external monitor N shows that colour at (X, Y)",
@@ -209,7 +214,8 @@ constexpr Verb kVerbs[] = {
      .arity = 2,
      .use = DeviceUse::Ignores,
      .run = run_reg_get,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "reg set",
      .usage = "reg set KEY VALUE TYPE DATA",
      .summary = "set a value, making missing keys; TYPE REG_SZ, REG_DWORD, REG_BINARY, REG_MULTI_SZ, ...",
@@ -263,7 +269,8 @@ constexpr Verb kVerbs[] = {
      .usage = "config list",
      .summary = "print the names of the saved configurations",
      .run = run_config_list,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "config show",
      .usage = "config show [NAME]",
      .summary =
@@ -272,7 +279,8 @@ constexpr Verb kVerbs[] = {
      .arity = 1,
      .optional = 1,
      .run = run_config_show,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "config save",
      .usage = "config save NAME",
      .summary = "save the current configuration under NAME, as the settings save one",
@@ -470,7 +478,8 @@ constexpr Verb kVerbs[] = {
      .kinds = {Text, Text, Text, Text, Text, Text, Text, Text, Text},
      .arity = 9,
      .optional = 8,
-     .run = run_program},
+     .run = run_program,
+     .json = true},
     {.name = "config set",
      .usage = "config set FIELD VALUE",
      .summary = "change the current configuration: width, height, orientation, bpp, zoom, zoom-x, zoom-y, "
@@ -494,7 +503,8 @@ constexpr Verb kVerbs[] = {
      .arity = 1,
      .flags = {{{"--in", FlagKind::Words}, {"--out"}}},
      .run = run_escape,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect escape",
      .usage = "expect escape CODE [--in WORDS...] [--out BYTES] = RESULT [WORDS...]",
      .summary = "stop unless the escape returns RESULT and its output begins with WORDS",
@@ -641,6 +651,7 @@ const Verb* find_verb(std::span<const std::string> words) {
 }
 
 const Flag* find_flag(const Verb& verb, std::string_view name) {
+    if (verb.json && name == kJsonFlag.name) return &kJsonFlag;
     for (const Flag& flag : verb.flags)
         if (!flag.name.empty() && flag.name == name) return &flag;
     return nullptr;

@@ -75,6 +75,7 @@ struct Verb {
     // Runs the step; on failure sets ERROR (no "FILE:LINE: ", the runner adds it).
     StepStatus (*run)(Session& session, const Step& step, std::string& error) = nullptr;
     bool command = false; // also `cesim NAME ARGS` on the command line
+    bool json = false;    // a probe: takes --json, printing one JSON object per result
 };
 
 std::span<const Verb> verbs();
@@ -84,7 +85,9 @@ std::string exit_statuses(const Verb& verb);
 const Verb* find_verb(std::span<const std::string> words);
 // Whether WORD begins a verb the command line reaches ("shot", "reg").
 bool is_command_word(std::string_view word);
-// The flag NAME of VERB; null when it takes none of that name.
+// The flag every probe takes: one JSON object a line per result instead of prose.
+inline constexpr Flag kJsonFlag{"--json", FlagKind::Words};
+// The flag NAME of VERB (--json of a probe among them); null when it takes none of that name.
 const Flag* find_flag(const Verb& verb, std::string_view name);
 
 } // namespace cesim

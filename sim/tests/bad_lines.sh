@@ -136,6 +136,7 @@ cases=(
     'boot ; config apply Nothing --scheme default|config apply: there is no configuration "Nothing"'
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
     'boot ; shot pannel a.png|unknown verb "shot pannel" (closest first: shot panel, shot virtual, shot external, pixel panel, expect pixel, ...)'
+    'boot ; tap 1 2 --json|tap has no flag --json'
     # Golden shots.
     'boot ; expect shot panel|expect shot panel needs REF.png [--tolerance N] [--diff OUT.png] [--lit]'
     'boot ; expect shot panel a.png --diff|expect shot panel: --diff needs a file'
