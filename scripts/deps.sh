@@ -9,6 +9,8 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386 libsdl2-dev:i386
   fonts-dejavu-core nlohmann-json3-dev binutils-mingw-w64-i686 python3
+  # the profiles' JSON Schema is checked against every profile
+  python3-jsonschema
   # the locking lane runs the stress tests under drd (the amd64 package has the x86 tools)
   valgrind
   # cesim view's test: a virtual X server, real X events and a dump of the window

@@ -128,6 +128,15 @@ std::optional<Options> parse_options(int argc, char** argv, std::string& error) 
             options.words.push_back(argv[i]);
         return options;
     }
+    if (first == "--scenario-docs") {
+        options.command = Command::Docs;
+        if (argc != 3) {
+            error = "--scenario-docs takes the examples file";
+            return std::nullopt;
+        }
+        options.words.push_back(argv[2]);
+        return options;
+    }
     if (first == "--version" || first == "--bash-completion") {
         options.command = first == "--version" ? Command::Version : Command::Completion;
         if (argc > 2) {
@@ -264,18 +273,13 @@ options:
   --no-shell      boot without the shell: a bare screen instead of the desktop (task bar,
                   Today screen, menu bar)
 
-scenario: one step a line; blank lines and lines starting with # are ignored; "text in
-quotes" is one argument; numbers are decimal or 0x hex (0x880); KEY is a registry path such as
-HKLM\System\GDI\Drivers
-)";
+scenario: )";
+    text += std::string(kScenarioRules) + "\n";
     for (const Verb& verb : verbs()) {
         text += "  " + std::string(verb.usage) + (verb.command ? "  [command]" : "") + "\n";
         text += "      " + std::string(verb.summary) + "\n";
     }
-    text += R"(
-exit status: 0 done; 1 the device failed or an expectation did not hold; 2 a bad command line,
-scenario or step (one line on stderr, "FILE:LINE: reason" for a scenario)
-)";
+    text += "\nexit status: " + std::string(kExitStatuses) + "\n";
     return text;
 }
 

@@ -12,6 +12,7 @@ enum class Command {
     Help, // all of it, or of the topic in words
     Version,
     Completion, // the bash completion script
+    Docs,       // the scenario reference, from the verb table and the examples file in words
     Boot,       // boot, then shut down
     Run,        // run a scenario file
     Verb,       // one scenario verb from the command line ("shot panel a.png", "reg get ...")
@@ -33,6 +34,15 @@ struct Options {
     std::string junit;          // run: a JUnit XML report goes here
     std::string log;            // run: the device log goes here instead of stdout
 };
+
+// The scenario language's rules and the exit statuses, as --help and the reference say them.
+inline constexpr std::string_view kScenarioRules =
+    "one step a line; blank lines and lines starting with # are ignored; \"text in\n"
+    "quotes\" is one argument; numbers are decimal or 0x hex (0x880); KEY is a registry path such as\n"
+    "HKLM\\System\\GDI\\Drivers";
+inline constexpr std::string_view kExitStatuses =
+    "0 done; 1 the device failed or an expectation did not hold; 2 a bad command line,\n"
+    "scenario or step (one line on stderr, \"FILE:LINE: reason\" for a scenario)";
 
 // What --help says of one command: its command line and what it does (lines end in "\n").
 struct CommandHelp {

@@ -139,7 +139,7 @@ template <size_t N> std::string list(const int (&values)[N]) {
     return out;
 }
 
-// What a handheld of this kind has, with room to spare; profiles/README.md names them.
+// What a handheld of this kind has, with room to spare; docs/profiles.md names them.
 constexpr int kMostPanelSide = 2048;   // pixels a side of the panel
 constexpr int kMostMonitorSide = 4096; // pixels a side of an external monitor
 constexpr size_t kMostMonitors = 4;
