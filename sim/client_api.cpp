@@ -28,6 +28,12 @@ int answer_id(std::string_view word) {
     return 0;
 }
 
+std::string answer_word(int id) {
+    for (const Answer& a : kAnswers)
+        if (a.id == id) return std::string(a.word);
+    return "";
+}
+
 bool queue_answers(const Step& step, std::string& error) {
     const FlagValue* flag = step.flag("--answer");
     if (!flag) return true;

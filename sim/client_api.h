@@ -33,6 +33,8 @@ class Video {
 
 // A message-box answer by its word (OK, Cancel, Yes, No); 0 for another word.
 int answer_id(std::string_view word);
+// The word of message-box answer ID ("OK"); empty for another.
+std::string answer_word(int id);
 // Queues the answers of a step's --answer flag, or says which word is none.
 bool queue_answers(const Step& step, std::string& error);
 

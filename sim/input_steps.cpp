@@ -59,6 +59,20 @@ bool key_of(const std::string& name, UINT& virtual_key) {
     return false;
 }
 
+} // namespace
+
+std::string key_name(UINT virtual_key) {
+    for (const KeyName& key : kKeyNames)
+        if (key.virtual_key == virtual_key) return std::string(key.name);
+    if (virtual_key >= kVkLetterA && virtual_key < kVkLetterA + 26)
+        return std::string(1, char('a' + (virtual_key - kVkLetterA)));
+    if (virtual_key >= kVkDigit0 && virtual_key < kVkDigit0 + 10)
+        return std::string(1, char('0' + (virtual_key - kVkDigit0)));
+    return "";
+}
+
+namespace {
+
 // The glass point of arguments FIRST and FIRST + 1; false with ERROR outside the glass.
 bool glass_point(const Step& step, size_t first, int& x, int& y, std::string& error) {
     const cehost::PanelGlass& glass = cehost::panel_glass();

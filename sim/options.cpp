@@ -56,13 +56,16 @@ constexpr CommandName kCommands[] = {
      0,
      "",
      true,
-     {"view", "cesim view [--profile NAME] [--image DIR] [--scale N] [--scenario FILE]",
+     {"view", "cesim view [--profile NAME] [--image DIR] [--scale N] [--scenario FILE] [--record FILE.txt]",
       "boot the device (or run the steps of FILE first) and show its glass in a window, N\n"
       "window pixels to a glass pixel (default 2, or 1 for a panel larger than 400 pixels), the\n"
       "device clock running with the wall clock; the mouse is the stylus, the arrow, return and\n"
       "backspace keys are the device's keys, typed characters go to the focus window as the\n"
       "input panel sends them, F5 soft-resets, F12 writes a screenshot of the glass as shown\n"
-      "(view-1.png, ...) into the current folder, Esc or closing the window shuts the device down"}},
+      "(view-1.png, ...) into the current folder, Esc or closing the window shuts the device down;\n"
+      "--record writes what the person does (touches, keys, typing, resets, F12 shots, menus and\n"
+      "message boxes answered, with the device time between them) as a scenario that cesim run\n"
+      "replays exactly"}},
 };
 // Every verb the command line reaches is a command of its own.
 constexpr CommandName kVerbCommand{"", Command::Verb, 0, "", true, {}};

@@ -81,6 +81,9 @@ std::string describe_backlight();
 StepStatus panel_picture(const Step& step, Picture& picture, std::string& error);
 StepStatus virtual_picture(Picture& picture, std::string& error);
 StepStatus monitor_picture(const Step& step, Picture& picture, std::string& error);
+// The key verb's name of virtual key VIRTUAL_KEY (left, return, a, 7); empty for a key it cannot
+// name: input_steps.cpp.
+std::string key_name(UINT virtual_key);
 // Shots against reference pictures: golden_steps.cpp.
 StepRun run_expect_shot_panel, run_expect_shot_virtual, run_expect_shot_external;
 // The running processes: process_steps.cpp.

@@ -1,10 +1,12 @@
 // cesim view: boots the device (or runs a scenario first), then shows its glass in a window at a
 // steady rate with the device clock on the wall clock, feeding the mouse and keys to the device.
+#include "client_api.h"
 #include "commands.h"
 #include "image_folder.h"
 #include "png.h"
 #include "scenario.h"
 #include "step_loop.h"
+#include "steps.h"
 #include "text.h"
 #include "typing.h"
 #include "verbs.h"
@@ -12,6 +14,7 @@
 #include "view_keys.h"
 #include "view_layout.h"
 #include "view_options.h"
+#include "view_record.h"
 #include "view_status.h"
 #include "view_window.h"
 
@@ -21,6 +24,7 @@
 #include <cehost/device.h>
 #include <cehost/input.h>
 #include <cehost/panel.h>
+#include <cehost/subsystems.h>
 
 #include <ce/kernel.h>
 
@@ -28,6 +32,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -56,7 +61,7 @@ std::string point_text(GlassPoint p) {
 // The window's life: events in, pictures out, until the person closes it.
 class ViewLoop {
   public:
-    explicit ViewLoop(const ViewLayout& layout) : layout_(layout) {}
+    ViewLoop(const ViewLayout& layout, Recorder& recorder) : layout_(layout), recorder_(recorder) {}
 
     int run() {
         std::string error;
@@ -87,6 +92,7 @@ class ViewLoop {
             if (!cehost::device().poll_reset(error))
                 return failed("the reset the device asked for failed: " + error);
             report_deliveries();
+            record_answers();
             now = SDL_GetTicks();
             if (now >= next_status) {
                 refresh_status();
@@ -124,6 +130,7 @@ class ViewLoop {
             break;
         case SDL_TEXTINPUT: // typed characters reach the device as its input panel sends them
             type_as_input_panel(wide(event.text.text));
+            record_typed(event.text.text);
             break;
         }
     }
@@ -134,6 +141,7 @@ class ViewLoop {
         stroke_ = true;
         at_ = *point;
         cehost::stylus_press(at_.x, at_.y);
+        record("press " + std::to_string(at_.x) + " " + std::to_string(at_.y), true);
         say("stylus down at " + point_text(at_));
     }
 
@@ -142,12 +150,14 @@ class ViewLoop {
         if (point == at_) return;
         at_ = point;
         cehost::stylus_move(at_.x, at_.y);
+        record("move " + std::to_string(at_.x) + " " + std::to_string(at_.y));
     }
 
     void stylus_up(int x, int y) {
         stylus_move(x, y);
         stroke_ = false;
         cehost::stylus_release();
+        record("release");
         say("stylus up at " + point_text(at_));
     }
 
@@ -157,6 +167,7 @@ class ViewLoop {
         if (key.action == ViewAction::DeviceKey) {
             if (event.repeat) return; // the device's keyboard repeats by itself
             cehost::key_press(key.virtual_key, down);
+            record("key " + key_name(key.virtual_key) + (down ? " down" : " up"), true);
             say("key " + std::string(SDL_GetKeyName(event.keysym.sym)) + (down ? " down" : " up"));
             return;
         }
@@ -179,8 +190,10 @@ class ViewLoop {
     void reset() {
         if (stroke_) {
             cehost::stylus_release();
+            record("release");
             stroke_ = false;
         }
+        record("reset");
         set_message("resetting...");
         std::string error;
         draw(error);
@@ -189,6 +202,7 @@ class ViewLoop {
             status_ = failed("reset failed: " + error);
             return;
         }
+        recorder_.reset_done();
         refresh_status();
         set_message("reset, boot " + std::to_string(cehost::device().boot_count()));
     }
@@ -214,6 +228,7 @@ class ViewLoop {
             say("screenshot failed: " + error);
             return;
         }
+        record("shot panel " + scenario_word(file) + " --scale " + std::to_string(layout_.scale) + " --lit");
         set_message("screenshot " + file);
         say("screenshot " + std::to_string(glass.width) + " x " + std::to_string(glass.height) + " into " +
             file);
@@ -230,6 +245,38 @@ class ViewLoop {
         auto all = cehost::deliveries();
         for (; delivered_ < all.size(); ++delivered_)
             say("delivered " + cehost::describe(all[delivered_]));
+    }
+
+    void record(const std::string& line, bool input = false) { recorder_.step(line, GetTickCount(), input); }
+
+    // Typed text as the type verb sends it; a quote mark, which no scenario word can hold, alone.
+    void record_typed(const std::string& text) {
+        std::string word;
+        for (char c : text) {
+            if (c != '"') {
+                word += c;
+                continue;
+            }
+            if (!word.empty()) record("type " + scenario_word(word), true);
+            word.clear();
+            record("# a quote mark was typed here, which a scenario line cannot hold", true);
+        }
+        if (!word.empty()) record("type " + scenario_word(word), true);
+    }
+
+    // The menus kept open for the person and the message boxes answered since the last look.
+    void record_answers() {
+        if (!recorder_.active()) return;
+        auto menus = cehost::menus_shown();
+        for (; menus_seen_ < menus.size(); ++menus_seen_)
+            if (menus[menus_seen_].path.empty()) recorder_.answered("answer menu --open");
+        auto boxes = cehost::message_boxes();
+        for (; boxes_seen_ < boxes.size(); ++boxes_seen_) {
+            std::string word = answer_word(boxes[boxes_seen_].answer);
+            recorder_.answered(word.empty()
+                                   ? "# a message box answered " + std::to_string(boxes[boxes_seen_].answer)
+                                   : "answer msgbox " + word);
+        }
     }
 
     void refresh_status() {
@@ -258,6 +305,9 @@ class ViewLoop {
     }
 
     ViewLayout layout_;
+    Recorder& recorder_;
+    size_t menus_seen_ = cehost::menus_shown().size();
+    size_t boxes_seen_ = cehost::message_boxes().size();
     ViewWindow window_;
     Picture frame_;
     std::string status_line_;
@@ -270,6 +320,23 @@ class ViewLoop {
     int boot_ = cehost::device().boot_count();
 };
 
+// How to replay a recording: the profile and shell of this view.
+std::string replay_command(const Options& options, const std::string& record) {
+    std::string profile = options.profile.empty() ? cehost::current_profile().name : options.profile;
+    return "cesim run --profile " + scenario_word(profile) + (cehost::shell_at_boot() ? "" : " --no-shell") +
+           " " + scenario_word(record);
+}
+
+// The steps before the view: the scenario's lines as written, or the boot.
+std::vector<std::string> prelude(const std::string& scenario) {
+    if (scenario.empty()) return {"boot"};
+    std::vector<std::string> lines{"# The steps of " + scenario + ":"};
+    std::ifstream in(scenario, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
 } // namespace
 
 int view_command(const Options& options) {
@@ -278,6 +345,11 @@ int view_command(const Options& options) {
     std::optional<Scenario> scenario;
     if (flags && !flags->scenario.empty()) scenario = load_scenario(flags->scenario, error);
     if (!flags || (!flags->scenario.empty() && !scenario)) {
+        std::cerr << "cesim: " << error << std::endl;
+        return kExitBadInput;
+    }
+    Recorder recorder;
+    if (!recorder.open(flags->record, error)) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
@@ -312,7 +384,8 @@ int view_command(const Options& options) {
         const auto& panel = session.profile.panel;
         int scale = flags->scale ? flags->scale : default_view_scale(panel.width, panel.height);
         ViewLayout layout{panel.width, panel.height, scale};
-        status = ViewLoop(layout).run();
+        recorder.begin(replay_command(options, flags->record), prelude(flags->scenario), GetTickCount());
+        status = ViewLoop(layout, recorder).run();
     }
     if (!device.shutdown(error)) {
         complain(error);

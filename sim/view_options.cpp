@@ -21,6 +21,11 @@ bool read_scenario(ViewOptions& options, const std::string& value, std::string&)
     return true;
 }
 
+bool read_record(ViewOptions& options, const std::string& value, std::string&) {
+    options.record = value;
+    return true;
+}
+
 struct ViewFlag {
     std::string_view name;
     std::string_view value; // how usage names its value
@@ -30,6 +35,7 @@ struct ViewFlag {
 constexpr ViewFlag kViewFlags[] = {
     {"--scale", "N", read_scale},
     {"--scenario", "FILE", read_scenario},
+    {"--record", "FILE", read_record},
 };
 
 const ViewFlag* find_view_flag(std::string_view name) {
