@@ -4,6 +4,7 @@
 #include "client_api.h"
 #include "steps.h"
 #include "text.h"
+#include "zoom_text.h"
 
 #include <config/apply.h>
 #include <config/configuration.h>
@@ -45,9 +46,9 @@ std::string output_name(DWORD type) {
 }
 
 void print_record(const LXConfiguration& r) {
-    std::cout << "  " << r.Width << " x " << r.Height << " at " << r.Orientation << ", zoom " << r.ZoomX
-              << "/" << r.ZoomY << ", darken " << r.Darken << ", " << r.Bpp << " bits, " << r.LogicalPixelsX
-              << " dpi, options 0x" << std::hex << r.Options << std::dec << "\n  panel "
+    std::cout << "  " << r.Width << " x " << r.Height << " at " << r.Orientation << ", "
+              << zoom_text(r.ZoomX, r.ZoomY) << ", darken " << r.Darken << ", " << r.Bpp << " bits, "
+              << r.LogicalPixelsX << " dpi, options 0x" << std::hex << r.Options << std::dec << "\n  panel "
               << r.PhysicalMode.Width << " x " << r.PhysicalMode.Height << " at "
               << r.PhysicalMode.Orientation << ", " << r.PhysicalMode.Bpp << " bits" << std::endl;
     if (!r.ExtDisplayDevice) {
@@ -57,7 +58,7 @@ void print_record(const LXConfiguration& r) {
     const LXVideoMode& mode = r.ExtPhysicalMode;
     std::cout << "  external: device " << r.ExtDisplayDevice << ", " << mode.Width << " x " << mode.Height
               << " x " << mode.Bpp << " at " << mode.Refresh << " Hz, " << output_name(mode.OutputType)
-              << ", at " << r.ExtOrientation << ", zoom " << r.ExtZoomX << "/" << r.ExtZoomY << ", darken "
+              << ", at " << r.ExtOrientation << ", " << zoom_text(r.ExtZoomX, r.ExtZoomY) << ", darken "
               << r.ExtDarken << ", " << r.ExtBpp << " bits" << std::endl;
 }
 

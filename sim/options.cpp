@@ -56,13 +56,17 @@ constexpr CommandName kCommands[] = {
      0,
      "",
      true,
-     {"view", "cesim view [--profile NAME] [--image DIR] [--scale N] [--scenario FILE] [--record FILE.txt]",
+     {"view",
+      "cesim view [--profile NAME] [--image DIR] [--scale N] [--scenario FILE] [--record FILE.txt]\n"
+      "           [--turn]",
       "boot the device (or run the steps of FILE first) and show its glass in a window, N\n"
       "window pixels to a glass pixel (default 2, or 1 for a panel larger than 400 pixels), the\n"
-      "device clock running with the wall clock; the mouse is the stylus, the arrow, return and\n"
-      "backspace keys are the device's keys, typed characters go to the focus window as the\n"
-      "input panel sends them, F5 soft-resets, F12 writes a screenshot of the glass as shown\n"
+      "device clock running with the wall clock, each external monitor in a pane beside it; the\n"
+      "mouse is the stylus, the arrows, return, backspace, tab, delete, space, the letters and\n"
+      "digits are the device's keys (other characters, and shifted ones, go to the focus window\n"
+      "as the input panel sends them), F5 soft-resets, F12 writes a screenshot of the glass\n"
       "(view-1.png, ...) into the current folder, Esc or closing the window shuts the device down;\n"
+      "--turn turns the window so that the running virtual screen stands upright;\n"
       "--record writes what the person does (touches, keys, typing, resets, F12 shots, menus and\n"
       "message boxes answered, with the device time between them) as a scenario that cesim run\n"
       "replays exactly"}},

@@ -23,6 +23,7 @@
 #include <cehost/clock.h>
 #include <cehost/device.h>
 #include <cehost/input.h>
+#include <cehost/monitor.h>
 #include <cehost/panel.h>
 #include <cehost/subsystems.h>
 
@@ -32,6 +33,8 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <set>
+#include <utility>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -61,7 +64,8 @@ std::string point_text(GlassPoint p) {
 // The window's life: events in, pictures out, until the person closes it.
 class ViewLoop {
   public:
-    ViewLoop(const ViewLayout& layout, Recorder& recorder) : layout_(layout), recorder_(recorder) {}
+    ViewLoop(const ViewLayout& layout, bool turn, Recorder& recorder)
+        : layout_(layout), turn_(turn), recorder_(recorder) {}
 
     int run() {
         std::string error;
@@ -76,9 +80,7 @@ class ViewLoop {
             complain(error);
             return kExitDeviceFailed;
         }
-        say("window " + std::to_string(layout_.width()) + " x " + std::to_string(layout_.height()) +
-            ", the glass at (" + std::to_string(ViewLayout::kFrame) + ", " +
-            std::to_string(ViewLayout::kFrame) + "), scale " + std::to_string(layout_.scale));
+        say_window();
         Uint32 next_frame = SDL_GetTicks() + kFrameMs, next_status = SDL_GetTicks() + kStatusMs;
         while (!quit_) {
             Uint32 now = SDL_GetTicks();
@@ -91,7 +93,6 @@ class ViewLoop {
             if (status_ != kExitDone) return status_;
             if (!cehost::device().poll_reset(error))
                 return failed("the reset the device asked for failed: " + error);
-            report_deliveries();
             record_answers();
             now = SDL_GetTicks();
             if (now >= next_status) {
@@ -128,7 +129,8 @@ class ViewLoop {
         case SDL_KEYUP:
             key(event.key);
             break;
-        case SDL_TEXTINPUT: // typed characters reach the device as its input panel sends them
+        case SDL_TEXTINPUT: // characters no device key made go as the input panel sends them
+            if (std::exchange(typed_by_key_, false)) break;
             type_as_input_panel(wide(event.text.text));
             record_typed(event.text.text);
             break;
@@ -139,10 +141,9 @@ class ViewLoop {
         auto point = layout_.glass_point(x, y);
         if (!point) return; // on the bezel: nothing touches the glass
         stroke_ = true;
-        at_ = *point;
+        at_ = down_at_ = *point;
         cehost::stylus_press(at_.x, at_.y);
         record("press " + std::to_string(at_.x) + " " + std::to_string(at_.y), true);
-        say("stylus down at " + point_text(at_));
     }
 
     void stylus_move(int x, int y) {
@@ -158,14 +159,24 @@ class ViewLoop {
         stroke_ = false;
         cehost::stylus_release();
         record("release");
-        say("stylus up at " + point_text(at_));
+        // One line a touch; what GWES delivered the device's log says.
+        say(at_ == down_at_ ? "tap at " + point_text(at_)
+                            : "stroke from " + point_text(down_at_) + " to " + point_text(at_));
     }
 
     void key(const SDL_KeyboardEvent& event) {
         bool down = event.type == SDL_KEYDOWN;
         ViewKey key = view_key(event.keysym.sym);
+        // A printable key goes as the keyboard driver sends it (its character comes of it on the
+        // device); with a modifier held its character goes as the input panel sends it instead,
+        // since the device's keys make only the unshifted ones.
+        bool modified = event.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE);
+        if (key.action == ViewAction::DeviceKey && key.printable && down && modified) return;
+        if (key.action == ViewAction::DeviceKey && !down && !keys_down_.erase(key.virtual_key)) return;
         if (key.action == ViewAction::DeviceKey) {
-            if (event.repeat) return; // the device's keyboard repeats by itself
+            if (key.printable && down) typed_by_key_ = true; // SDL's text event for it follows
+            if (event.repeat) return;                        // the device's keyboard repeats by itself
+            if (down) keys_down_.insert(key.virtual_key);
             cehost::key_press(key.virtual_key, down);
             record("key " + key_name(key.virtual_key) + (down ? " down" : " up"), true);
             say("key " + std::string(SDL_GetKeyName(event.keysym.sym)) + (down ? " down" : " up"));
@@ -234,17 +245,23 @@ class ViewLoop {
             file);
     }
 
-    // What GWES's input host made of the stylus and keys, as it happens.
-    void report_deliveries() {
-        auto& device = cehost::device();
-        if (!device.running()) return;
-        if (device.boot_count() != boot_) {
-            boot_ = device.boot_count(); // every boot starts the log afresh
-            delivered_ = 0;
-        }
-        auto all = cehost::deliveries();
-        for (; delivered_ < all.size(); ++delivered_)
-            say("delivered " + cehost::describe(all[delivered_]));
+    void say_window() {
+        say("window " + std::to_string(layout_.width()) + " x " + std::to_string(layout_.height()) +
+            ", the glass at (" + std::to_string(ViewLayout::kFrame) + ", " +
+            std::to_string(ViewLayout::kFrame) + "), scale " + std::to_string(layout_.scale) + ", turned " +
+            std::to_string(layout_.turn) + "\u00B0" +
+            (layout_.monitors.empty() ? "" : ", monitor panes at x " + std::to_string(layout_.pane_left())));
+    }
+
+    // With --turn the window follows the running screen's orientation, so that it stands upright.
+    void follow_turn() {
+        if (!turn_) return;
+        int turn = screen_turn();
+        if (turn == layout_.turn) return;
+        layout_.turn = turn;
+        window_.resize(layout_.width(), layout_.height());
+        frame_ = view_frame(layout_, status_line_, message_);
+        say_window();
     }
 
     void record(const std::string& line, bool input = false) { recorder_.step(line, GetTickCount(), input); }
@@ -280,6 +297,7 @@ class ViewLoop {
     }
 
     void refresh_status() {
+        follow_turn();
         std::string status = cehost::device().running() ? device_status() : "device off";
         if (status == status_line_ && !frame_.pixels.empty()) return;
         status_line_ = status;
@@ -296,6 +314,11 @@ class ViewLoop {
         Picture glass;
         glass.pixels = cehost::panel_rgb(glass.width, glass.height);
         put_glass(layout_, backlit(glass, cehost::backlight_on(), cehost::backlight_level()), frame_);
+        for (size_t i = 0; i < layout_.monitors.size(); ++i) {
+            Picture monitor;
+            monitor.pixels = cehost::monitor_rgb(int(i), monitor.width, monitor.height);
+            put_monitor(layout_, i, monitor, frame_);
+        }
         return window_.show(frame_, error);
     }
 
@@ -305,7 +328,11 @@ class ViewLoop {
     }
 
     ViewLayout layout_;
+    bool turn_;
     Recorder& recorder_;
+    bool typed_by_key_ = false;
+    std::set<UINT> keys_down_;
+    GlassPoint down_at_;
     size_t menus_seen_ = cehost::menus_shown().size();
     size_t boxes_seen_ = cehost::message_boxes().size();
     ViewWindow window_;
@@ -316,8 +343,6 @@ class ViewLoop {
     int status_ = kExitDone;
     bool stroke_ = false;
     GlassPoint at_;
-    size_t delivered_ = 0;
-    int boot_ = cehost::device().boot_count();
 };
 
 // How to replay a recording: the profile and shell of this view.
@@ -383,9 +408,11 @@ int view_command(const Options& options) {
         cehost::keep_unanswered_menus_open(true); // a menu waits for the person's stylus and keys
         const auto& panel = session.profile.panel;
         int scale = flags->scale ? flags->scale : default_view_scale(panel.width, panel.height);
-        ViewLayout layout{panel.width, panel.height, scale};
+        ViewLayout layout{panel.width, panel.height, scale, flags->turn ? screen_turn() : 0, {}};
+        for (const cehost::MonitorProfile& monitor : session.profile.monitors)
+            layout.monitors.push_back(monitor_pane(monitor.width, monitor.height));
         recorder.begin(replay_command(options, flags->record), prelude(flags->scenario), GetTickCount());
-        status = ViewLoop(layout, recorder).run();
+        status = ViewLoop(layout, flags->turn, recorder).run();
     }
     if (!device.shutdown(error)) {
         complain(error);

@@ -70,18 +70,18 @@ same("config list", names, [o["name"] for o in objects(len(names))])
 take("config apply")
 take("external display")
 take("config show current:")
-m = re.fullmatch(r"  (\d+) x (\d+) at (\d+), zoom (\d+)/(\d+), darken (\d+), (\d+) bits, (\d+) dpi, options (0x[0-9a-f]+)",
+m = re.fullmatch(r"  (\d+) x (\d+) at (\d+), zoom (\d+) %, darken (\d+), (\d+) bits, (\d+) dpi, options (0x[0-9a-f]+)",
                  take())
 p = re.fullmatch(r"  panel (\d+) x (\d+) at (\d+), (\d+) bits", take())
-e = re.fullmatch(r"  external: device (\d+), (\d+) x (\d+) x (\d+) at (\d+) Hz, (\S+), at (\d+), zoom (\d+)/(\d+), "
+e = re.fullmatch(r"  external: device (\d+), (\d+) x (\d+) x (\d+) at (\d+) Hz, (\S+), at (\d+), zoom (\d+) %, "
                  r"darken (\d+), (\d+) bits", take())
 (config,) = objects(1)
-same("config show", [int(v, 0) for v in m.groups()],
+same("config show", [int(v, 0) for v in m.group(1, 2, 3, 4, 4, 5, 6, 7, 8)],
      [config[k] for k in ("width", "height", "orientation", "zoom_x", "zoom_y", "darken", "bpp", "dpi", "options")])
 same("config show panel", [int(v) for v in p.groups()],
      [config["panel"][k] for k in ("width", "height", "orientation", "bpp")])
 x = config["external"]
-same("config show external", list(e.groups()),
+same("config show external", list(e.group(1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 10)),
      [str(x[k]) for k in ("device", "width", "height", "bpp", "refresh", "output", "orientation", "zoom_x", "zoom_y",
                           "darken", "virtual_bpp")])
 

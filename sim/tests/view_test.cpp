@@ -17,7 +17,7 @@ using cesim::ViewLayout;
 
 constexpr int F = ViewLayout::kFrame;
 // A 3 x 2 glass at scale 2: each glass pixel a 2 x 2 block from (F, F) to (F + 5, F + 3).
-const ViewLayout kSmall{3, 2, 2};
+const ViewLayout kSmall{3, 2, 2, 0, {}};
 const Picture kGlass{3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000001}};
 
 TEST(ViewLayoutTest, WindowHoldsTheScaledGlassInItsFrameAndTwoStatusLines) {
@@ -74,6 +74,60 @@ TEST(ViewPictureTest, GlassIsShownInBlocksInsideTheBezel) {
     EXPECT_FALSE(cesim::compare_pictures(cesim::glass_of_view(kSmall, window), cesim::enlarged(kGlass, 2)));
 }
 
+// The 3 x 2 glass of a screen turned on it: shown upright, its rows as the screen's. At 90 the
+// screen's top stands at the glass's left, so the window shows the glass's left column as its top
+// row, read from the glass's bottom up.
+TEST(ViewPictureTest, TurnedGlassIsShownUprightAndTapsLandOnTheGlass) {
+    struct Case {
+        int turn;
+        std::vector<uint32_t> shown; // row by row
+        int width;
+    } cases[] = {
+        {90, {0x123456, 0xFF0000, 0xFFFFFF, 0x00FF00, 0x000001, 0x0000FF}, 2},
+        {180, {0x000001, 0xFFFFFF, 0x123456, 0x0000FF, 0x00FF00, 0xFF0000}, 3},
+        {270, {0x0000FF, 0x000001, 0x00FF00, 0xFFFFFF, 0xFF0000, 0x123456}, 2},
+    };
+    for (const Case& c : cases) {
+        ViewLayout layout{3, 2, 2, c.turn, {}};
+        EXPECT_EQ(layout.shown_width(), c.width) << c.turn;
+        Picture window = cesim::view_frame(layout, "", "");
+        cesim::put_glass(layout, kGlass, window);
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            int x = int(i) % c.width, y = int(i) / c.width;
+            EXPECT_EQ(window.at(F + 2 * x + 1, F + 2 * y + 1), c.shown[i])
+                << c.turn << ": (" << x << ", " << y << ")";
+            // A tap on what the window shows there lands on the glass pixel that shows it.
+            auto tapped = layout.glass_point(F + 2 * x, F + 2 * y);
+            ASSERT_TRUE(tapped);
+            EXPECT_EQ(kGlass.at(tapped->x, tapped->y), c.shown[i]) << c.turn;
+        }
+        // F12 keeps the glass as it is, whatever the window shows.
+        EXPECT_FALSE(
+            cesim::compare_pictures(cesim::glass_of_view(layout, window), cesim::enlarged(kGlass, 2)))
+            << c.turn;
+    }
+}
+
+// Each monitor's pane stands beside the glass, the next under it, shrunk to fit.
+TEST(ViewPictureTest, MonitorsHaveTheirPanesBesideTheGlass) {
+    EXPECT_EQ(cesim::monitor_pane(640, 480).shrink, 1);
+    EXPECT_EQ(cesim::monitor_pane(1024, 768).shrink, 2);
+    EXPECT_EQ(cesim::monitor_pane(1024, 768).pane_width(), 512);
+    EXPECT_EQ(cesim::monitor_pane(1281, 100).pane_width(), 427) << "shrunk by 3, the last column kept";
+    ViewLayout layout{3, 2, 2, 0, {cesim::monitor_pane(4, 2), cesim::monitor_pane(2, 3)}};
+    EXPECT_EQ(layout.pane_left(), 6 + 2 * F);
+    EXPECT_EQ(layout.width(), 6 + 2 * F + 4 + F);
+    EXPECT_EQ(layout.pane_top(1), F + 2 + F);
+    EXPECT_EQ(layout.status_top(), 2 + F + 3 + 2 * F) << "the panes are taller than the glass";
+    Picture window = cesim::view_frame(layout, "", "");
+    cesim::put_monitor(layout, 0, Picture{3, 1, {0x010203, 0x040506, 0x070809}}, window);
+    int left = layout.pane_left();
+    EXPECT_EQ(window.at(left, F), 0x010203u);
+    EXPECT_EQ(window.at(left + 2, F), 0x070809u);
+    EXPECT_EQ(window.at(left + 3, F), 0u) << "beyond the monitor's picture: black";
+    EXPECT_EQ(window.at(left, F + 1), 0u);
+}
+
 TEST(ViewPictureTest, GlassOfAnotherSizeShowsDark) {
     Picture window = cesim::view_frame(kSmall, "", "");
     cesim::put_glass(kSmall, kGlass, window);
@@ -84,7 +138,7 @@ TEST(ViewPictureTest, GlassOfAnotherSizeShowsDark) {
 }
 
 TEST(ViewPictureTest, StatusLinesAreWrittenUnderTheGlass) {
-    ViewLayout layout{40, 10, 1};
+    ViewLayout layout{40, 10, 1, 0, {}};
     Picture blank = cesim::view_frame(layout, "", "");
     Picture status = cesim::view_frame(layout, "own driver DDI.DLL, 240 x 320", "");
     Picture message = cesim::view_frame(layout, "", "F12 screenshot");
@@ -131,8 +185,8 @@ TEST(ViewStatusTest, SaysTheVirtualScreenOrTheDriverThatRuns) {
         {product, running(480, 640, 180, 50, 100), "virtual 480 x 640, 180\u00B0, zoom 50 x 100 %"},
         {product, running(320, 240, 270, LX_ZOOM_STRETCH, LX_ZOOM_STRETCH),
          "virtual 320 x 240, 270\u00B0, stretched"},
-        {product, running(800, 600, 0, LX_ZOOM_FIT_WIDTH, 0), "virtual 800 x 600, 0\u00B0, fit to width"},
-        {product, running(800, 600, 0, LX_ZOOM_FIT_HEIGHT, 0), "virtual 800 x 600, 0\u00B0, fit to height"},
+        {product, running(800, 600, 0, LX_ZOOM_FIT_WIDTH, 0), "virtual 800 x 600, 0\u00B0, fit width"},
+        {product, running(800, 600, 0, LX_ZOOM_FIT_HEIGHT, 0), "virtual 800 x 600, 0\u00B0, fit height"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cesim::status_text(c.display, c.running ? &*c.running : nullptr), c.line);
@@ -143,6 +197,7 @@ TEST(ViewKeysTest, ArrowsAndReturnAreTheDevicesKeysAndTheViewKeepsItsOwn) {
         SDL_Keycode key;
         cesim::ViewAction action;
         UINT virtual_key;
+        bool printable = false;
     } cases[] = {
         {SDLK_LEFT, cesim::ViewAction::DeviceKey, VK_LEFT},
         {SDLK_RIGHT, cesim::ViewAction::DeviceKey, VK_RIGHT},
@@ -154,12 +209,18 @@ TEST(ViewKeysTest, ArrowsAndReturnAreTheDevicesKeysAndTheViewKeepsItsOwn) {
         {SDLK_F5, cesim::ViewAction::Reset, 0},
         {SDLK_F12, cesim::ViewAction::Shot, 0},
         {SDLK_ESCAPE, cesim::ViewAction::Quit, 0},
-        {SDLK_a, cesim::ViewAction::None, 0},
+        // Printable keys are the device's, as its keyboard driver sends them.
+        {SDLK_a, cesim::ViewAction::DeviceKey, 'A', true},
+        {SDLK_z, cesim::ViewAction::DeviceKey, 'Z', true},
+        {SDLK_7, cesim::ViewAction::DeviceKey, '7', true},
+        {SDLK_SPACE, cesim::ViewAction::DeviceKey, VK_SPACE, true},
+        {SDLK_F3, cesim::ViewAction::None, 0},
     };
     for (const Case& c : cases) {
         cesim::ViewKey key = cesim::view_key(c.key);
         EXPECT_EQ(key.action, c.action) << "key " << c.key;
         EXPECT_EQ(key.virtual_key, c.virtual_key) << "key " << c.key;
+        EXPECT_EQ(key.printable, c.printable) << "key " << c.key;
     }
 }
 
