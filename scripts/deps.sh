@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++-multilib cmake ninja-build pkg-config
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
-  libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386 libsdl2-dev:i386
+  libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386 libsdl2-dev:i386 libgif-dev:i386
   fonts-dejavu-core nlohmann-json3-dev binutils-mingw-w64-i686 python3
   # the profiles' JSON Schema is checked against every profile
   python3-jsonschema

@@ -84,6 +84,8 @@ StepStatus monitor_picture(const Step& step, Picture& picture, std::string& erro
 // The key verb's name of virtual key VIRTUAL_KEY (left, return, a, 7); empty for a key it cannot
 // name: input_steps.cpp.
 std::string key_name(UINT virtual_key);
+// The run's shots as an animated GIF: gif_steps.cpp.
+StepRun run_gif;
 // Shots against reference pictures: golden_steps.cpp.
 StepRun run_expect_shot_panel, run_expect_shot_virtual, run_expect_shot_external;
 // The running processes: process_steps.cpp.

@@ -585,6 +585,15 @@ constexpr Verb kVerbs[] = {
      .usage = "status-icons",
      .summary = "print the status area's icons: window class, id and rectangle on the screen",
      .run = run_status_icons},
+    {.name = "gif",
+     .usage = "gif FILE.gif [--delay MS]",
+     .summary = "write the run's shots so far as an animated GIF, a frame each with its caption, MS ms "
+                "a frame (1500)",
+     .kinds = {Text},
+     .arity = 1,
+     .flags = {{{"--delay"}}},
+     .use = DeviceUse::Ignores,
+     .run = run_gif},
     {.name = "expect shot panel",
      .usage = "expect shot panel REF.png [--tolerance N] [--diff OUT.png] [--lit]",
      .summary = "stop unless the glass shows REF.png, each channel within N (0); --diff: the differing "

@@ -137,6 +137,8 @@ cases=(
     'boot ; expect syscolor 29 0x000000|expect syscolor: the system has no colour 29'
     'boot ; shot pannel a.png|unknown verb "shot pannel" (closest first: shot panel, shot virtual, shot external, pixel panel, expect pixel, ...)'
     'boot ; tap 1 2 --json|tap has no flag --json'
+    'boot ; gif story.gif|gif: no shot was taken before it in this run'
+    'boot ; shot panel a.png ; gif story.gif --delay 5|gif: --delay takes 10 to 60000 ms, not 5'
     # Golden shots.
     'boot ; expect shot panel|expect shot panel needs REF.png [--tolerance N] [--diff OUT.png] [--lit]'
     'boot ; expect shot panel a.png --diff|expect shot panel: --diff needs a file'
