@@ -141,8 +141,10 @@ constexpr Verb kVerbs[] = {
      .arity = 2,
      .run = run_cursor},
     {.name = "draw test-picture",
-     .usage = "draw test-picture",
-     .summary = "draw the test picture on the screen through GDI, laid out on the screen's size",
+     .usage = "draw test-picture [--dither]",
+     .summary = "draw the test picture on the screen through GDI, laid out on the screen's size; --dither: "
+                "with a band of black and white pixels in turn, which zoom averages and darkening darkens",
+     .flags = {{{"--dither", FlagKind::Words}}},
      .run = run_draw_test_picture},
     {.name = "shot panel",
      .usage = "shot panel FILE.png [--scale N] [--caption TEXT] [--lit]",

@@ -8,6 +8,18 @@ cesim=$1 landscape=$2 mirror=$3 cutter=$4
 here=$(realpath "$(dirname "$0")")
 source "$here/view_support.sh"
 
+# shows X Y WIDTH HEIGHT REFERENCE: the window shows REFERENCE at (X, Y), within 6 s (the X server
+# may not have drawn the window's first pictures yet).
+shows() {
+    for _ in $(seq 30); do
+        xwd -silent -id "$window" -out shown.xwd &&
+            python3 "$cutter" shown.xwd "$1" "$2" "$3" "$4" shown.png &&
+            "$cesim" compare shown.png "$5" >compare.out 2>&1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # The glass of the landscape screen, and that turned upright: its top at the glass's left.
 { cat "$landscape"; echo "shot panel $work/glass.png --scale $scale --lit"; } >landscape.txt
 timeout 60 "$cesim" run landscape.txt >landscape.out 2>&1 </dev/null || fail "the landscape reference"
@@ -15,9 +27,7 @@ python3 "$here/turn_picture.py" glass.png 270 upright.png || fail "turning the r
 start_view turn --turn --scenario "$landscape"
 grep -qF "view: window $((2 * frame + 320 * scale)) x " turn.out && grep -qF "turned 90°" turn.out ||
     fail "the window did not turn: $(grep 'view: window' turn.out)"
-xwd -silent -id "$window" -out turn.xwd || fail "xwd of the turned window"
-python3 "$cutter" turn.xwd $frame $frame $((320 * scale)) $((240 * scale)) shown.png || fail "cutting the dump"
-"$cesim" compare shown.png upright.png >compare.out 2>&1 || fail "the turned window is not upright: $(cat compare.out)"
+shows $frame $frame $((320 * scale)) $((240 * scale)) upright.png || fail "the turned window is not upright: $(cat compare.out)"
 # The task bar along the upright top, the desktop under it.
 tap 100 5
 wait_for turn.out "input: WM_LBUTTONUP to HHTaskBar" || fail "a tap on the upright task bar missed it"
@@ -34,9 +44,7 @@ write_png(sys.argv[3], w // 2, h // 2, [row[::2] for row in rows[::2]])' "$here"
 start_view panes --profile ppc-421-voyager --scenario "$mirror"
 left=$((2 * frame + 240 * scale))
 grep -qF "monitor panes at x $left" panes.out || fail "no monitor pane: $(grep 'view: window' panes.out)"
-xwd -silent -id "$window" -out panes.xwd || fail "xwd of the window with its pane"
-python3 "$cutter" panes.xwd $left $frame 320 240 pane.png || fail "cutting the pane"
-"$cesim" compare pane.png half.png >compare.out 2>&1 || fail "the pane does not show the monitor: $(cat compare.out)"
-python3 "$here/external_mirror.py" pane.png | grep -q "picture$" || fail "the pane shows no picture"
+shows $left $frame 320 240 half.png || fail "the pane does not show the monitor: $(cat compare.out)"
+python3 "$here/external_mirror.py" shown.png | grep -q "picture$" || fail "the pane shows no picture"
 stop_view panes
 echo "ok: the turned window stands upright and takes taps; the monitor's pane shows its picture"
