@@ -3,11 +3,18 @@
 #include "sim/view_keys.h"
 #include "sim/view_layout.h"
 #include "sim/view_options.h"
+#include "sim/view_record.h"
 #include "sim/view_status.h"
 
 #include <ce/keybd.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +269,38 @@ TEST(ViewOptionsTest, RefusesWhatItCannotUseSayingWhy) {
         EXPECT_FALSE(cesim::parse_view_options(c.words, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// What --record writes: waits in device time between steps, and an answer the device asked for
+// queued before the input that made it ask.
+TEST(ViewRecordTest, StepsComeAfterWaitsAndAnswersBeforeTheirInput) {
+    char folder[] = "/tmp/cesim-record-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string path = std::string(folder) + "/rec.txt";
+    cesim::Recorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(path, error)) << error;
+    recorder.begin("cesim run rec.txt", {"boot"}, 1000);
+    recorder.step("press 10 20", 1250, true);
+    recorder.step("release", 1250);
+    recorder.answered("answer menu --open"); // the press opened a menu kept open
+    recorder.step("key a down", 1300, true);
+    recorder.answered("answer msgbox OK");
+    recorder.answered("answer msgbox Cancel"); // a second box of the same key
+    recorder.step("reset", 2000);
+    recorder.reset_done();
+    recorder.step("shot panel view-1.png --scale 2 --lit", 150);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str().substr(text.str().find("boot\n"));
+    EXPECT_EQ(body, "boot\n# What the person did in the view, at the device times it was done.\n"
+                    "answer menu --open\nwait 250\npress 10 20\nrelease\n"
+                    "answer msgbox OK\nanswer msgbox Cancel\nwait 50\nkey a down\n"
+                    "wait 700\nreset\nwait 150\nshot panel view-1.png --scale 2 --lit\n");
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(recorder.open(std::string(folder) + "/gone/rec.txt", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
 } // namespace
