@@ -11,8 +11,11 @@ version=$(sed -n 's/^inline constexpr char16_t kLumaxisVersion\[\] = u"\(.*\)";/
 [ -n "$version" ] || fail "no version in config/product_version.h"
 says "cesim for Halvorin Lumaxis $version, git revision "
 [ "$(wc -l <"$work/out")" -eq 1 ] || fail "--version is not one line"
-if revision=$(git -C "$source_dir" rev-parse --short=12 HEAD 2>/dev/null); then
-    says "git revision $revision"
+# A revision of this repository (the build's; later commits leave it in its history).
+revision=$(sed -n 's/.*git revision \([0-9a-f]*\).*/\1/p' "$work/out")
+if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    [ -n "$revision" ] && git -C "$source_dir" cat-file -e "$revision^{commit}" 2>/dev/null ||
+        fail "the git revision \"$revision\" is no commit of $source_dir"
 fi
 
 # help VERB and VERB --help say the same: each verb beginning with the words, nothing else.
