@@ -1,12 +1,13 @@
 #include "config/options.h"
+#include "config/product_version.h"
 
 #include <ce/kernel.h>
 
 namespace {
 
 // Settings of the build.
-constexpr LPCWSTR kProductName = u"Halvorin Lumaxis";
-constexpr LPCWSTR kVersion = u"5.02";
+constexpr LPCWSTR kProductName = kLumaxisProductName;
+constexpr LPCWSTR kVersion = kLumaxisVersion;
 constexpr LPCWSTR kLegalNotice = u"Copyright (C) Halvorin. All rights reserved.";
 constexpr LPCWSTR kAbout = u"Halvorin Lumaxis\r\n"
                            u"A virtual screen for Windows CE handhelds:\r\n"

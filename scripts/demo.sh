@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 image=out/demo/image
 
-rm -rf "$image" out/demo/external-image out/demo/x51v-image out/demo/*.png
+rm -rf "$image" out/demo/external-image out/demo/x51v-image out/demo/*.png out/demo/demo.gif
 mkdir -p "$(dirname "$image")"
 # SCENARIO IMAGE LOG [FLAGS...]: one run, on the profile its "# profile: NAME" line names (else the
 # default).
@@ -21,11 +21,12 @@ run() {
         exit 1
     fi
     # What was installed and applied, whether it reset, and the pictures.
-    grep -E "^(install|uninstall|config apply|scheme apply|restore-factory|shot|sheet|device: soft reset|device: gwes: display)" "$log" |
+    grep -E "^(install|uninstall|config apply|scheme apply|restore-factory|shot|sheet|gif|device: soft reset|device: gwes: display)" "$log" |
         sed 's/^device: //'
 }
 run scenarios/demo.txt "$image" out/demo/demo.log --bare
 run scenarios/demo-external.txt out/demo/external-image out/demo/demo-external.log
 run scenarios/demo-x51v.txt out/demo/x51v-image out/demo/demo-x51v.log
 echo "demo: the pictures are in out/demo/*.png, each device's in a contact sheet (contact-sheet.png,"
-echo "external-sheet.png, x51v-sheet.png), the runs in out/demo/demo*.log"
+echo "external-sheet.png, x51v-sheet.png), the first as an animation in out/demo/demo.gif, the runs in"
+echo "out/demo/demo*.log"

@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   g++-multilib cmake ninja-build pkg-config
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
-  libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386 libsdl2-dev:i386
+  libpng-dev:i386 zlib1g-dev:i386 libfreetype-dev:i386 libsdl2-dev:i386 libgif-dev:i386
   fonts-dejavu-core fonts-dejavu-extra nlohmann-json3-dev binutils-mingw-w64-i686 python3
   # the product's package, a cabinet made at build time
   gcab
+  # the profiles' JSON Schema is checked against every profile
+  python3-jsonschema
   # the locking lane runs the stress tests under drd (the amd64 package has the x86 tools)
   valgrind
   # cesim view's test: a virtual X server, real X events and a dump of the window

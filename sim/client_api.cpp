@@ -1,3 +1,4 @@
+#include "json_out.h"
 #include "client_api.h"
 #include "text.h"
 #include "verbs.h"
@@ -30,7 +31,7 @@ int answer_id(std::string_view word) {
 std::string answer_word(int id) {
     for (const Answer& a : kAnswers)
         if (a.id == id) return std::string(a.word);
-    return std::to_string(id);
+    return "";
 }
 
 bool queue_answers(const Step& step, std::string& error) {
@@ -47,14 +48,17 @@ bool queue_answers(const Step& step, std::string& error) {
     return true;
 }
 
-bool print_value_names(LPCWSTR key_name) {
+bool print_value_names(LPCWSTR key_name, bool json) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, key_name, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
     WCHAR name[256];
     for (DWORD i = 0;; ++i) {
         DWORD chars = 256;
         if (RegEnumValueW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        std::cout << narrow(name) << std::endl;
+        if (json)
+            print_json({{"name", narrow(name)}});
+        else
+            std::cout << narrow(name) << std::endl;
     }
     RegCloseKey(key);
     return true;

@@ -33,14 +33,14 @@ class Video {
 
 // A message-box answer by its word (OK, Cancel, Yes, No); 0 for another word.
 int answer_id(std::string_view word);
-// The word of a message-box answer ("OK"), or its number for another one.
+// The word of message-box answer ID ("OK"); empty for another.
 std::string answer_word(int id);
 // Queues the answers of a step's --answer flag, or says which word is none.
 bool queue_answers(const Step& step, std::string& error);
 
 // Prints the value names of HKCU KEY one a line, as the product's stores list their records; false
 // when there is no such key.
-bool print_value_names(LPCWSTR key);
+bool print_value_names(LPCWSTR key, bool json = false);
 
 // How a call that may reset the device ended.
 struct ResettingCall {

@@ -1,8 +1,10 @@
 // The product's client API as an application calls it: named configurations listed, shown, saved
 // and applied (with every warning, answered from the scenario), and the answers to message boxes.
+#include "json_out.h"
 #include "client_api.h"
 #include "steps.h"
 #include "text.h"
+#include "zoom_text.h"
 
 #include <config/apply.h>
 #include <config/configuration.h>
@@ -44,9 +46,9 @@ std::string output_name(DWORD type) {
 }
 
 void print_record(const LXConfiguration& r) {
-    std::cout << "  " << r.Width << " x " << r.Height << " at " << r.Orientation << ", zoom " << r.ZoomX
-              << "/" << r.ZoomY << ", darken " << r.Darken << ", " << r.Bpp << " bits, " << r.LogicalPixelsX
-              << " dpi, options 0x" << std::hex << r.Options << std::dec << "\n  panel "
+    std::cout << "  " << r.Width << " x " << r.Height << " at " << r.Orientation << ", "
+              << zoom_text(r.ZoomX, r.ZoomY) << ", darken " << r.Darken << ", " << r.Bpp << " bits, "
+              << r.LogicalPixelsX << " dpi, options 0x" << std::hex << r.Options << std::dec << "\n  panel "
               << r.PhysicalMode.Width << " x " << r.PhysicalMode.Height << " at "
               << r.PhysicalMode.Orientation << ", " << r.PhysicalMode.Bpp << " bits" << std::endl;
     if (!r.ExtDisplayDevice) {
@@ -56,8 +58,42 @@ void print_record(const LXConfiguration& r) {
     const LXVideoMode& mode = r.ExtPhysicalMode;
     std::cout << "  external: device " << r.ExtDisplayDevice << ", " << mode.Width << " x " << mode.Height
               << " x " << mode.Bpp << " at " << mode.Refresh << " Hz, " << output_name(mode.OutputType)
-              << ", at " << r.ExtOrientation << ", zoom " << r.ExtZoomX << "/" << r.ExtZoomY << ", darken "
+              << ", at " << r.ExtOrientation << ", " << zoom_text(r.ExtZoomX, r.ExtZoomY) << ", darken "
               << r.ExtDarken << ", " << r.ExtBpp << " bits" << std::endl;
+}
+
+nlohmann::ordered_json record_json(const std::string& name, const LXConfiguration& r) {
+    nlohmann::ordered_json external = nullptr;
+    if (r.ExtDisplayDevice) {
+        const LXVideoMode& mode = r.ExtPhysicalMode;
+        external = {{"device", r.ExtDisplayDevice},
+                    {"width", mode.Width},
+                    {"height", mode.Height},
+                    {"bpp", mode.Bpp},
+                    {"refresh", mode.Refresh},
+                    {"output", output_name(mode.OutputType)},
+                    {"orientation", r.ExtOrientation},
+                    {"zoom_x", r.ExtZoomX},
+                    {"zoom_y", r.ExtZoomY},
+                    {"darken", r.ExtDarken},
+                    {"virtual_bpp", r.ExtBpp}};
+    }
+    return {{"name", name},
+            {"width", r.Width},
+            {"height", r.Height},
+            {"orientation", r.Orientation},
+            {"zoom_x", r.ZoomX},
+            {"zoom_y", r.ZoomY},
+            {"darken", r.Darken},
+            {"bpp", r.Bpp},
+            {"dpi", r.LogicalPixelsX},
+            {"options", r.Options},
+            {"panel",
+             {{"width", r.PhysicalMode.Width},
+              {"height", r.PhysicalMode.Height},
+              {"orientation", r.PhysicalMode.Orientation},
+              {"bpp", r.PhysicalMode.Bpp}}},
+            {"external", external}};
 }
 
 // Whether the configuration now current mirrors onto an external adapter that cannot start yet: an
@@ -117,8 +153,8 @@ StepStatus run_answer_msgbox(Session&, const Step& step, std::string& error) {
     return StepStatus::Done;
 }
 
-StepStatus run_config_list(Session&, const Step&, std::string&) {
-    if (!print_value_names(LX_KEY_CONFIGURATIONS))
+StepStatus run_config_list(Session&, const Step& step, std::string&) {
+    if (!print_value_names(LX_KEY_CONFIGURATIONS, wants_json(step)) && !wants_json(step))
         std::cout << "config list: no named configurations" << std::endl;
     return StepStatus::Done;
 }
@@ -138,6 +174,10 @@ StepStatus run_config_show(Session&, const Step& step, std::string& error) {
         error = name == "current" ? "config show: no configuration stored"
                                   : "config show: there is no configuration \"" + name + "\"";
         return StepStatus::BadInput;
+    }
+    if (wants_json(step)) {
+        print_json(record_json(name, record));
+        return StepStatus::Done;
     }
     std::cout << "config show " << name << ":" << std::endl;
     print_record(record);

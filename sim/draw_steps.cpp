@@ -9,7 +9,7 @@
 
 namespace cesim {
 
-StepStatus run_draw_test_picture(Session&, const Step&, std::string& error) {
+StepStatus run_draw_test_picture(Session&, const Step& step, std::string& error) {
     HDC screen = GetDC(nullptr);
     if (!screen) {
         error = "draw test-picture: the device has no screen (GetDC failed, error " +
@@ -17,7 +17,8 @@ StepStatus run_draw_test_picture(Session&, const Step&, std::string& error) {
         return StepStatus::Failed;
     }
     int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
-    bool drawn = width > 0 && height > 0 && draw_test_picture(screen, width, height, error);
+    bool drawn = width > 0 && height > 0 && draw_test_picture(screen, width, height, error) &&
+                 (!step.flag("--dither") || draw_dither_band(screen, width, height, error));
     if (width <= 0 || height <= 0) error = "draw test-picture: the screen has no size";
     ReleaseDC(nullptr, screen);
     if (!drawn) return StepStatus::Failed;

@@ -1,5 +1,6 @@
 // An escape to the running display driver, sent as any program on the device sends it: ExtEscape
 // on the screen's device context, from a thread of the device, which then reads its last error.
+#include "json_out.h"
 #include "steps.h"
 #include "text.h"
 
@@ -107,12 +108,23 @@ DWORD run_escape_job(LPVOID parameter) {
     return 0;
 }
 
+// The output's words, the last one filled from what bytes there are.
+std::vector<ULONG> out_words(const EscapeJob& job) {
+    std::vector<ULONG> words;
+    for (size_t at = 0; at < job.out.size(); at += 4) {
+        ULONG word = 0;
+        std::memcpy(&word, job.out.data() + at, job.out.size() - at < 4 ? job.out.size() - at : 4);
+        words.push_back(word);
+    }
+    return words;
+}
+
 std::string output_words(const EscapeJob& job) {
     std::ostringstream text;
     uint64_t hex = hex_words(job.code);
-    for (size_t at = 0, index = 0; at < job.out.size(); at += 4, ++index) {
-        ULONG word = 0;
-        std::memcpy(&word, job.out.data() + at, job.out.size() - at < 4 ? job.out.size() - at : 4);
+    std::vector<ULONG> words = out_words(job);
+    for (size_t index = 0; index < words.size(); ++index) {
+        ULONG word = words[index];
         if (index) text << ", ";
         if (index < 64 && (hex >> index & 1))
             text << "0x" << std::uppercase << std::hex << word << std::dec << std::nouppercase;
@@ -187,6 +199,13 @@ StepStatus run_escape(Session&, const Step& step, std::string& error) {
     std::unique_ptr<EscapeJob> job;
     if (StepStatus sent = send_escape(step, job, error); sent != StepStatus::Done) return sent;
     if (said_reset(step, *job)) return StepStatus::Done;
+    if (wants_json(step)) {
+        print_json({{"code", job->code},
+                    {"result", job->result},
+                    {"last_error", job->error},
+                    {"out", out_words(*job)}});
+        return StepStatus::Done;
+    }
     std::cout << "escape " << step.args[0].text << ": result " << job->result << ", last error "
               << job->error;
     if (!job->out.empty()) std::cout << ", out " << output_words(*job);

@@ -1,5 +1,6 @@
 // The external monitors as a person sees them, numbered from 1: screenshots and single pixels.
 #include "picture.h"
+#include "json_out.h"
 #include "steps.h"
 
 #include <cehost/clock.h>
@@ -8,14 +9,8 @@
 #include <iostream>
 
 namespace cesim {
-namespace {
+namespace {} // namespace
 
-std::string size_text(const Picture& picture) {
-    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
-}
-
-// What monitor N (the step's first argument) shows once the device has finished drawing; a
-// monitor the device does not have is a step asking the impossible.
 StepStatus monitor_picture(const Step& step, Picture& picture, std::string& error) {
     cehost::wait_device_idle();
     DWORD number = step.args[0].number;
@@ -27,6 +22,8 @@ StepStatus monitor_picture(const Step& step, Picture& picture, std::string& erro
     picture.pixels = cehost::monitor_rgb(int(number) - 1, picture.width, picture.height);
     return StepStatus::Done;
 }
+
+namespace {
 
 // The pixel a step names after its monitor (its second and third arguments).
 StepStatus monitor_pixel(const Step& step, uint32_t& rgb, std::string& error) {
@@ -58,7 +55,13 @@ StepStatus run_shot_external(Session& session, const Step& step, std::string& er
 StepStatus run_pixel_external(Session&, const Step& step, std::string& error) {
     uint32_t rgb = 0;
     if (StepStatus found = monitor_pixel(step, rgb, error); found != StepStatus::Done) return found;
-    std::cout << colour_text(rgb) << std::endl;
+    if (wants_json(step))
+        print_json({{"monitor", step.args[0].number},
+                    {"x", step.args[1].number},
+                    {"y", step.args[2].number},
+                    {"colour", colour_text(rgb)}});
+    else
+        std::cout << colour_text(rgb) << std::endl;
     return StepStatus::Done;
 }
 

@@ -1,5 +1,6 @@
 // The stylus, keys and USB mouse as a person uses them, at glass pixels of the panel; and the log
 // of what GWES delivered.
+#include "json_out.h"
 #include "steps.h"
 #include "text.h"
 
@@ -9,6 +10,7 @@
 #include <cehost/panel.h>
 
 #include <algorithm>
+#include <sstream>
 #include <iostream>
 #include <string>
 
@@ -56,6 +58,20 @@ bool key_of(const std::string& name, UINT& virtual_key) {
     }
     return false;
 }
+
+} // namespace
+
+std::string key_name(UINT virtual_key) {
+    for (const KeyName& key : kKeyNames)
+        if (key.virtual_key == virtual_key) return std::string(key.name);
+    if (virtual_key >= kVkLetterA && virtual_key < kVkLetterA + 26)
+        return std::string(1, char('a' + (virtual_key - kVkLetterA)));
+    if (virtual_key >= kVkDigit0 && virtual_key < kVkDigit0 + 10)
+        return std::string(1, char('0' + (virtual_key - kVkDigit0)));
+    return "";
+}
+
+namespace {
 
 // The glass point of arguments FIRST and FIRST + 1; false with ERROR outside the glass.
 bool glass_point(const Step& step, size_t first, int& x, int& y, std::string& error) {
@@ -178,9 +194,25 @@ StepStatus run_calibrate(Session&, const Step&, std::string& error) {
 }
 
 // The log is written as GWES posts, so it is complete when the step begins.
-StepStatus run_deliveries(Session&, const Step&, std::string&) {
-    for (const cehost::Delivery& d : cehost::deliveries())
-        std::cout << cehost::describe(d) << std::endl;
+StepStatus run_deliveries(Session&, const Step& step, std::string&) {
+    for (const cehost::Delivery& d : cehost::deliveries()) {
+        if (!wants_json(step)) {
+            std::cout << cehost::describe(d) << std::endl;
+            continue;
+        }
+        // The prose's words: "WM_MOUSEMOVE to Worker 0x20008 at (20, 74)" or "... key 13".
+        std::string line = cehost::describe(d), message, to, window_class, handle;
+        std::istringstream(line) >> message >> to >> window_class >> handle;
+        nlohmann::ordered_json object = {
+            {"message", message}, {"class", narrow(d.window_class)}, {"window", handle}};
+        if (line.find(" at (") != std::string::npos) {
+            object["x"] = d.client.x;
+            object["y"] = d.client.y;
+        } else {
+            object["key"] = d.wparam;
+        }
+        print_json(object);
+    }
     cehost::clear_deliveries();
     return StepStatus::Done;
 }

@@ -26,6 +26,12 @@ namespace fs = std::filesystem;
 namespace cesim {
 namespace {
 
+// A box's answer by its word, or its number for another.
+std::string answer_name(int id) {
+    std::string word = answer_word(id);
+    return word.empty() ? std::to_string(id) : word;
+}
+
 constexpr const char16_t* kInstaller = u"\\Windows\\installer.exe";
 constexpr DWORD kFileTimeoutMs = 60000;
 
@@ -91,7 +97,7 @@ StepStatus run_installer(Session& session, const Step& step, const std::u16strin
     auto shown = cehost::message_boxes();
     for (size_t i = boxes; i < shown.size(); ++i)
         std::cout << verb << ": message box \"" << narrow(shown[i].caption)
-                  << "\": " << one_line(shown[i].text) << " -> " << answer_word(shown[i].answer) << std::endl;
+                  << "\": " << one_line(shown[i].text) << " -> " << answer_name(shown[i].answer) << std::endl;
     if (cehost::reset_requested())
         std::cout << verb << ": the device resets" << std::endl;
     else

@@ -1,5 +1,7 @@
 // cesim: boots a simulated device from a profile into an image folder and runs scenarios on it.
 #include "commands.h"
+#include "docs.h"
+#include "help.h"
 #include "options.h"
 #include "view.h"
 
@@ -16,8 +18,27 @@ int main(int argc, char** argv) {
         return cesim::kExitBadInput;
     }
     switch (options->command) {
-    case cesim::Command::Help:
-        std::cout << cesim::usage();
+    case cesim::Command::Help: {
+        std::string text;
+        if (!cesim::help_text(options->words, text, error)) {
+            std::cerr << "cesim: " << error << std::endl;
+            return cesim::kExitBadInput;
+        }
+        std::cout << text;
+        return cesim::kExitDone;
+    }
+    case cesim::Command::Version:
+        std::cout << cesim::version_text() << std::endl;
+        return cesim::kExitDone;
+    case cesim::Command::Docs: {
+        std::vector<std::string> problems;
+        std::cout << cesim::scenario_docs(options->words[0], problems);
+        for (const std::string& problem : problems)
+            std::cerr << "cesim: docs: " << problem << std::endl;
+        return problems.empty() ? cesim::kExitDone : cesim::kExitDeviceFailed;
+    }
+    case cesim::Command::Completion:
+        std::cout << cesim::bash_completion();
         return cesim::kExitDone;
     case cesim::Command::Boot:
         return cesim::boot_command(*options);

@@ -1,5 +1,6 @@
 // The glass as a person sees it: screenshots and single pixels.
 #include "picture.h"
+#include "json_out.h"
 #include "png.h"
 #include "steps.h"
 
@@ -18,10 +19,6 @@ Picture glass() {
     Picture picture;
     picture.pixels = cehost::panel_rgb(picture.width, picture.height);
     return picture;
-}
-
-std::string size_text(const Picture& picture) {
-    return std::to_string(picture.width) + " x " + std::to_string(picture.height);
 }
 
 // A device without a panel has nothing to show: that is the device failing.
@@ -47,17 +44,26 @@ StepStatus glass_pixel(const Step& step, uint32_t& rgb, std::string& error) {
 
 } // namespace
 
-StepStatus run_shot_panel(Session& session, const Step& step, std::string& error) {
-    Picture picture = glass();
+StepStatus panel_picture(const Step& step, Picture& picture, std::string& error) {
+    picture = glass();
     if (!has_panel(picture, step, error)) return StepStatus::Failed;
     if (step.flag("--lit")) picture = backlit(picture, cehost::backlight_on(), cehost::backlight_level());
+    return StepStatus::Done;
+}
+
+StepStatus run_shot_panel(Session& session, const Step& step, std::string& error) {
+    Picture picture;
+    if (StepStatus found = panel_picture(step, picture, error); found != StepStatus::Done) return found;
     return write_shot(session, step, picture, error);
 }
 
 StepStatus run_pixel_panel(Session&, const Step& step, std::string& error) {
     uint32_t rgb = 0;
     if (StepStatus found = glass_pixel(step, rgb, error); found != StepStatus::Done) return found;
-    std::cout << colour_text(rgb) << std::endl;
+    if (wants_json(step))
+        print_json({{"x", step.args[0].number}, {"y", step.args[1].number}, {"colour", colour_text(rgb)}});
+    else
+        std::cout << colour_text(rgb) << std::endl;
     return StepStatus::Done;
 }
 

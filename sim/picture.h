@@ -32,9 +32,17 @@ struct Difference {
     size_t count = 0;
 };
 
-// Nothing when A and B are the same size with the same pixels; else where they differ (count 0
-// and no pixel when their sizes differ).
-std::optional<Difference> compare_pictures(const Picture& a, const Picture& b);
+// Nothing when A and B are the same size with the same pixels, each channel within TOLERANCE;
+// else where they differ (count 0 and no pixel when their sizes differ).
+std::optional<Difference> compare_pictures(const Picture& a, const Picture& b, uint32_t tolerance = 0);
+// Whether colours A and B differ by more than TOLERANCE in some channel.
+bool colours_differ(uint32_t a, uint32_t b, uint32_t tolerance);
+// A dimmed copy of A with every pixel where B differs beyond TOLERANCE in kDifferenceMark; both
+// the same size.
+inline constexpr uint32_t kDifferenceMark = 0xFF0000;
+Picture difference_picture(const Picture& a, const Picture& b, uint32_t tolerance);
+// "240 x 320".
+std::string size_text(const Picture& picture);
 
 // PICTURE with each pixel made a FACTOR x FACTOR block.
 Picture enlarged(const Picture& picture, int factor);

@@ -1,4 +1,5 @@
 // Programs of the image started as a person taps them, and the menu items a person picks in them.
+#include "json_out.h"
 #include "menu_steps.h"
 #include "steps.h"
 #include "text.h"
@@ -69,10 +70,21 @@ StepStatus run_program(Session&, const Step& step, std::string& error) {
         error = "run: " + program + " kept the device busy for " + std::to_string(kSettleMs / 1000) + " s";
         return StepStatus::Failed;
     }
+    auto menus = cehost::menus_shown();
+    if (wants_json(step)) {
+        nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+        for (size_t i = menus_before; i < menus.size(); ++i)
+            shown.push_back(menu_text(menus[i]));
+        print_json({{"program", program},
+                    {"running", code == STILL_ACTIVE},
+                    {"exit_code",
+                     code == STILL_ACTIVE ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(code)},
+                    {"menus", shown}});
+        return StepStatus::Done;
+    }
     std::cout << "run: " << program << " "
               << (code == STILL_ACTIVE ? "runs, waiting" : "ended with exit code " + std::to_string(code))
               << std::endl;
-    auto menus = cehost::menus_shown();
     for (size_t i = menus_before; i < menus.size(); ++i)
         std::cout << menu_text(menus[i]) << std::endl;
     return StepStatus::Done;

@@ -1,6 +1,7 @@
 // The registry verbs. With the device running they work on its registry; with the device off
 // they work on the image's registry.reg (or, for an image without one, the profile's factory
 // registry), writing the file back only after a change that succeeded.
+#include "json_out.h"
 #include "steps.h"
 
 #include <cehost/device.h>
@@ -92,7 +93,10 @@ StepStatus run_reg_get(Session& session, const Step& step, std::string& error) {
     if (!registry.open(error) ||
         !cehost::registry_get(step.args[0].text, step.args[1].text, printable, error))
         return StepStatus::BadInput;
-    std::cout << printable << std::endl;
+    if (wants_json(step))
+        print_json({{"key", step.args[0].text}, {"value", step.args[1].text}, {"data", printable}});
+    else
+        std::cout << printable << std::endl;
     return StepStatus::Done;
 }
 

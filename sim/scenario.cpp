@@ -2,6 +2,8 @@
 #include "text.h"
 #include "verbs.h"
 
+#include <cehost/closest.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -69,6 +71,20 @@ size_t word_count(std::string_view name) {
     return static_cast<size_t>(std::count(name.begin(), name.end(), ' ')) + 1;
 }
 
+// The verbs' names cut to as many words as WORDS has, closest to WORDS first.
+std::string closest_verbs(const std::string& words) {
+    size_t count = word_count(words);
+    std::vector<std::string> known;
+    for (const Verb& verb : verbs()) {
+        if (word_count(verb.name) < count) continue;
+        size_t end = 0;
+        for (size_t i = 0; i < count; ++i)
+            end = verb.name.find(' ', end + (i ? 1 : 0));
+        known.emplace_back(verb.name.substr(0, end));
+    }
+    return cehost::listed(cehost::closest_first(words, known), 5);
+}
+
 bool is_flag_word(const Token& token) {
     return !token.quoted && token.text.size() > 2 && token.text.starts_with("--");
 }
@@ -95,10 +111,16 @@ bool parse_flags(const Verb& verb, const std::vector<Token>& tokens, size_t at, 
                         " takes one number, not \"" + arg.text + "\"";
                 return false;
             }
+            if (flag->kind == FlagKind::Word && !value.values.empty()) {
+                error = std::string(verb.name) + ": " + std::string(flag->name) + " takes one file, not \"" +
+                        arg.text + "\" too";
+                return false;
+            }
             value.values.push_back(std::move(arg));
         }
-        if (flag->kind == FlagKind::Number && value.values.empty()) {
-            error = std::string(verb.name) + ": " + std::string(flag->name) + " needs a number";
+        if (flag->kind != FlagKind::Words && value.values.empty()) {
+            error = std::string(verb.name) + ": " + std::string(flag->name) + " needs " +
+                    (flag->kind == FlagKind::Number ? "a number" : "a file");
             return false;
         }
         step.flags.push_back(std::move(value));
@@ -114,7 +136,8 @@ bool parse_step(const std::vector<Token>& tokens, Step& step, std::string& error
     }
     step.verb = words.empty() ? nullptr : find_verb(words);
     if (!step.verb) {
-        error = "unknown verb \"" + (words.empty() ? tokens[0].text : unknown_words(tokens)) + "\"";
+        std::string unknown = words.empty() ? tokens[0].text : unknown_words(tokens);
+        error = "unknown verb \"" + unknown + "\" (closest first: " + closest_verbs(unknown) + ")";
         return false;
     }
     const Verb& verb = *step.verb;

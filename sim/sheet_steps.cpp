@@ -9,10 +9,8 @@
 namespace cesim {
 namespace {
 
-constexpr uint32_t kBackground = 0x303030;
-constexpr uint32_t kCaptionColour = 0xF0F0F0;
+constexpr uint32_t kBackground = kShotBackground;
 constexpr int kMargin = 8;
-constexpr int kCaptionPixels = 13;
 constexpr int kCaptionHeight = kCaptionPixels + 8;
 constexpr DWORD kDefaultColumns = 4;
 constexpr DWORD kMostColumns = 16;

@@ -77,6 +77,19 @@ StepRun run_scroll, run_expect_scroll;
 StepRun run_backlight, run_expect_backlight, run_power_source, run_expect_event;
 // "on, level 5, battery": the backlight and the power source.
 std::string describe_backlight();
+// What each shot shows, for the shots and the golden shots: the glass (as --lit asks) in
+// panel_steps.cpp, the virtual frame buffer in virtual_steps.cpp, external monitor N (the step's
+// first argument) in external_steps.cpp.
+StepStatus panel_picture(const Step& step, Picture& picture, std::string& error);
+StepStatus virtual_picture(Picture& picture, std::string& error);
+StepStatus monitor_picture(const Step& step, Picture& picture, std::string& error);
+// The key verb's name of virtual key VIRTUAL_KEY (left, return, a, 7); empty for a key it cannot
+// name: input_steps.cpp.
+std::string key_name(UINT virtual_key);
+// The run's shots as an animated GIF: gif_steps.cpp.
+StepRun run_gif;
+// Shots against reference pictures: golden_steps.cpp.
+StepRun run_expect_shot_panel, run_expect_shot_virtual, run_expect_shot_external;
 // The running processes: process_steps.cpp.
 StepRun run_processes, run_expect_process;
 // The shell's status-area icons: status_icon_steps.cpp.

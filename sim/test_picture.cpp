@@ -6,6 +6,8 @@
 //              diagonals, a thick green line and a magenta rectangle (right); a checkerboard
 //              blitted from a memory bitmap, and the same stretched to twice its size
 //   3/4 - 1    "Lumaxis" and the screen size in black on light cyan
+// (draw_dither_band adds, over the left half of the black-to-white gradient, a band of single
+// black and white pixels in turn)
 // and a square in each corner: white top left, red top right, green bottom right, blue bottom
 // left, so a turned picture shows which way it turned.
 #include "test_picture.h"
@@ -223,6 +225,33 @@ void corners(Painter& p, int w, int h) {
 }
 
 } // namespace
+
+bool draw_dither_band(HDC dc, int width, int height, std::string& error) {
+    Painter p(dc, error);
+    int left = width / 16, top = 3 * height / 8 + height / 64, right = width / 2;
+    int bottom = height / 2 - height / 64, w = right - left, h = bottom - top;
+    if (w < 2 || h < 2) return true;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!p.check(memory, "CreateCompatibleDC")) return false;
+    {
+        Owned bitmap(CreateCompatibleBitmap(dc, w, h));
+        Selected into(memory, bitmap.get());
+        if (p.check(bitmap && into, "CreateCompatibleBitmap")) {
+            // A 2 x 2 checker, then copies of what is there doubling it to the band's size.
+            for (int i = 0; i < 4; ++i)
+                p.fill({i % 2, i / 2, i % 2 + 1, i / 2 + 1}, (i % 2 + i / 2) % 2 ? kWhite : kBlack, memory);
+            for (int done = 2; done < w && p.ok(); done *= 2)
+                p.check(BitBlt(memory, done, 0, std::min(done, w - done), 2, memory, 0, 0, SRCCOPY),
+                        "BitBlt");
+            for (int done = 2; done < h && p.ok(); done *= 2)
+                p.check(BitBlt(memory, 0, done, w, std::min(done, h - done), memory, 0, 0, SRCCOPY),
+                        "BitBlt");
+            p.ok() && p.check(BitBlt(dc, left, top, w, h, memory, 0, 0, SRCCOPY), "BitBlt");
+        }
+    }
+    DeleteDC(memory);
+    return p.ok();
+}
 
 bool draw_test_picture(HDC dc, int width, int height, std::string& error) {
     Painter p(dc, error);

@@ -13,5 +13,9 @@ namespace cesim {
 // Draws the picture on DC, a screen of WIDTH x HEIGHT pixels. False with ERROR naming the first
 // GDI call that failed (what was drawn before it stays).
 bool draw_test_picture(HDC dc, int width, int height, std::string& error);
+// Draws, over the left half of the picture's black-to-white gradient, pixels black and white in turn (a
+// checkerboard of single pixels): grey to the eye, averaged to grey by a zoom below 100 %, and so
+// darkened by the product's darkening, which darkens only greys made of black and white.
+bool draw_dither_band(HDC dc, int width, int height, std::string& error);
 
 } // namespace cesim

@@ -45,7 +45,8 @@ constexpr Verb kVerbs[] = {
      .optional = 1,
      .flags = {{{"--rect", FlagKind::Words}, {"--visible", FlagKind::Words}, {"--hidden", FlagKind::Words}}},
      .run = run_expect_window,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect text",
      .usage = "expect text PATH TEXT",
      .summary = "stop unless a window at PATH drew TEXT in its last painting; --height PX: in a font PX "
@@ -59,7 +60,8 @@ constexpr Verb kVerbs[] = {
      .usage = "windows",
      .summary = "print the window tree: class, title, screen rectangle, visible or hidden",
      .run = run_windows,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "click window",
      .usage = "click window PATH [--at X Y]",
      .summary = "tap the centre of the visible window at PATH (or its client point X Y) through GWES's "
@@ -127,7 +129,8 @@ constexpr Verb kVerbs[] = {
      .usage = "deliveries",
      .summary =
          "print what GWES delivered since the last time (window, message, client position) and forget it",
-     .run = run_deliveries},
+     .run = run_deliveries,
+     .json = true},
     {.name = "menus",
      .usage = "menus",
      .summary = "print the pop-up menus shown since the last time, whichever thread showed them",
@@ -139,8 +142,10 @@ constexpr Verb kVerbs[] = {
      .arity = 2,
      .run = run_cursor},
     {.name = "draw test-picture",
-     .usage = "draw test-picture",
-     .summary = "draw the test picture on the screen through GDI, laid out on the screen's size",
+     .usage = "draw test-picture [--dither]",
+     .summary = "draw the test picture on the screen through GDI, laid out on the screen's size; --dither: "
+                "with a band of black and white pixels in turn, which zoom averages and darkening darkens",
+     .flags = {{{"--dither", FlagKind::Words}}},
      .run = run_draw_test_picture},
     {.name = "shot panel",
      .usage = "shot panel FILE.png [--scale N] [--caption TEXT] [--lit]",
@@ -181,7 +186,8 @@ constexpr Verb kVerbs[] = {
      .kinds = {Number, Number},
      .arity = 2,
      .run = run_pixel_panel,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect pixel panel",
      .usage = "expect pixel panel X Y 0xRRGGBB",
      .summary = "stop unless the glass shows that colour at (X, Y)",
@@ -195,7 +201,8 @@ constexpr Verb kVerbs[] = {
      .kinds = {Number, Number, Number},
      .arity = 3,
      .run = run_pixel_external,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect pixel external",
      .usage = "expect pixel external N X Y 0xRRGGBB",
      .summary = "stop unless external monitor N shows that colour at (X, Y)",
@@ -210,7 +217,8 @@ constexpr Verb kVerbs[] = {
      .arity = 2,
      .use = DeviceUse::Ignores,
      .run = run_reg_get,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "reg set",
      .usage = "reg set KEY VALUE TYPE DATA",
      .summary = "set a value, making missing keys; TYPE REG_SZ, REG_DWORD, REG_BINARY, REG_MULTI_SZ, ...",
@@ -264,7 +272,8 @@ constexpr Verb kVerbs[] = {
      .usage = "config list",
      .summary = "print the names of the saved configurations",
      .run = run_config_list,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "config show",
      .usage = "config show [NAME]",
      .summary =
@@ -273,7 +282,8 @@ constexpr Verb kVerbs[] = {
      .arity = 1,
      .optional = 1,
      .run = run_config_show,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "config save",
      .usage = "config save NAME",
      .summary = "save the current configuration under NAME, as the settings save one",
@@ -494,7 +504,8 @@ constexpr Verb kVerbs[] = {
      .kinds = {Text, Text, Text, Text, Text, Text, Text, Text, Text},
      .arity = 9,
      .optional = 8,
-     .run = run_program},
+     .run = run_program,
+     .json = true},
     {.name = "config set",
      .usage = "config set FIELD VALUE",
      .summary = "change the current configuration: width, height, orientation, bpp, zoom, zoom-x, zoom-y, "
@@ -518,7 +529,8 @@ constexpr Verb kVerbs[] = {
      .arity = 1,
      .flags = {{{"--in", FlagKind::Words}, {"--out"}}},
      .run = run_escape,
-     .command = true},
+     .command = true,
+     .json = true},
     {.name = "expect escape",
      .usage = "expect escape CODE [--in WORDS...] [--out BYTES] = RESULT [WORDS...]",
      .summary = "stop unless the escape returns RESULT and its output begins with WORDS",
@@ -666,6 +678,40 @@ constexpr Verb kVerbs[] = {
      .usage = "expect no msgbox",
      .summary = "stop if the last step (other than an expectation) showed any message box",
      .run = run_expect_no_msgbox},
+    {.name = "gif",
+     .usage = "gif FILE.gif [--delay MS]",
+     .summary = "write the run's shots so far as an animated GIF, a frame each with its caption, MS ms "
+                "a frame (1500)",
+     .kinds = {Text},
+     .arity = 1,
+     .flags = {{{"--delay"}}},
+     .use = DeviceUse::Ignores,
+     .run = run_gif},
+    {.name = "expect shot panel",
+     .usage = "expect shot panel REF.png [--tolerance N] [--diff OUT.png] [--lit]",
+     .summary = "stop unless the glass shows REF.png, each channel within N (0); --diff: the differing "
+                "pixels marked on a dimmed copy of the glass",
+     .kinds = {Text},
+     .arity = 1,
+     .flags = {{{"--tolerance"}, {"--diff", FlagKind::Word}, {"--lit", FlagKind::Words}}},
+     .run = run_expect_shot_panel,
+     .command = true},
+    {.name = "expect shot virtual",
+     .usage = "expect shot virtual REF.png [--tolerance N] [--diff OUT.png]",
+     .summary = "stop unless the virtual frame buffer shows REF.png, each channel within N (0)",
+     .kinds = {Text},
+     .arity = 1,
+     .flags = {{{"--tolerance"}, {"--diff", FlagKind::Word}}},
+     .run = run_expect_shot_virtual,
+     .command = true},
+    {.name = "expect shot external",
+     .usage = "expect shot external N REF.png [--tolerance N] [--diff OUT.png]",
+     .summary = "stop unless external monitor N shows REF.png, each channel within N (0)",
+     .kinds = {Number, Text},
+     .arity = 2,
+     .flags = {{{"--tolerance"}, {"--diff", FlagKind::Word}}},
+     .run = run_expect_shot_external,
+     .command = true},
 };
 
 bool words_match(std::string_view name, std::span<const std::string> words, size_t& used) {
@@ -686,6 +732,13 @@ std::span<const Verb> verbs() {
     return kVerbs;
 }
 
+std::string exit_statuses(const Verb& verb) {
+    std::string held = verb.name.starts_with("expect ")
+                           ? "0 it holds; 1 it does not (\"FILE:LINE: expected X, got Y\")"
+                           : "0 done; 1 the device failed";
+    return held + "; 2 a bad line, or a step asking what cannot be (a missing file, a window not there)";
+}
+
 const Verb* find_verb(std::span<const std::string> words) {
     const Verb* best = nullptr;
     size_t best_words = 0;
@@ -700,6 +753,7 @@ const Verb* find_verb(std::span<const std::string> words) {
 }
 
 const Flag* find_flag(const Verb& verb, std::string_view name) {
+    if (verb.json && name == kJsonFlag.name) return &kJsonFlag;
     for (const Flag& flag : verb.flags)
         if (!flag.name.empty() && flag.name == name) return &flag;
     return nullptr;

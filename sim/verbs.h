@@ -24,6 +24,7 @@ enum class ArgKind {
 enum class FlagKind {
     Number, // one whole number
     Words,  // every word up to the next flag or the end of the line
+    Word,   // one word, a file
 };
 
 struct Flag {
@@ -60,6 +61,8 @@ struct Session {
     // The message boxes (cehost::message_boxes) the last step other than an expectation showed:
     // from index last_boxes_from up to last_boxes_to.
     size_t last_boxes_from = 0, last_boxes_to = 0;
+    bool update_golden = false;         // expect shot rewrites a reference that does not match
+    std::vector<std::string> rewritten; // the references it rewrote, in order
 };
 
 struct Verb {
@@ -75,14 +78,19 @@ struct Verb {
     // Runs the step; on failure sets ERROR (no "FILE:LINE: ", the runner adds it).
     StepStatus (*run)(Session& session, const Step& step, std::string& error) = nullptr;
     bool command = false; // also `cesim NAME ARGS` on the command line
+    bool json = false;    // a probe: takes --json, printing one JSON object per result
 };
 
 std::span<const Verb> verbs();
+// What a run's exit status says after VERB's step: one line, for help and the docs.
+std::string exit_statuses(const Verb& verb);
 // The verb whose words begin WORDS, taking the longest name; null when none does.
 const Verb* find_verb(std::span<const std::string> words);
 // Whether WORD begins a verb the command line reaches ("shot", "reg").
 bool is_command_word(std::string_view word);
-// The flag NAME of VERB; null when it takes none of that name.
+// The flag every probe takes: one JSON object a line per result instead of prose.
+inline constexpr Flag kJsonFlag{"--json", FlagKind::Words};
+// The flag NAME of VERB (--json of a probe among them); null when it takes none of that name.
 const Flag* find_flag(const Verb& verb, std::string_view name);
 
 } // namespace cesim

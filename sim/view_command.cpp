@@ -1,10 +1,12 @@
 // cesim view: boots the device (or runs a scenario first), then shows its glass in a window at a
 // steady rate with the device clock on the wall clock, feeding the mouse and keys to the device.
+#include "client_api.h"
 #include "commands.h"
 #include "image_folder.h"
 #include "png.h"
 #include "scenario.h"
 #include "step_loop.h"
+#include "steps.h"
 #include "text.h"
 #include "typing.h"
 #include "verbs.h"
@@ -12,6 +14,7 @@
 #include "view_keys.h"
 #include "view_layout.h"
 #include "view_options.h"
+#include "view_record.h"
 #include "view_status.h"
 #include "view_window.h"
 
@@ -20,7 +23,9 @@
 #include <cehost/clock.h>
 #include <cehost/device.h>
 #include <cehost/input.h>
+#include <cehost/monitor.h>
 #include <cehost/panel.h>
+#include <cehost/subsystems.h>
 
 #include <ce/kernel.h>
 
@@ -28,6 +33,9 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -56,7 +64,8 @@ std::string point_text(GlassPoint p) {
 // The window's life: events in, pictures out, until the person closes it.
 class ViewLoop {
   public:
-    explicit ViewLoop(const ViewLayout& layout) : layout_(layout) {}
+    ViewLoop(const ViewLayout& layout, bool turn, Recorder& recorder)
+        : layout_(layout), turn_(turn), recorder_(recorder) {}
 
     int run() {
         std::string error;
@@ -71,9 +80,7 @@ class ViewLoop {
             complain(error);
             return kExitDeviceFailed;
         }
-        say("window " + std::to_string(layout_.width()) + " x " + std::to_string(layout_.height()) +
-            ", the glass at (" + std::to_string(ViewLayout::kFrame) + ", " +
-            std::to_string(ViewLayout::kFrame) + "), scale " + std::to_string(layout_.scale));
+        say_window();
         Uint32 next_frame = SDL_GetTicks() + kFrameMs, next_status = SDL_GetTicks() + kStatusMs;
         while (!quit_) {
             Uint32 now = SDL_GetTicks();
@@ -86,7 +93,7 @@ class ViewLoop {
             if (status_ != kExitDone) return status_;
             if (!cehost::device().poll_reset(error))
                 return failed("the reset the device asked for failed: " + error);
-            report_deliveries();
+            record_answers();
             now = SDL_GetTicks();
             if (now >= next_status) {
                 refresh_status();
@@ -122,8 +129,10 @@ class ViewLoop {
         case SDL_KEYUP:
             key(event.key);
             break;
-        case SDL_TEXTINPUT: // typed characters reach the device as its input panel sends them
+        case SDL_TEXTINPUT: // characters no device key made go as the input panel sends them
+            if (std::exchange(typed_by_key_, false)) break;
             type_as_input_panel(wide(event.text.text));
+            record_typed(event.text.text);
             break;
         }
     }
@@ -132,9 +141,9 @@ class ViewLoop {
         auto point = layout_.glass_point(x, y);
         if (!point) return; // on the bezel: nothing touches the glass
         stroke_ = true;
-        at_ = *point;
+        at_ = down_at_ = *point;
         cehost::stylus_press(at_.x, at_.y);
-        say("stylus down at " + point_text(at_));
+        record("press " + std::to_string(at_.x) + " " + std::to_string(at_.y), true);
     }
 
     void stylus_move(int x, int y) {
@@ -142,21 +151,34 @@ class ViewLoop {
         if (point == at_) return;
         at_ = point;
         cehost::stylus_move(at_.x, at_.y);
+        record("move " + std::to_string(at_.x) + " " + std::to_string(at_.y));
     }
 
     void stylus_up(int x, int y) {
         stylus_move(x, y);
         stroke_ = false;
         cehost::stylus_release();
-        say("stylus up at " + point_text(at_));
+        record("release");
+        // One line a touch; what GWES delivered the device's log says.
+        say(at_ == down_at_ ? "tap at " + point_text(at_)
+                            : "stroke from " + point_text(down_at_) + " to " + point_text(at_));
     }
 
     void key(const SDL_KeyboardEvent& event) {
         bool down = event.type == SDL_KEYDOWN;
         ViewKey key = view_key(event.keysym.sym);
+        // A printable key goes as the keyboard driver sends it (its character comes of it on the
+        // device); with a modifier held its character goes as the input panel sends it instead,
+        // since the device's keys make only the unshifted ones.
+        bool modified = event.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE);
+        if (key.action == ViewAction::DeviceKey && key.printable && down && modified) return;
+        if (key.action == ViewAction::DeviceKey && !down && !keys_down_.erase(key.virtual_key)) return;
         if (key.action == ViewAction::DeviceKey) {
-            if (event.repeat) return; // the device's keyboard repeats by itself
+            if (key.printable && down) typed_by_key_ = true; // SDL's text event for it follows
+            if (event.repeat) return;                        // the device's keyboard repeats by itself
+            if (down) keys_down_.insert(key.virtual_key);
             cehost::key_press(key.virtual_key, down);
+            record("key " + key_name(key.virtual_key) + (down ? " down" : " up"), true);
             say("key " + std::string(SDL_GetKeyName(event.keysym.sym)) + (down ? " down" : " up"));
             return;
         }
@@ -179,8 +201,10 @@ class ViewLoop {
     void reset() {
         if (stroke_) {
             cehost::stylus_release();
+            record("release");
             stroke_ = false;
         }
+        record("reset");
         set_message("resetting...");
         std::string error;
         draw(error);
@@ -189,6 +213,7 @@ class ViewLoop {
             status_ = failed("reset failed: " + error);
             return;
         }
+        recorder_.reset_done();
         refresh_status();
         set_message("reset, boot " + std::to_string(cehost::device().boot_count()));
     }
@@ -214,25 +239,65 @@ class ViewLoop {
             say("screenshot failed: " + error);
             return;
         }
+        record("shot panel " + scenario_word(file) + " --scale " + std::to_string(layout_.scale) + " --lit");
         set_message("screenshot " + file);
         say("screenshot " + std::to_string(glass.width) + " x " + std::to_string(glass.height) + " into " +
             file);
     }
 
-    // What GWES's input host made of the stylus and keys, as it happens.
-    void report_deliveries() {
-        auto& device = cehost::device();
-        if (!device.running()) return;
-        if (device.boot_count() != boot_) {
-            boot_ = device.boot_count(); // every boot starts the log afresh
-            delivered_ = 0;
+    void say_window() {
+        say("window " + std::to_string(layout_.width()) + " x " + std::to_string(layout_.height()) +
+            ", the glass at (" + std::to_string(ViewLayout::kFrame) + ", " +
+            std::to_string(ViewLayout::kFrame) + "), scale " + std::to_string(layout_.scale) + ", turned " +
+            std::to_string(layout_.turn) + "\u00B0" +
+            (layout_.monitors.empty() ? "" : ", monitor panes at x " + std::to_string(layout_.pane_left())));
+    }
+
+    // With --turn the window follows the running screen's orientation, so that it stands upright.
+    void follow_turn() {
+        if (!turn_) return;
+        int turn = screen_turn();
+        if (turn == layout_.turn) return;
+        layout_.turn = turn;
+        window_.resize(layout_.width(), layout_.height());
+        frame_ = view_frame(layout_, status_line_, message_);
+        say_window();
+    }
+
+    void record(const std::string& line, bool input = false) { recorder_.step(line, GetTickCount(), input); }
+
+    // Typed text as the type verb sends it; a quote mark, which no scenario word can hold, alone.
+    void record_typed(const std::string& text) {
+        std::string word;
+        for (char c : text) {
+            if (c != '"') {
+                word += c;
+                continue;
+            }
+            if (!word.empty()) record("type " + scenario_word(word), true);
+            word.clear();
+            record("# a quote mark was typed here, which a scenario line cannot hold", true);
         }
-        auto all = cehost::deliveries();
-        for (; delivered_ < all.size(); ++delivered_)
-            say("delivered " + cehost::describe(all[delivered_]));
+        if (!word.empty()) record("type " + scenario_word(word), true);
+    }
+
+    // The menus kept open for the person and the message boxes answered since the last look.
+    void record_answers() {
+        if (!recorder_.active()) return;
+        auto menus = cehost::menus_shown();
+        for (; menus_seen_ < menus.size(); ++menus_seen_)
+            if (menus[menus_seen_].path.empty()) recorder_.answered("answer menu --open");
+        auto boxes = cehost::message_boxes();
+        for (; boxes_seen_ < boxes.size(); ++boxes_seen_) {
+            std::string word = answer_word(boxes[boxes_seen_].answer);
+            recorder_.answered(word.empty()
+                                   ? "# a message box answered " + std::to_string(boxes[boxes_seen_].answer)
+                                   : "answer msgbox " + word);
+        }
     }
 
     void refresh_status() {
+        follow_turn();
         std::string status = cehost::device().running() ? device_status() : "device off";
         if (status == status_line_ && !frame_.pixels.empty()) return;
         status_line_ = status;
@@ -249,6 +314,11 @@ class ViewLoop {
         Picture glass;
         glass.pixels = cehost::panel_rgb(glass.width, glass.height);
         put_glass(layout_, backlit(glass, cehost::backlight_on(), cehost::backlight_level()), frame_);
+        for (size_t i = 0; i < layout_.monitors.size(); ++i) {
+            Picture monitor;
+            monitor.pixels = cehost::monitor_rgb(int(i), monitor.width, monitor.height);
+            put_monitor(layout_, i, monitor, frame_);
+        }
         return window_.show(frame_, error);
     }
 
@@ -258,6 +328,13 @@ class ViewLoop {
     }
 
     ViewLayout layout_;
+    bool turn_;
+    Recorder& recorder_;
+    bool typed_by_key_ = false;
+    std::set<UINT> keys_down_;
+    GlassPoint down_at_;
+    size_t menus_seen_ = cehost::menus_shown().size();
+    size_t boxes_seen_ = cehost::message_boxes().size();
     ViewWindow window_;
     Picture frame_;
     std::string status_line_;
@@ -266,9 +343,24 @@ class ViewLoop {
     int status_ = kExitDone;
     bool stroke_ = false;
     GlassPoint at_;
-    size_t delivered_ = 0;
-    int boot_ = cehost::device().boot_count();
 };
+
+// How to replay a recording: the profile and shell of this view.
+std::string replay_command(const Options& options, const std::string& record) {
+    std::string profile = options.profile.empty() ? cehost::current_profile().name : options.profile;
+    return "cesim run --profile " + scenario_word(profile) + (cehost::shell_at_boot() ? "" : " --no-shell") +
+           " " + scenario_word(record);
+}
+
+// The steps before the view: the scenario's lines as written, or the boot.
+std::vector<std::string> prelude(const std::string& scenario) {
+    if (scenario.empty()) return {"boot"};
+    std::vector<std::string> lines{"# The steps of " + scenario + ":"};
+    std::ifstream in(scenario, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
 
 } // namespace
 
@@ -281,13 +373,20 @@ int view_command(const Options& options) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
+    Recorder recorder;
+    if (!recorder.open(flags->record, error)) {
+        std::cerr << "cesim: " << error << std::endl;
+        return kExitBadInput;
+    }
     ImageFolder image;
     auto profile = image.open(options, false, error);
     if (!profile) {
         std::cerr << "cesim: " << error << std::endl;
         return kExitBadInput;
     }
-    Session session{*profile, image.path(), {}};
+    Session session;
+    session.profile = *profile;
+    session.image = image.path();
     auto& device = cehost::device();
     device.set_log([](const std::string& line) { std::cout << "device: " << line << std::endl; });
 
@@ -309,8 +408,11 @@ int view_command(const Options& options) {
         cehost::keep_unanswered_menus_open(true); // a menu waits for the person's stylus and keys
         const auto& panel = session.profile.panel;
         int scale = flags->scale ? flags->scale : default_view_scale(panel.width, panel.height);
-        ViewLayout layout{panel.width, panel.height, scale};
-        status = ViewLoop(layout).run();
+        ViewLayout layout{panel.width, panel.height, scale, flags->turn ? screen_turn() : 0, {}};
+        for (const cehost::MonitorProfile& monitor : session.profile.monitors)
+            layout.monitors.push_back(monitor_pane(monitor.width, monitor.height));
+        recorder.begin(replay_command(options, flags->record), prelude(flags->scenario), GetTickCount());
+        status = ViewLoop(layout, flags->turn, recorder).run();
     }
     if (!device.shutdown(error)) {
         complain(error);

@@ -21,15 +21,27 @@ bool read_scenario(ViewOptions& options, const std::string& value, std::string&)
     return true;
 }
 
+bool read_record(ViewOptions& options, const std::string& value, std::string&) {
+    options.record = value;
+    return true;
+}
+
+bool read_turn(ViewOptions& options, const std::string&, std::string&) {
+    options.turn = true;
+    return true;
+}
+
 struct ViewFlag {
     std::string_view name;
-    std::string_view value; // how usage names its value
+    std::string_view value; // how usage names its value; empty: it takes none
     bool (*read)(ViewOptions& options, const std::string& value, std::string& error);
 };
 
 constexpr ViewFlag kViewFlags[] = {
     {"--scale", "N", read_scale},
     {"--scenario", "FILE", read_scenario},
+    {"--record", "FILE", read_record},
+    {"--turn", "", read_turn},
 };
 
 const ViewFlag* find_view_flag(std::string_view name) {
@@ -55,6 +67,14 @@ std::optional<ViewOptions> parse_view_options(const std::vector<std::string>& wo
             return std::nullopt;
         }
         std::string value;
+        if (flag->value.empty()) {
+            if (eq != std::string_view::npos) {
+                error = "view: " + std::string(flag->name) + " takes no value";
+                return std::nullopt;
+            }
+            flag->read(options, value, error);
+            continue;
+        }
         if (eq != std::string_view::npos)
             value = word.substr(eq + 1);
         else if (i + 1 < words.size())

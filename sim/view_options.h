@@ -10,6 +10,8 @@ namespace cesim {
 struct ViewOptions {
     int scale = 0;        // glass pixels become scale x scale blocks; 0: default_view_scale
     std::string scenario; // run first (its boot boots the device); empty: only boot
+    std::string record;   // what the person does goes here as a scenario; empty: not kept
+    bool turn = false;    // the glass turned so that the running screen stands upright
 };
 
 // Large enough for a QVGA panel on a large monitor; a VGA panel at 2 already fills most.

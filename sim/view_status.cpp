@@ -1,9 +1,11 @@
 #include "view_status.h"
 #include "steps.h"
 #include "text.h"
+#include "zoom_text.h"
 
 #include <config/store.h>
 
+#include <cehost/device.h>
 #include <cehost/gwes.h>
 
 #include <ce/kernel.h>
@@ -14,24 +16,6 @@
 
 namespace cesim {
 namespace {
-
-struct ZoomCode {
-    LONG code;
-    std::string_view text;
-};
-
-constexpr ZoomCode kZoomCodes[] = {
-    {LX_ZOOM_STRETCH, "stretched"},
-    {LX_ZOOM_FIT_WIDTH, "fit to width"},
-    {LX_ZOOM_FIT_HEIGHT, "fit to height"},
-};
-
-std::string zoom_text(LONG x, LONG y) {
-    for (const ZoomCode& z : kZoomCodes)
-        if (z.code == x) return std::string(z.text);
-    if (x == y) return "zoom " + std::to_string(x) + " %";
-    return "zoom " + std::to_string(x) + " x " + std::to_string(y) + " %";
-}
 
 struct ModuleRelease {
     void operator()(HINSTANCE__* module) const { FreeLibrary(module); }
@@ -48,11 +32,7 @@ std::string status_text(const DisplayFacts& display, const LXConfiguration* runn
            std::to_string(running->Orientation) + "\u00B0, " + zoom_text(running->ZoomX, running->ZoomY);
 }
 
-std::string device_status() {
-    cehost::DisplayInfo info = cehost::display_info();
-    DisplayFacts display{info.up, narrow(info.driver), info.width, info.height};
-    std::string light = "; light " + describe_backlight();
-    if (!display.up) return status_text(display, nullptr) + light;
+bool running_configuration(LXConfiguration& running) {
     // Without the product's driver the library is not loaded, and loading it would only run its
     // start-up to say what is already known. Held only for the question: a reset unloads it.
     std::unique_ptr<HINSTANCE__, ModuleRelease> video(
@@ -60,8 +40,24 @@ std::string device_status() {
     auto current = video ? reinterpret_cast<decltype(&LXGetCurrentConfiguration)>(
                                GetProcAddressW(video.get(), u"LXGetCurrentConfiguration"))
                          : nullptr;
+    return current && current(LX_DISPLAY_INTERNAL, &running);
+}
+
+int screen_turn() {
     LXConfiguration running{};
-    bool read = current && current(LX_DISPLAY_INTERNAL, &running);
+    if (!cehost::device().running() || !cehost::display_info().up || !running_configuration(running) ||
+        (running.Options & LX_OPTION_DISABLED))
+        return 0;
+    return running.Orientation % 360 % 90 ? 0 : int(running.Orientation % 360);
+}
+
+std::string device_status() {
+    cehost::DisplayInfo info = cehost::display_info();
+    DisplayFacts display{info.up, narrow(info.driver), info.width, info.height};
+    std::string light = "; light " + describe_backlight();
+    if (!display.up) return status_text(display, nullptr) + light;
+    LXConfiguration running{};
+    bool read = running_configuration(running);
     return status_text(display, read ? &running : nullptr) + light;
 }
 

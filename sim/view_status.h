@@ -23,5 +23,11 @@ std::string status_text(const DisplayFacts& display, const LXConfiguration* runn
 // The line for the running device, asking HLXVideo.dll's LXGetCurrentConfiguration as any
 // program on the device would.
 std::string device_status();
+// The product's running configuration, as LXGetCurrentConfiguration gives it; false when the
+// product's driver does not run.
+bool running_configuration(LXConfiguration& running);
+// Degrees the screen stands turned on the glass: the running virtual screen's orientation, 0
+// without one.
+int screen_turn();
 
 } // namespace cesim

@@ -49,9 +49,18 @@ bool ViewWindow::open(int width, int height, const std::string& title, std::stri
     return true;
 }
 
+void ViewWindow::resize(int width, int height) {
+    if (!window_) return;
+    SDL_SetWindowSize(window_, width, height);
+    resizing_ = true;
+}
+
 bool ViewWindow::show(const Picture& picture, std::string& error) {
     // Asked for each time: the window may make a new surface when it is exposed or moved.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    // A window asked to change its size keeps its old surface until the screen has done it.
+    if (resizing_ && surface && (surface->w != picture.width || surface->h != picture.height)) return true;
+    resizing_ = false;
     if (!surface || surface->w < picture.width || surface->h < picture.height) {
         error = std::string("the window has no surface to draw on: ") + SDL_GetError();
         return false;

@@ -33,6 +33,8 @@ class ViewWindow {
 
     // Opens a window of WIDTH x HEIGHT titled TITLE; false with ERROR (no X display, ...).
     bool open(int width, int height, const std::string& title, std::string& error);
+    // Makes the window WIDTH x HEIGHT (the glass turned, a monitor's pane grown).
+    void resize(int width, int height);
     // Puts PICTURE (the window's size) on the screen.
     bool show(const Picture& picture, std::string& error);
     // What the window holds now, as the last show handed it to the screen.
@@ -40,7 +42,8 @@ class ViewWindow {
 
   private:
     SDL_Window* window_ = nullptr;
-    bool video_ = false; // SDL's video subsystem is ours to quit
+    bool video_ = false;    // SDL's video subsystem is ours to quit
+    bool resizing_ = false; // a new size was asked for and the surface may still have the old
 };
 
 } // namespace cesim

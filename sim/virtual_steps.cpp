@@ -84,7 +84,7 @@ std::string geometry_text(const LXConfiguration& config) {
 
 } // namespace
 
-StepStatus run_shot_virtual(Session& session, const Step& step, std::string& error) {
+StepStatus virtual_picture(Picture& picture, std::string& error) {
     cehost::wait_device_idle();
     // The mapping first: without the product's display driver there is none.
     Handle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, kFrameBufferName));
@@ -118,7 +118,6 @@ StepStatus run_shot_virtual(Session& session, const Step& step, std::string& err
     }
 
     // Rows top-down, without padding.
-    Picture picture;
     picture.width = int(config.Width);
     picture.height = int(config.Height);
     picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
@@ -129,6 +128,12 @@ StepStatus run_shot_virtual(Session& session, const Step& step, std::string& err
             picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] =
                 rgb_of(access->get(line, x), access->bpp, palette);
     }
+    return StepStatus::Done;
+}
+
+StepStatus run_shot_virtual(Session& session, const Step& step, std::string& error) {
+    Picture picture;
+    if (StepStatus found = virtual_picture(picture, error); found != StepStatus::Done) return found;
     return write_shot(session, step, picture, error);
 }
 

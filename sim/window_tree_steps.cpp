@@ -1,6 +1,7 @@
 // The device's window tree as a person checks it: the tree printed, a window found by its class
 // path ("DesktopExplorerWindow\Worker\Worker\LXToday", as FindWindowEx takes them) with its
 // rectangle and visibility, the texts it drew, and a tap on it.
+#include "json_out.h"
 #include "steps.h"
 #include "text.h"
 
@@ -95,12 +96,26 @@ Match find_path(const std::vector<std::string>& path) {
     return match;
 }
 
-void print_tree(HWND parent, int depth) {
+nlohmann::ordered_json window_json(HWND w, const std::string& path) {
+    RECT r = rect_of(w);
+    return {{"path", path},
+            {"class", class_of(w)},
+            {"title", title_of(w)},
+            {"rect", {r.left, r.top, r.right, r.bottom}},
+            {"visible", IsWindowVisible(w) != FALSE}};
+}
+
+// The tree below PARENT (whose class path is PATH) as prose, or one JSON object per window.
+void print_tree(HWND parent, int depth, bool json, const std::string& path = "") {
     for (HWND w : children_of(parent)) {
-        std::cout << std::string(size_t(depth) * 2, ' ') << class_of(w) << " \"" << title_of(w) << "\" ("
-                  << rect_text(rect_of(w)) << ") " << (IsWindowVisible(w) ? "visible" : "hidden")
-                  << std::endl;
-        print_tree(w, depth + 1);
+        std::string own = path.empty() ? class_of(w) : path + "\\" + class_of(w);
+        if (json)
+            print_json(window_json(w, own));
+        else
+            std::cout << std::string(size_t(depth) * 2, ' ') << class_of(w) << " \"" << title_of(w) << "\" ("
+                      << rect_text(rect_of(w)) << ") " << (IsWindowVisible(w) ? "visible" : "hidden")
+                      << std::endl;
+        print_tree(w, depth + 1, json, own);
     }
 }
 
@@ -139,8 +154,8 @@ bool read_rect(const Step& step, RECT& rect, std::string& error) {
 
 } // namespace
 
-StepStatus run_windows(Session&, const Step&, std::string&) {
-    print_tree(nullptr, 0);
+StepStatus run_windows(Session&, const Step& step, std::string&) {
+    print_tree(nullptr, 0, wants_json(step));
     return StepStatus::Done;
 }
 
@@ -165,7 +180,10 @@ StepStatus run_expect_window(Session&, const Step& step, std::string& error) {
         bool rect_ok = !step.flag("--rect") || (r.left == wanted.left && r.top == wanted.top &&
                                                 r.right == wanted.right && r.bottom == wanted.bottom);
         bool shown_ok = (!step.flag("--visible") || visible) && (!step.flag("--hidden") || !visible);
-        if (rect_ok && shown_ok) return StepStatus::Done;
+        if (rect_ok && shown_ok) {
+            if (wants_json(step)) print_json(window_json(w, path));
+            return StepStatus::Done;
+        }
         seen += " (" + rect_text(r) + ") " + (visible ? "visible" : "hidden") + ";";
     }
     error = "expected a window " + path + (title ? " titled \"" + *title + "\"" : std::string()) +

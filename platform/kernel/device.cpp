@@ -1,6 +1,7 @@
 // The device lifecycle: boot from a profile into an image, soft reset, shutdown. (The image
 // folders themselves: device_image.cpp.)
 #include "stream_devices.h"
+#include "sched.h"
 
 #include <ce/system.h>
 #include <cehost/clock.h>
@@ -74,7 +75,7 @@ bool wait_for_threads_to_end() {
     auto limit = std::chrono::steady_clock::now() + kThreadEndLimit;
     while (live_threads(0) > 0) {
         if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ce::kernel::let_others_run();
     }
     return true;
 }

@@ -94,7 +94,7 @@ bool wait_for_threads(DWORD process_id, int allowed,
                       Steady::time_point until = Steady::now() + kThreadEndLimit) {
     while (cehost::live_threads(process_id) > allowed) {
         if (Steady::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        let_others_run();
     }
     return true;
 }

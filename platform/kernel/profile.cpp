@@ -1,5 +1,6 @@
 // Device profiles: JSON files read into cehost::Profile, every field checked so that a bad
 // profile is refused with the file and the field named.
+#include <cehost/closest.h>
 #include <cehost/device.h>
 #include <cehost/profile.h>
 
@@ -149,7 +150,7 @@ template <class T, size_t N> std::string list(const T (&values)[N]) {
     return out;
 }
 
-// What a handheld of this kind has, with room to spare; profiles/README.md names them.
+// What a handheld of this kind has, with room to spare; docs/profiles.md names them.
 constexpr int kMostPanelSide = 2048;   // pixels a side of the panel
 constexpr int kMostMonitorSide = 4096; // pixels a side of an external monitor
 constexpr size_t kMostMonitors = 4;
@@ -396,9 +397,16 @@ std::optional<Profile> find_profile(const std::string& name, std::string& error)
         error = name + ": cannot find the build folder for its profiles (set CE_BUILD_DIR)";
         return std::nullopt;
     }
-    fs::path path = fs::path(build) / "profiles" / (name + ".json");
+    fs::path folder = fs::path(build) / "profiles";
+    fs::path path = folder / (name + ".json");
     if (!fs::exists(path)) {
-        error = name + ": no such profile in " + (fs::path(build) / "profiles").string();
+        std::vector<std::string> known;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".json") known.push_back(entry.path().stem().string());
+        std::sort(known.begin(), known.end());
+        error = name + ": no such profile in " + folder.string() +
+                (known.empty() ? "" : " (closest first: " + listed(closest_first(name, known)) + ")");
         return std::nullopt;
     }
     return read_profile(path.string(), error);

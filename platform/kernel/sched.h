@@ -35,6 +35,10 @@ void set_process_exit_hook(ProcessExitHook hook);
 // not in its own boot or tear-down); elsewhere it stands outside the device and returns.
 void end_caller_for_reset(bool host_may_unwind);
 
+// For a caller polling in real time for other threads (to end, to come up): lets them run for a
+// moment of real time, the caller's turn on the discrete clock given up meanwhile.
+void let_others_run();
+
 // The device process the calling thread belongs to (0 for host and system threads).
 DWORD current_process_id();
 // The same without making a record for a thread the kernel does not know yet (it then answers 0):

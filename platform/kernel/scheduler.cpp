@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <list>
 #include <thread>
@@ -26,6 +27,11 @@ struct Scheduler {
     std::list<ThreadRecord*> blocked; // in the order they blocked
     std::vector<ThreadRecord*> threads;
     int running = 0; // participants that are not blocked
+    // On the discrete clock one participant runs at a time, so the order of what device threads do
+    // is the scheduler's, never the host's: the turn passes, in the order they became runnable,
+    // only when its holder blocks, yields, parks or ends.
+    ThreadRecord* turn = nullptr;
+    std::list<ThreadRecord*> ready;
     // Moves whenever a thread other than a yielding one starts, ends, blocks or wakes: a yielder
     // that yielded before the last move may not have seen what changed.
     ULONGLONG generation = 0;
@@ -42,6 +48,63 @@ ULONGLONG wall_now(const Scheduler& s) {
 
 ULONGLONG now_locked(const Scheduler& s) {
     return s.mode == cehost::ClockMode::Wall ? wall_now(s) : s.now;
+}
+
+// How long a runnable thread waits for its turn before it runs regardless: only a thread that
+// blocks outside the kernel (a host lock held across a kernel wait) keeps the turn so long, and
+// the device then goes on rather than hang, saying so.
+constexpr auto kTurnLimit = std::chrono::seconds(20);
+
+bool takes_turns(const Scheduler& s, const ThreadRecord& t) {
+    return s.mode == cehost::ClockMode::Discrete && t.participant;
+}
+
+void pass_turn(Scheduler& s) {
+    if (s.turn || s.ready.empty()) return;
+    s.turn = s.ready.front();
+    s.ready.pop_front();
+    s.turn->queued = false;
+    s.turn->cv.notify_all();
+}
+
+// T becomes runnable: it runs once the turn comes to it.
+void enqueue(Scheduler& s, ThreadRecord& t) {
+    if (!takes_turns(s, t) || s.turn == &t || t.queued) return;
+    t.queued = true;
+    s.ready.push_back(&t);
+    pass_turn(s);
+}
+
+// T stops running (blocks, parks, ends or leaves the clock): the next runnable thread goes on.
+void give_up_turn(Scheduler& s, ThreadRecord& t) {
+    if (t.queued) {
+        s.ready.remove(&t);
+        t.queued = false;
+    }
+    if (s.turn != &t) return;
+    s.turn = nullptr;
+    pass_turn(s);
+}
+
+// Holds the runnable caller until its turn comes (at once off the discrete clock).
+void await_turn(Scheduler& s, ThreadRecord& me, std::unique_lock<std::mutex>& lock) {
+    enqueue(s, me);
+    auto mine = [&] { return !me.queued; };
+    if (mine()) return;
+    if (me.cv.wait_for(lock, kTurnLimit, mine)) return;
+    std::fprintf(stderr, "kernel: thread %u ran without its turn after %lld s\n",
+                 static_cast<unsigned>(me.id), static_cast<long long>(kTurnLimit.count()));
+    give_up_turn(s, me);
+}
+
+// Clears the turns when the clock leaves discrete mode: every runnable thread goes on.
+void drop_turns(Scheduler& s) {
+    for (ThreadRecord* t : s.ready) {
+        t->queued = false;
+        t->cv.notify_all();
+    }
+    s.ready.clear();
+    s.turn = nullptr;
 }
 
 bool try_satisfy(WaitBlock& wb, DWORD thread_id) {
@@ -61,7 +124,8 @@ void make_runnable(Scheduler& s, ThreadRecord* t) {
     t->wait->done = true;
     t->wait = nullptr;
     if (t->participant) ++s.running;
-    t->cv.notify_one();
+    enqueue(s, *t);
+    t->cv.notify_all();
 }
 
 // Wakes the blocked threads selected by PICK (which also sets their result), in blocking order.
@@ -161,7 +225,10 @@ void register_thread(ThreadRecord& t) {
     auto& s = sched();
     s.threads.push_back(&t);
     ++s.generation;
-    if (t.participant) ++s.running;
+    if (t.participant) {
+        ++s.running;
+        enqueue(s, t);
+    }
 }
 
 void unregister_thread(ThreadRecord& t) {
@@ -169,12 +236,14 @@ void unregister_thread(ThreadRecord& t) {
     s.threads.erase(std::remove(s.threads.begin(), s.threads.end(), &t), s.threads.end());
     ++s.generation;
     if (t.participant) --s.running;
+    give_up_turn(s, t);
     settle(s);
 }
 
 void set_participant(ThreadRecord& t, bool participates) {
     auto& s = sched();
     if (t.participant == participates) return;
+    if (!participates) give_up_turn(s, t);
     t.participant = participates;
     if (!t.wait && !t.parked) s.running += participates ? 1 : -1;
     settle(s);
@@ -183,6 +252,7 @@ void set_participant(ThreadRecord& t, bool participates) {
 void unpark(Scheduler& s, ThreadRecord& t) {
     t.parked = false;
     if (t.participant) ++s.running;
+    enqueue(s, t);
     t.cv.notify_all();
 }
 
@@ -226,6 +296,7 @@ DWORD block(std::unique_lock<std::mutex>& lock, WaitBlock& wb) {
     me.wait = &wb;
     s.blocked.push_back(&me);
     if (me.participant) --s.running;
+    give_up_turn(s, me);
     settle(s);
     while (!wb.done) {
         if (s.mode == cehost::ClockMode::Wall && wb.has_deadline && !wb.yield) {
@@ -240,6 +311,7 @@ DWORD block(std::unique_lock<std::mutex>& lock, WaitBlock& wb) {
             me.cv.wait(lock);
         }
     }
+    await_turn(s, me, lock);
     if (wb.terminated && unwinding(me)) return failed_wait(me);
     checkpoint(lock);
     return wb.result;
@@ -251,9 +323,29 @@ void checkpoint(std::unique_lock<std::mutex>& lock) {
     if (unwinding(me) || me.suspend_count == 0) return;
     me.parked = true;
     if (me.participant) --s.running;
+    give_up_turn(s, me);
     settle(s);
     me.cv.wait(lock, [&] { return !me.parked; });
+    await_turn(s, me, lock);
     unwinding(me);
+}
+
+void take_turn() {
+    auto& s = sched();
+    ThreadRecord& me = self();
+    std::unique_lock lock(s.lock);
+    await_turn(s, me, lock);
+}
+
+void let_others_run() {
+    auto& s = sched();
+    ThreadRecord& me = self();
+    std::unique_lock lock(s.lock);
+    give_up_turn(s, me);
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lock.lock();
+    await_turn(s, me, lock);
 }
 
 void checkpoint() {
@@ -282,8 +374,10 @@ using namespace ce::kernel;
 
 void set_clock_mode(ClockMode mode) {
     auto& s = sched();
-    std::lock_guard g(s.lock);
+    ThreadRecord& me = self();
+    std::unique_lock lock(s.lock);
     if (s.mode == mode) return;
+    if (s.mode == ClockMode::Discrete) drop_turns(s);
     if (s.mode == ClockMode::Wall) s.now = wall_now(s);
     if (mode == ClockMode::Wall)
         s.wall_base = std::chrono::steady_clock::now() - std::chrono::milliseconds(s.now);
@@ -291,6 +385,8 @@ void set_clock_mode(ClockMode mode) {
     for (ThreadRecord* t : s.blocked)
         t->cv.notify_all();
     settle(s);
+    // A participant that turns the clock discrete goes on in its turn.
+    if (mode == ClockMode::Discrete) await_turn(s, me, lock);
 }
 
 ClockMode clock_mode() {
@@ -311,8 +407,12 @@ bool wait_device_idle(DWORD real_milliseconds) {
     ThreadRecord& me = self();
     std::unique_lock lock(s.lock);
     auto others_running = [&] { return s.running - ((me.participant && !me.wait) ? 1 : 0); };
-    return s.idle.wait_for(lock, std::chrono::milliseconds(real_milliseconds),
-                           [&] { return others_running() <= 0; });
+    // The others run meanwhile; the caller goes on in its turn (at once when they all wait).
+    give_up_turn(s, me);
+    bool settled = s.idle.wait_for(lock, std::chrono::milliseconds(real_milliseconds),
+                                   [&] { return others_running() <= 0; });
+    await_turn(s, me, lock);
+    return settled;
 }
 
 void advance_clock(DWORD milliseconds) {
@@ -341,9 +441,11 @@ void run_device_for(DWORD milliseconds) {
 }
 
 void participate_in_clock(bool participates) {
+    auto& s = sched();
     ThreadRecord& me = self();
-    std::lock_guard g(sched_mutex());
+    std::unique_lock lock(s.lock);
     set_participant(me, participates);
+    if (participates) await_turn(s, me, lock);
 }
 
 void terminate_threads(DWORD process_id, DWORD exit_code) {

@@ -51,6 +51,7 @@ struct ThreadRecord {
     WaitBlock* wait = nullptr;
     UnlockedAtomic<int> suspend_count{0};
     bool parked = false; // held in checkpoint() while suspended
+    bool queued = false; // runnable, waiting for its turn on the discrete clock
     UnlockedAtomic<bool> terminating{false};
     bool exiting = false; // past its body: a terminated one no longer unwinds (its process ends)
     DWORD terminate_code = 0;
@@ -79,6 +80,8 @@ DWORD block(std::unique_lock<std::mutex>& lock, WaitBlock& block);
 // Unwinds the calling thread if it is being terminated, and holds it while it is suspended.
 void checkpoint();
 void checkpoint(std::unique_lock<std::mutex>& lock);
+// Holds the runnable caller until the discrete clock gives it its turn (a new thread, first thing).
+void take_turn();
 
 ULONGLONG device_now();
 ULONGLONG device_now_locked();

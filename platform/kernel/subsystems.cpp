@@ -1,5 +1,6 @@
 // The order in which a booting device brings up its parts; a reset stops them in reverse.
 #include "process_table.h"
+#include "sched.h"
 
 #include <ce/kernel.h>
 #include <ce/process.h>
@@ -80,7 +81,7 @@ bool start_shell(std::string&) {
     while (ready && std::chrono::steady_clock::now() < limit) {
         woke = WaitForMultipleObjects(2, either, FALSE, 0);
         if (woke != WAIT_TIMEOUT) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ce::kernel::let_others_run();
     }
     bool settled = false;
     while (!settled && std::chrono::steady_clock::now() < limit)
@@ -102,7 +103,7 @@ bool ends_within(DWORD process, std::chrono::steady_clock::duration limit) {
         if (std::chrono::steady_clock::now() > until)
             return false;
         else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ce::kernel::let_others_run();
     return true;
 }
 

@@ -66,6 +66,7 @@ void run_thread(std::shared_ptr<ThreadObject> object, std::function<DWORD()> bod
     t_self = &me;
     DWORD code = 0;
     try {
+        take_turn();
         checkpoint(); // a thread created suspended waits here for ResumeThread
         code = body();
     } catch (const ThreadTerminated&) {

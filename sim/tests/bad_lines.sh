@@ -8,8 +8,8 @@ source "$(dirname "$0")/common.sh"
 
 cases=(
     # The language itself.
-    'tapp 1 2|unknown verb "tapp"'
-    '"boot"|unknown verb "boot"'
+    'tapp 1 2|unknown verb "tapp" (closest first: tap, type, wait, boot, move, ...)'
+    '"boot"|unknown verb "boot" (closest first: boot, shot, wait, move, reset, ...)'
     'tap "1 2|unterminated quote'
     'wait 5|wait needs a booted device (add a boot step before it)'
     'boot ; wait 10 ; boot|boot: the device is already running'
@@ -163,6 +163,16 @@ cases=(
     # A tap at a client point: two numbers inside the window's client area.
     'boot ; click window HHTaskBar --at 5|click window: --at takes two numbers, X Y (a point of the client area)'
     'boot ; click window HHTaskBar --at 500 5|click window: (500, 5) is outside the client area of HHTaskBar, 240 x 26'
+    'boot ; shot pannel a.png|unknown verb "shot pannel" (closest first: shot panel, shot virtual, shot external, pixel panel, expect pixel, ...)'
+    'boot ; tap 1 2 --json|tap has no flag --json'
+    'boot ; gif story.gif|gif: no shot was taken before it in this run'
+    'boot ; shot panel a.png ; gif story.gif --delay 5|gif: --delay takes 10 to 60000 ms, not 5'
+    # Golden shots.
+    'boot ; expect shot panel|expect shot panel needs REF.png [--tolerance N] [--diff OUT.png] [--lit]'
+    'boot ; expect shot panel a.png --diff|expect shot panel: --diff needs a file'
+    'boot ; expect shot panel a.png --diff b.png c.png|expect shot panel: --diff takes one file, not "c.png" too'
+    'boot ; expect shot panel a.png --tolerance 300|expect shot panel: --tolerance takes 0 to 255, not 300'
+    'boot ; expect shot external 2 a.png|expect shot external: the device has no external monitor 2'
 )
 
 for row in "${cases[@]}"; do

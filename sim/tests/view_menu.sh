@@ -14,7 +14,7 @@ read -r x y < <(sed -n 's/^pick menu: tap at (\([0-9]*\), \([0-9]*\))$/\1 \2/p' 
 
 start_view menu --image "$work/image" --scenario "$scenario"
 tap "$x" "$y"
-wait_for menu.out "delivered WM_LBUTTONUP to MenuPopup" || fail "the menu took no click"
+wait_for menu.out "input: WM_LBUTTONUP to MenuPopup" || fail "the menu took no click"
 stop_view menu
 "$cesim" reg get --image "$work/image" 'HKCU\Software\Probe' MenuChoice >choice.out 2>&1 || fail "reg get"
 grep -qF "dword:0000012d" choice.out || fail "Help was not chosen: $(cat choice.out)"

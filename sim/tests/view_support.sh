@@ -5,13 +5,14 @@ for tool in xvfb-run xdotool xwd; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/deps.sh installs it)"; exit $skip; }
 done
 if [ -z "${VIEW_INSIDE_X:-}" ]; then
-    # xvfb-run's own screen is 8 bits deep; the window wants true colour. Without a session bus
+    # xvfb-run's own screen is 8 bits deep; the window wants true colour, and a screen wider than
+    # a window with a monitor's pane (a window beyond the screen's edge dumps shifted). Without a session bus
     # SDL's D-Bus start-up autolaunches one: libdbus forks cesim while the device's threads run,
     # and under AddressSanitizer the child can spin for ever on an allocator lock another thread
     # held at the fork, its parent waiting on the pipe (the window never opens). An address that
     # cannot connect fails at once, without the fork.
     VIEW_INSIDE_X=1 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/cesim-view-bus \
-        timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+        timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
     exit $?
 fi
 

@@ -19,12 +19,11 @@ read -r glass_width glass_height < <(sed -n 's/^shot panel: \([0-9]*\) x \([0-9]
 
 start_view bare --no-shell --scenario "$scenario"
 tap $tap_x $tap_y
-wait_for bare.out "view: stylus up at ($tap_x, $tap_y)" || fail "the tap at ($tap_x, $tap_y)"
-grep -qF "view: stylus down at ($tap_x, $tap_y)" bare.out || fail "the stylus went down elsewhere"
+wait_for bare.out "view: tap at ($tap_x, $tap_y)" || fail "the tap at ($tap_x, $tap_y)"
 grep -qF "view: status own driver DDI.DLL, $glass_width x $glass_height" bare.out || fail "the status line"
 # A stroke dragged off the glass's right edge ends on that edge.
 xdotool mousedown 1 mousemove --window "$window" $((frame + glass_width * scale + 60)) $((frame + tap_y * scale)) mouseup 1
-wait_for bare.out "view: stylus up at ($((glass_width - 1)), $tap_y)" || fail "the stroke off the edge"
+wait_for bare.out "view: stroke from ($tap_x, $tap_y) to ($((glass_width - 1)), $tap_y)" || fail "the stroke off the edge"
 
 # What the X server shows in the window's glass, and what F12 saves of it.
 xwd -silent -id "$window" -out window.xwd || fail "xwd of the window"
@@ -47,13 +46,16 @@ stop_view bare
 start_view desktop
 tap $tap_x $tap_y
 tap $((tap_x + step)) $((tap_y + step))
-wait_for desktop.out "view: stylus up at ($((tap_x + step)), $((tap_y + step)))" || fail "the second tap"
-wait_for desktop.out "delivered WM_LBUTTONUP" || fail "no window took the taps"
+wait_for desktop.out "view: tap at ($((tap_x + step)), $((tap_y + step)))" || fail "the second tap"
+wait_for desktop.out "input: WM_LBUTTONUP" || fail "no window took the taps"
 for _ in $(seq 50); do
-    [ "$(grep -c "delivered WM_LBUTTONUP" desktop.out)" -ge 2 ] && break
+    [ "$(grep -c "input: WM_LBUTTONUP" desktop.out)" -ge 2 ] && break
     sleep 0.1
 done
-points=$(sed -n 's/^view: delivered WM_LBUTTON\(DOWN\|UP\) to .* at (\(-\?[0-9]*\), \(-\?[0-9]*\))$/\1 \2 \3/p' desktop.out)
+# One line a tap, and each message GWES delivered once.
+[ "$(grep -c "tap at" desktop.out)" -eq 2 ] && [ "$(grep -c "WM_LBUTTONDOWN" desktop.out)" -eq 2 ] ||
+    fail "a tap is not logged once: $(grep "tap at\|WM_LBUTTON" desktop.out)"
+points=$(sed -n 's/^device: input: WM_LBUTTON\(DOWN\|UP\) to .* at (\(-\?[0-9]*\), \(-\?[0-9]*\))$/\1 \2 \3/p' desktop.out)
 read -r -d '' down1 x1 y1 up1 ux1 uy1 down2 x2 y2 up2 ux2 uy2 <<<"$points"
 [ "$down1 $up1 $down2 $up2" = "DOWN UP DOWN UP" ] || fail "the button messages: $points"
 [ "$x1 $y1" = "$ux1 $uy1" ] && [ "$x2 $y2" = "$ux2 $uy2" ] || fail "a tap moved between down and up: $points"

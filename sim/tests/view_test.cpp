@@ -3,11 +3,18 @@
 #include "sim/view_keys.h"
 #include "sim/view_layout.h"
 #include "sim/view_options.h"
+#include "sim/view_record.h"
 #include "sim/view_status.h"
 
 #include <ce/keybd.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +24,7 @@ using cesim::ViewLayout;
 
 constexpr int F = ViewLayout::kFrame;
 // A 3 x 2 glass at scale 2: each glass pixel a 2 x 2 block from (F, F) to (F + 5, F + 3).
-const ViewLayout kSmall{3, 2, 2};
+const ViewLayout kSmall{3, 2, 2, 0, {}};
 const Picture kGlass{3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000001}};
 
 TEST(ViewLayoutTest, WindowHoldsTheScaledGlassInItsFrameAndTwoStatusLines) {
@@ -74,6 +81,60 @@ TEST(ViewPictureTest, GlassIsShownInBlocksInsideTheBezel) {
     EXPECT_FALSE(cesim::compare_pictures(cesim::glass_of_view(kSmall, window), cesim::enlarged(kGlass, 2)));
 }
 
+// The 3 x 2 glass of a screen turned on it: shown upright, its rows as the screen's. At 90 the
+// screen's top stands at the glass's left, so the window shows the glass's left column as its top
+// row, read from the glass's bottom up.
+TEST(ViewPictureTest, TurnedGlassIsShownUprightAndTapsLandOnTheGlass) {
+    struct Case {
+        int turn;
+        std::vector<uint32_t> shown; // row by row
+        int width;
+    } cases[] = {
+        {90, {0x123456, 0xFF0000, 0xFFFFFF, 0x00FF00, 0x000001, 0x0000FF}, 2},
+        {180, {0x000001, 0xFFFFFF, 0x123456, 0x0000FF, 0x00FF00, 0xFF0000}, 3},
+        {270, {0x0000FF, 0x000001, 0x00FF00, 0xFFFFFF, 0xFF0000, 0x123456}, 2},
+    };
+    for (const Case& c : cases) {
+        ViewLayout layout{3, 2, 2, c.turn, {}};
+        EXPECT_EQ(layout.shown_width(), c.width) << c.turn;
+        Picture window = cesim::view_frame(layout, "", "");
+        cesim::put_glass(layout, kGlass, window);
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            int x = int(i) % c.width, y = int(i) / c.width;
+            EXPECT_EQ(window.at(F + 2 * x + 1, F + 2 * y + 1), c.shown[i])
+                << c.turn << ": (" << x << ", " << y << ")";
+            // A tap on what the window shows there lands on the glass pixel that shows it.
+            auto tapped = layout.glass_point(F + 2 * x, F + 2 * y);
+            ASSERT_TRUE(tapped);
+            EXPECT_EQ(kGlass.at(tapped->x, tapped->y), c.shown[i]) << c.turn;
+        }
+        // F12 keeps the glass as it is, whatever the window shows.
+        EXPECT_FALSE(
+            cesim::compare_pictures(cesim::glass_of_view(layout, window), cesim::enlarged(kGlass, 2)))
+            << c.turn;
+    }
+}
+
+// Each monitor's pane stands beside the glass, the next under it, shrunk to fit.
+TEST(ViewPictureTest, MonitorsHaveTheirPanesBesideTheGlass) {
+    EXPECT_EQ(cesim::monitor_pane(640, 480).shrink, 1);
+    EXPECT_EQ(cesim::monitor_pane(1024, 768).shrink, 2);
+    EXPECT_EQ(cesim::monitor_pane(1024, 768).pane_width(), 512);
+    EXPECT_EQ(cesim::monitor_pane(1281, 100).pane_width(), 427) << "shrunk by 3, the last column kept";
+    ViewLayout layout{3, 2, 2, 0, {cesim::monitor_pane(4, 2), cesim::monitor_pane(2, 3)}};
+    EXPECT_EQ(layout.pane_left(), 6 + 2 * F);
+    EXPECT_EQ(layout.width(), 6 + 2 * F + 4 + F);
+    EXPECT_EQ(layout.pane_top(1), F + 2 + F);
+    EXPECT_EQ(layout.status_top(), 2 + F + 3 + 2 * F) << "the panes are taller than the glass";
+    Picture window = cesim::view_frame(layout, "", "");
+    cesim::put_monitor(layout, 0, Picture{3, 1, {0x010203, 0x040506, 0x070809}}, window);
+    int left = layout.pane_left();
+    EXPECT_EQ(window.at(left, F), 0x010203u);
+    EXPECT_EQ(window.at(left + 2, F), 0x070809u);
+    EXPECT_EQ(window.at(left + 3, F), 0u) << "beyond the monitor's picture: black";
+    EXPECT_EQ(window.at(left, F + 1), 0u);
+}
+
 TEST(ViewPictureTest, GlassOfAnotherSizeShowsDark) {
     Picture window = cesim::view_frame(kSmall, "", "");
     cesim::put_glass(kSmall, kGlass, window);
@@ -84,7 +145,7 @@ TEST(ViewPictureTest, GlassOfAnotherSizeShowsDark) {
 }
 
 TEST(ViewPictureTest, StatusLinesAreWrittenUnderTheGlass) {
-    ViewLayout layout{40, 10, 1};
+    ViewLayout layout{40, 10, 1, 0, {}};
     Picture blank = cesim::view_frame(layout, "", "");
     Picture status = cesim::view_frame(layout, "own driver DDI.DLL, 240 x 320", "");
     Picture message = cesim::view_frame(layout, "", "F12 screenshot");
@@ -131,8 +192,8 @@ TEST(ViewStatusTest, SaysTheVirtualScreenOrTheDriverThatRuns) {
         {product, running(480, 640, 180, 50, 100), "virtual 480 x 640, 180\u00B0, zoom 50 x 100 %"},
         {product, running(320, 240, 270, LX_ZOOM_STRETCH, LX_ZOOM_STRETCH),
          "virtual 320 x 240, 270\u00B0, stretched"},
-        {product, running(800, 600, 0, LX_ZOOM_FIT_WIDTH, 0), "virtual 800 x 600, 0\u00B0, fit to width"},
-        {product, running(800, 600, 0, LX_ZOOM_FIT_HEIGHT, 0), "virtual 800 x 600, 0\u00B0, fit to height"},
+        {product, running(800, 600, 0, LX_ZOOM_FIT_WIDTH, 0), "virtual 800 x 600, 0\u00B0, fit width"},
+        {product, running(800, 600, 0, LX_ZOOM_FIT_HEIGHT, 0), "virtual 800 x 600, 0\u00B0, fit height"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cesim::status_text(c.display, c.running ? &*c.running : nullptr), c.line);
@@ -143,6 +204,7 @@ TEST(ViewKeysTest, ArrowsAndReturnAreTheDevicesKeysAndTheViewKeepsItsOwn) {
         SDL_Keycode key;
         cesim::ViewAction action;
         UINT virtual_key;
+        bool printable = false;
     } cases[] = {
         {SDLK_LEFT, cesim::ViewAction::DeviceKey, VK_LEFT},
         {SDLK_RIGHT, cesim::ViewAction::DeviceKey, VK_RIGHT},
@@ -154,12 +216,18 @@ TEST(ViewKeysTest, ArrowsAndReturnAreTheDevicesKeysAndTheViewKeepsItsOwn) {
         {SDLK_F5, cesim::ViewAction::Reset, 0},
         {SDLK_F12, cesim::ViewAction::Shot, 0},
         {SDLK_ESCAPE, cesim::ViewAction::Quit, 0},
-        {SDLK_a, cesim::ViewAction::None, 0},
+        // Printable keys are the device's, as its keyboard driver sends them.
+        {SDLK_a, cesim::ViewAction::DeviceKey, 'A', true},
+        {SDLK_z, cesim::ViewAction::DeviceKey, 'Z', true},
+        {SDLK_7, cesim::ViewAction::DeviceKey, '7', true},
+        {SDLK_SPACE, cesim::ViewAction::DeviceKey, VK_SPACE, true},
+        {SDLK_F3, cesim::ViewAction::None, 0},
     };
     for (const Case& c : cases) {
         cesim::ViewKey key = cesim::view_key(c.key);
         EXPECT_EQ(key.action, c.action) << "key " << c.key;
         EXPECT_EQ(key.virtual_key, c.virtual_key) << "key " << c.key;
+        EXPECT_EQ(key.printable, c.printable) << "key " << c.key;
     }
 }
 
@@ -201,6 +269,38 @@ TEST(ViewOptionsTest, RefusesWhatItCannotUseSayingWhy) {
         EXPECT_FALSE(cesim::parse_view_options(c.words, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// What --record writes: waits in device time between steps, and an answer the device asked for
+// queued before the input that made it ask.
+TEST(ViewRecordTest, StepsComeAfterWaitsAndAnswersBeforeTheirInput) {
+    char folder[] = "/tmp/cesim-record-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string path = std::string(folder) + "/rec.txt";
+    cesim::Recorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.open(path, error)) << error;
+    recorder.begin("cesim run rec.txt", {"boot"}, 1000);
+    recorder.step("press 10 20", 1250, true);
+    recorder.step("release", 1250);
+    recorder.answered("answer menu --open"); // the press opened a menu kept open
+    recorder.step("key a down", 1300, true);
+    recorder.answered("answer msgbox OK");
+    recorder.answered("answer msgbox Cancel"); // a second box of the same key
+    recorder.step("reset", 2000);
+    recorder.reset_done();
+    recorder.step("shot panel view-1.png --scale 2 --lit", 150);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str().substr(text.str().find("boot\n"));
+    EXPECT_EQ(body, "boot\n# What the person did in the view, at the device times it was done.\n"
+                    "answer menu --open\nwait 250\npress 10 20\nrelease\n"
+                    "answer msgbox OK\nanswer msgbox Cancel\nwait 50\nkey a down\n"
+                    "wait 700\nreset\nwait 150\nshot panel view-1.png --scale 2 --lit\n");
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(recorder.open(std::string(folder) + "/gone/rec.txt", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <cehost/closest.h>
 #include <cehost/profile.h>
 
 #include <gtest/gtest.h>
@@ -290,8 +291,28 @@ TEST_F(ProfileFiles, FindTakesPathsAndNames) {
 
     EXPECT_FALSE(cehost::find_profile("no-such-device", error));
     EXPECT_EQ(error.rfind("no-such-device: no such profile in ", 0), 0u) << error;
+    // A misspelt name lists the build's profiles, the closest first.
+    EXPECT_FALSE(cehost::find_profile("ppc-421-qvag", error));
+    EXPECT_NE(error.find(" (closest first: ppc-421-qvga, ppc-420-qvga, "), std::string::npos) << error;
+    EXPECT_NE(error.find("hpc-30-wide"), std::string::npos) << error;
     // A name with a slash is a path, never looked up among the build's profiles.
     EXPECT_FALSE(cehost::find_profile("profiles/ppc-420-qvga", error));
+}
+
+TEST(Profile, SpellingDistanceCountsEachEditOnce) {
+    struct Case {
+        const char *a, *b;
+        size_t edits;
+    } const cases[] = {
+        {"tap", "tap", 0},     {"tapp", "tap", 1},  {"tpa", "tap", 1}, // put in, swapped
+        {"tip", "tap", 1},     {"", "boot", 4},     {"shto", "shot", 1},
+        {"reste", "reset", 1}, {"boot", "shot", 2}, {"qvga", "vga", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cehost::spelling_distance(c.a, c.b), c.edits) << c.a << " / " << c.b;
+    EXPECT_EQ(cehost::closest_first("wiat", {"tap", "wait", "tap", "boot"}),
+              (std::vector<std::string>{"wait", "tap", "boot"}));
+    EXPECT_EQ(cehost::listed({"a", "b", "c"}, 2), "a, b, ...");
 }
 
 TEST(Profile, AbsentFunctionsAndInputPanel) {

@@ -233,6 +233,51 @@ TEST_F(Sync, DiscreteClockRunsTimersInDeadlineOrderWithoutRealWaiting) {
     EXPECT_EQ(GetTickCount(), 1000u) << "nothing left to wait for, the clock stays";
 }
 
+// Threads that run at once write into one log without any lock between their waits.
+struct Turns {
+    static constexpr int kThreads = 4, kWrites = 100000;
+    HANDLE go = nullptr;
+    std::atomic<int> next{0};
+    std::vector<int> log = std::vector<int>(2 * kThreads * kWrites);
+};
+
+struct TurnTaker {
+    Turns* turns;
+    int id;
+};
+
+DWORD write_turns(void* arg) {
+    auto* t = static_cast<TurnTaker*>(arg);
+    for (int phase = 0; phase < 2; ++phase) {
+        for (int i = 0; i < Turns::kWrites; ++i)
+            t->turns->log[t->turns->next++] = t->id;
+        if (phase == 0) WaitForSingleObject(t->turns->go, INFINITE);
+    }
+    return 0;
+}
+
+// On the discrete clock the scheduler, not the host, orders device threads: one runs at a time,
+// to its next wait, in the order they became runnable (started, then woken by one event).
+TEST_F(Sync, DiscreteClockRunsOneThreadAtATimeInTheOrderTheyBecameRunnable) {
+    discrete();
+    Turns turns;
+    turns.go = keep(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::vector<TurnTaker> takers;
+    for (int id = 0; id < Turns::kThreads; ++id)
+        takers.push_back({&turns, id});
+    std::vector<HANDLE> threads;
+    for (TurnTaker& taker : takers)
+        threads.push_back(spawn(write_turns, &taker));
+    Sleep(1);
+    SetEvent(turns.go);
+    for (HANDLE thread : threads)
+        ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    std::vector<int> runs; // the writer of each run of equal entries
+    for (int id : turns.log)
+        if (runs.empty() || runs.back() != id) runs.push_back(id);
+    EXPECT_EQ(runs, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3}));
+}
+
 // The largest count is a wait like any other for the host, though Sleep reads it as for ever.
 TEST_F(Sync, LongestRunOfTheDeviceEnds) {
     discrete();

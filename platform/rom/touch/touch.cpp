@@ -37,7 +37,10 @@ struct Driver {
     cehost::RawPoint read_at{};
     HANDLE read_event = nullptr;
     // The sampler reports the pen every period while it is down; one report at a time, in order.
-    std::mutex report;
+    // A kernel section, not a host mutex: a report may wait in the kernel (the product's touch
+    // interposer applying a configuration), and the device's scheduler must see who waits on it.
+    CRITICAL_SECTION report;
+    Driver() { InitializeCriticalSection(&report); }
     HANDLE sampler = nullptr;
     HANDLE pen_down = nullptr; // auto-reset: the pen went down
     HANDLE stop = nullptr;     // the running sampler's own, set when the driver is disabled
@@ -61,6 +64,14 @@ void keep_factory_calibration() {
     }
     cehost::write_calibration_data(data);
 }
+
+class ReportTurn {
+  public:
+    ReportTurn() { EnterCriticalSection(&driver().report); }
+    ~ReportTurn() { LeaveCriticalSection(&driver().report); }
+    ReportTurn(const ReportTurn&) = delete;
+    ReportTurn& operator=(const ReportTurn&) = delete;
+};
 
 // Under the report lock. Whether the sample was taken.
 bool report_sample(bool down, cehost::RawPoint raw) {
@@ -95,7 +106,7 @@ bool report_sample(bool down, cehost::RawPoint raw) {
 void on_stylus(void*, bool down, cehost::RawPoint raw) {
     Driver& d = driver();
     {
-        std::lock_guard order(d.report);
+        ReportTurn order;
         {
             std::lock_guard guard(d.lock);
             d.press_offered = false; // the pen moved: this sample says where it is
@@ -118,7 +129,7 @@ void offer_held_press() {
     }
     bool taken;
     {
-        std::lock_guard order(d.report);
+        ReportTurn order;
         cehost::RawPoint raw{};
         {
             std::lock_guard guard(d.lock);
@@ -144,7 +155,7 @@ DWORD WINAPI run_sampler(LPVOID parameter) {
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         while (WaitForSingleObject(stop, kSamplePeriodMs) == WAIT_TIMEOUT) {
             cehost::RawPoint raw{};
-            std::lock_guard order(d.report);
+            ReportTurn order;
             bool held;
             {
                 std::lock_guard guard(d.lock);
