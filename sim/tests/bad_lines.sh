@@ -8,8 +8,8 @@ source "$(dirname "$0")/common.sh"
 
 cases=(
     # The language itself.
-    'tapp 1 2|unknown verb "tapp" (closest first: tap, type, wait, boot, move, ...)'
-    '"boot"|unknown verb "boot" (closest first: boot, shot, wait, move, reset, ...)'
+    'tapp 1 2|unknown verb "tapp" (closest first: tap, type, wait, sip, boot, ...)'
+    '"boot"|unknown verb "boot" (closest first: boot, shot, wait, move, put, ...)'
     'tap "1 2|unterminated quote'
     'wait 5|wait needs a booted device (add a boot step before it)'
     'boot ; wait 10 ; boot|boot: the device is already running'

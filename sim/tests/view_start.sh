@@ -14,17 +14,17 @@ read -r x y < <(sed -n 's/^pick menu: tap at (\([0-9]*\), \([0-9]*\))$/\1 \2/p' 
 
 start_view start --image "$work/image"
 tap 10 13
-wait_for start.out "delivered WM_LBUTTONUP to HHTaskBar" || fail "the task bar took no click"
+wait_for start.out "input: WM_LBUTTONUP to HHTaskBar" || fail "the task bar took no click"
 # The menu opens on the shell's thread after the release; a click before it lands on the Today
 # screen, so the click on Settings is given again until the menu takes one.
 for _ in $(seq 20); do
     tap "$x" "$y"
     for _ in $(seq 10); do
-        grep -qF "delivered WM_LBUTTONUP to MenuPopup" start.out && break 2
+        grep -qF "input: WM_LBUTTONUP to MenuPopup" start.out && break 2
         sleep 0.1
     done
 done
-grep -qF "delivered WM_LBUTTONUP to MenuPopup" start.out || fail "no Start menu took the click on Settings"
+grep -qF "input: WM_LBUTTONUP to MenuPopup" start.out || fail "no Start menu took the click on Settings"
 stop_view start
 tr -d '\r' <"$work/image/Windows/launched.log" | grep -qx 'ctlpnl.exe|' ||
     fail "Settings started no control panel: $(cat "$work/image/Windows/launched.log" 2>&1)"
