@@ -20,12 +20,17 @@ struct LXEscapeCall {
 
 using LXEscapeHandler = ULONG (*)(CLXVideoDriver& driver, const LXEscapeCall& call);
 
+// Whether the support query answers for a code itself, or leaves the code to the device driver,
+// which knows best whether it can serve it.
+enum class LXEscapeSupport { DeviceKnows, Answered };
+
 struct LXEscapeRow {
     ULONG Code;
     ULONG MinIn;   // bytes the input must hold; 0 for none needed
     ULONG MinOut;  // and the output
     ULONG Refused; // the result of a missing or short buffer
     LXEscapeHandler Handle;
+    LXEscapeSupport Support = LXEscapeSupport::DeviceKnows;
 };
 
 // CODE's row in ROWS, or null.
