@@ -1,7 +1,7 @@
 #include "devices/catalogue.h"
 
 #include "devices/adapters.h"
-#include "engine/internal_display.h"
+#include "devices/internal_display/internal_display.h"
 #include "engine/module.h"
 
 #include <ce/heap.h>

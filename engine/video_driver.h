@@ -5,8 +5,8 @@
 
 #include <config/configuration.h>
 #include <config/options.h>
-#include "engine/input_gate.h"
-#include "engine/input_types.h"
+#include "devices/input/input_gate.h"
+#include "devices/input/input_types.h"
 #include "engine/transfer_tables.h"
 
 #include <ce/ddi.h>

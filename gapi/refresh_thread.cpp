@@ -2,7 +2,7 @@
 #include "gapi/driver_link.h"
 #include "gapi/state.h"
 
-#include <engine/escape_codes.h>
+#include <engine/escape/escape_codes.h>
 
 #include <ce/gdi.h>
 #include <ce/kernel.h>
