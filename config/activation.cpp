@@ -1,5 +1,5 @@
 #include "config/activation.h"
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include "config/driver_entries.h"
 #include "config/reset.h"

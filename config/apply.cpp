@@ -8,7 +8,7 @@
 #include "config/store.h"
 #include "config/validation.h"
 #include "devices/video_modes.h"
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "util/library.h"
 #include "util/language_strings.h"
 #include "util/platform_helpers.h"

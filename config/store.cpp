@@ -3,7 +3,7 @@
 #include "config/activation.h"
 #include "config/registry_places.h"
 #include "config/validation.h"
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "util/registry_helpers.h"
 
 #include <ce/gdi.h>

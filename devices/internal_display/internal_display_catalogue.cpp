@@ -5,7 +5,7 @@
 #include "config/activation.h"
 #include "devices/sample_configurations.h"
 #include "devices/video_modes.h"
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "util/library.h"
 #include "util/platform_helpers.h"
 #include "util/registry_helpers.h"

@@ -1,7 +1,7 @@
 // The escapes only the panel answers: the freeze and refresh of the external display's picture,
 // and the zoom at the next touch; after a configuration change or a rotation the external display
 // is looked at again.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/escape/escape_handlers.h"
 #include "devices/internal_display/internal_display.h"
 

@@ -5,7 +5,7 @@
 // Locks: MirrorLock guards the connection and is taken inside GDI's lock (the drawing hooks run in
 // GWES's calls), so no GDI call is ever made while it is held; a try at connecting runs outside it
 // and publishes its result under it.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/engine_callbacks.h"
 #include "devices/internal_display/internal_display.h"
 

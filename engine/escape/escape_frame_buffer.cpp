@@ -1,6 +1,6 @@
 // Escapes for clients that reach the virtual frame buffer themselves: its mapping's name, its
 // geometry, and the game API's record of frame memory.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/escape/escape_handlers.h"
 #include "engine/frame_buffer.h"
 

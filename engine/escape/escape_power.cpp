@@ -1,7 +1,7 @@
 // Display power. A device driver speaks either the video power record (6147) or the power
 // manager's device states (0x321008); whichever a client uses is translated into the one the
 // device driver speaks, and sent again through the object's own DrvEscape.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/escape/escape_handlers.h"
 
 #include <ce/escape.h>

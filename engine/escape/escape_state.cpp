@@ -1,6 +1,6 @@
 // Escapes that answer a constant, store a flag for another part of the driver, or copy out a record
 // the object keeps. Each flag is one 32-bit store, safe beside drawing on other threads.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/escape/escape_handlers.h"
 
 namespace {

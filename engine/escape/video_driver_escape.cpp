@@ -1,6 +1,6 @@
 // Escapes that reach the screen: the table of the codes this object answers, the support query,
 // and everything else passed unchanged to the device driver.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/escape/escape_handlers.h"
 
 #include <ce/escape.h>

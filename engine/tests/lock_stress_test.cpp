@@ -3,7 +3,7 @@
 // stylus and keys from their drivers' threads while GWES draws, and while GWES disables and enables
 // the screen. Each fails on a deadlock, a crash, a write outside a caller's buffer, or a view that
 // has left the screen.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "devices/input/input_callbacks.h"
 #include "devices/internal_display/internal_display.h"
 

@@ -5,7 +5,7 @@
 #include "escape_fixture.h"
 #include "test_pixels.h"
 
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 #include "engine/engine_callbacks.h"
 #include "devices/input/input_callbacks.h"
 #include "devices/catalogue.h"

@@ -1,6 +1,6 @@
 // The driver's escapes on a running virtual screen: what each code answers and does, what reaches
 // the device driver, and the internal display's own codes.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include "escape_fixture.h"
 

@@ -1,7 +1,7 @@
 // Every escape against the caller's buffers: absent, one byte short, exact and larger, with guard
 // bytes around them; a refused call changes nothing. Then a seeded storm of random codes, sizes and
 // buffers at a running virtual screen, which must keep its configuration and view.
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include "escape_fixture.h"
 

@@ -4,7 +4,7 @@
 // 16 bits over the fake's 4 x 3 panel.
 #include "escape_fixture.h"
 
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include <cehost/answers.h>
 #include <cehost/profile.h>

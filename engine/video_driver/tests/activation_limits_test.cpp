@@ -3,7 +3,7 @@
 // pixel larger than the panel. The running screen is 8 x 6 at 16 bits over a 4 x 3 panel.
 #include "escape_fixture.h"
 
-#include "engine/escape/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include <cstring>
 
