@@ -2,7 +2,7 @@
 
 #include "devices/adapters.h"
 #include "devices/internal_display/internal_display.h"
-#include "engine/module.h"
+#include "util/module_instance.h"
 
 #include <ce/heap.h>
 #include <ce/kernel.h>

@@ -4,6 +4,8 @@
 
 #include "devices/device_types.h"
 
+class CLXVideoDriver;
+
 // A new device object for one of the ten listed ids, owned by the caller and destroyed through
 // its virtual destructor; null with ERROR_INVALID_PARAMETER for any other id (7000 included), or
 // with ERROR_NOT_ENOUGH_MEMORY.

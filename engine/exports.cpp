@@ -5,7 +5,6 @@
 #include "devices/catalogue.h"
 #include "devices/input/input_callbacks.h"
 #include "devices/internal_display/internal_display.h"
-#include "engine/module.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "devices/catalogue.h"
 #include "devices/video_modes.h"
 #include "engine/exports.h"
+#include "engine/video_driver.h"
 #include "util/registry_helpers.h"
 
 #include <ce/heap.h>
