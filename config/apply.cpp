@@ -9,6 +9,7 @@
 #include "config/validation.h"
 #include "devices/video_modes.h"
 #include "config/escape_codes.h"
+#include "config/running.h"
 #include "util/library.h"
 #include "util/language_strings.h"
 #include "util/platform_helpers.h"

@@ -2,8 +2,6 @@
 #include "util/language_strings.h"
 #include "util/library.h"
 
-#include "config/activation.h"
-#include "config/store.h"
 #include "util/platform_helpers.h"
 
 #include <ce/kernel.h>
@@ -73,12 +71,4 @@ void LXRequestReset() {
 CEAPI int LXResetDevice() {
     LXRequestReset();
     return show_reset_message();
-}
-
-CEAPI int LXSafeResetDevice() {
-    // A device whose running configuration cannot be read starts with its own drivers.
-    LXConfiguration current;
-    if (!LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT_TOO), &current))
-        LXDeactivateDrivers(FALSE);
-    return LXResetDevice();
 }

@@ -1,6 +1,7 @@
 #include "view_status.h"
 #include "steps.h"
 #include "text.h"
+#include "config/running.h"
 
 #include <config/store.h>
 
