@@ -78,3 +78,17 @@ DWORD EnumerateDisplayDevices(CLXVideoDriver*** devices) {
     if (count > 0) *devices = kept;
     return count;
 }
+
+void LXVisitSampleConfigurations(LXSampleVisitor each, void* context) {
+    CLXVideoDriver** devices = nullptr;
+    DWORD count = EnumerateDisplayDevices(&devices);
+    for (DWORD i = 0; i < count; ++i) {
+        LPCWSTR* names = nullptr;
+        LXConfiguration* records = nullptr;
+        DWORD samples = devices[i]->GetSampleConfigurations(&names, &records);
+        for (DWORD k = 0; k < samples && names && records; ++k)
+            each(names[k], records[k], context);
+        delete devices[i];
+    }
+    if (devices) LocalFree(devices);
+}

@@ -17,6 +17,11 @@ CLXVideoDriver* CreateDisplayDevice(LXDeviceType type);
 // and *DEVICES untouched.
 DWORD EnumerateDisplayDevices(CLXVideoDriver*** devices);
 
+// Hands every present device's sample configurations to EACH with CONTEXT, in catalogue order,
+// so that the store can keep them without knowing the device objects.
+using LXSampleVisitor = void (*)(LPCWSTR name, const LXConfiguration& record, void* context);
+void LXVisitSampleConfigurations(LXSampleVisitor each, void* context);
+
 // A zero-filled LocalAlloc array with the name and id of every present device, in catalogue
 // order; its count. 0 (and *LIST untouched) without LIST or memory.
 CEAPI DWORD LXGetInstalledDisplayDevices(LXDeviceInfo** list);
