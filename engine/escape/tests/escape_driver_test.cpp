@@ -483,19 +483,45 @@ TEST_F(Escapes, PowerPowerInterfaceQueryAsksForAllThreeRequests) {
     EXPECT_EQ(escape(LX_ESC_POWER_INTERFACE, 0, nullptr, 0, nullptr), 1u);
 }
 
-TEST_F(Escapes, VideoPowerReachesADeviceWithPowerIoctlsAsItsDeviceState) {
-    driver_->PowerIoctls = TRUE;
+// A power request reaches the device in the form its driver takes: a device with power ioctls gets
+// the device state, one without a video power record; a request already in that form passes
+// through as it is.
+TEST_F(Escapes, PowerRequestsReachTheDeviceInTheFormItsDriverTakes) {
+    constexpr LONG kRefused = -1;
+    constexpr LONG kPassedThrough = -2;
     struct Case {
-        ULONG video;
-        LONG device; // -1: refused
-    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 4}, {0, -1}, {5, -1}};
+        BOOL power_ioctls;
+        ULONG code; // SETPOWERMANAGEMENT (the state in a video power record) or IOCTL_POWER_SET
+        ULONG state;
+        LONG forwarded; // the state in the device's form, kRefused or kPassedThrough
+    } cases[] = {
+        // Video power states to a device with power ioctls.
+        {TRUE, SETPOWERMANAGEMENT, 1, 0},
+        {TRUE, SETPOWERMANAGEMENT, 2, 1},
+        {TRUE, SETPOWERMANAGEMENT, 3, 2},
+        {TRUE, SETPOWERMANAGEMENT, 4, 4},
+        {TRUE, SETPOWERMANAGEMENT, 0, kRefused},
+        {TRUE, SETPOWERMANAGEMENT, 5, kRefused},
+        {TRUE, IOCTL_POWER_SET, 3, kPassedThrough},
+        // Device states to a device without.
+        {FALSE, IOCTL_POWER_SET, 0, 1},
+        {FALSE, IOCTL_POWER_SET, 1, 2},
+        {FALSE, IOCTL_POWER_SET, 2, 3},
+        {FALSE, IOCTL_POWER_SET, 3, 4},
+        {FALSE, IOCTL_POWER_SET, 4, 4},
+        {FALSE, IOCTL_POWER_SET, 5, kRefused},
+        {FALSE, SETPOWERMANAGEMENT, 3, kPassedThrough},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.video);
+        SCOPED_TRACE(std::to_string(c.power_ioctls) + " " + std::to_string(c.code) + " " +
+                     std::to_string(c.state));
+        driver_->PowerIoctls = c.power_ioctls;
         device_.calls.clear();
-        VideoPowerRecord record{12, 1, c.video};
+        VideoPowerRecord record{12, 1, c.state};
+        ULONG state = c.state;
         SetLastError(0);
-        ULONG result = escape_in(SETPOWERMANAGEMENT, record);
-        if (c.device < 0) {
+        ULONG result = c.code == SETPOWERMANAGEMENT ? escape_in(c.code, record) : escape_out(c.code, state);
+        if (c.forwarded == kRefused) {
             EXPECT_EQ(result, 0u);
             EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
             EXPECT_TRUE(device_.calls.empty());
@@ -504,56 +530,27 @@ TEST_F(Escapes, VideoPowerReachesADeviceWithPowerIoctlsAsItsDeviceState) {
         EXPECT_EQ(result, device_.answers.other_result);
         ASSERT_EQ(device_.calls.size(), 1u);
         const DeviceCall& call = device_.calls[0];
-        EXPECT_EQ(call.code, ULONG(IOCTL_POWER_SET));
-        EXPECT_EQ(call.in, nullptr);
-        EXPECT_EQ(call.in_size, 0u);
-        ASSERT_EQ(call.out_size, 4u);
-        EXPECT_EQ(read_at<ULONG>(call.out_bytes, 0), ULONG(c.device));
-    }
-    // The power manager's own request passes through.
-    device_.calls.clear();
-    ULONG state = 3;
-    EXPECT_EQ(escape_out(IOCTL_POWER_SET, state), device_.answers.other_result);
-    ASSERT_EQ(device_.calls.size(), 1u);
-    EXPECT_EQ(device_.calls[0].code, ULONG(IOCTL_POWER_SET));
-    EXPECT_EQ(device_.calls[0].out, static_cast<PVOID>(&state));
-}
-
-TEST_F(Escapes, DevicePowerReachesADeviceWithoutPowerIoctlsAsAVideoPowerRecord) {
-    driver_->PowerIoctls = FALSE;
-    struct Case {
-        ULONG device;
-        LONG video; // -1: refused
-    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 4}, {5, -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.device);
-        device_.calls.clear();
-        ULONG state = c.device;
-        SetLastError(0);
-        ULONG result = escape_out(IOCTL_POWER_SET, state);
-        if (c.video < 0) {
-            EXPECT_EQ(result, 0u);
-            EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-            EXPECT_TRUE(device_.calls.empty());
-            continue;
+        if (c.forwarded == kPassedThrough) {
+            EXPECT_EQ(call.code, c.code);
+            if (c.code == SETPOWERMANAGEMENT)
+                EXPECT_EQ(call.in, static_cast<PVOID>(&record));
+            else
+                EXPECT_EQ(call.out, static_cast<PVOID>(&state));
+        } else if (c.power_ioctls) {
+            EXPECT_EQ(call.code, ULONG(IOCTL_POWER_SET));
+            EXPECT_EQ(call.in, nullptr);
+            EXPECT_EQ(call.in_size, 0u);
+            ASSERT_EQ(call.out_size, 4u);
+            EXPECT_EQ(read_at<ULONG>(call.out_bytes, 0), ULONG(c.forwarded));
+        } else {
+            EXPECT_EQ(call.code, ULONG(SETPOWERMANAGEMENT));
+            EXPECT_EQ(call.out, nullptr);
+            ASSERT_EQ(call.in_size, 12u);
+            EXPECT_EQ(read_at<ULONG>(call.in_bytes, 0), 12u);
+            EXPECT_EQ(read_at<ULONG>(call.in_bytes, 4), 1u);
+            EXPECT_EQ(read_at<ULONG>(call.in_bytes, 8), ULONG(c.forwarded));
         }
-        EXPECT_EQ(result, device_.answers.other_result);
-        ASSERT_EQ(device_.calls.size(), 1u);
-        const DeviceCall& call = device_.calls[0];
-        EXPECT_EQ(call.code, ULONG(SETPOWERMANAGEMENT));
-        EXPECT_EQ(call.out, nullptr);
-        ASSERT_EQ(call.in_size, 12u);
-        EXPECT_EQ(read_at<ULONG>(call.in_bytes, 0), 12u);
-        EXPECT_EQ(read_at<ULONG>(call.in_bytes, 4), 1u);
-        EXPECT_EQ(read_at<ULONG>(call.in_bytes, 8), ULONG(c.video));
     }
-    // The video power record passes through.
-    device_.calls.clear();
-    VideoPowerRecord record{12, 1, 3};
-    EXPECT_EQ(escape_in(SETPOWERMANAGEMENT, record), device_.answers.other_result);
-    ASSERT_EQ(device_.calls.size(), 1u);
-    EXPECT_EQ(device_.calls[0].code, ULONG(SETPOWERMANAGEMENT));
-    EXPECT_EQ(device_.calls[0].in, static_cast<PVOID>(&record));
 }
 
 TEST_F(Escapes, OverlaysWithoutAnImageLeaveTheControlRectangleAloneAndTellThePointersPlace) {
