@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 // One escape as GWES hands it over.
 struct LXEscapeCall {
@@ -57,15 +58,21 @@ template <class T> void LXEscapeWrite(void* to, const T& value) {
 }
 
 // The handlers, by what they work on.
-// escape_state.cpp: answers and flags.
+// escape_state.cpp: answers and records.
 ULONG LXEscapePresent(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeReloadOnRotate(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeStoreValue(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeFreezeMode(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeDirectAccess(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeDisableKeys(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeSetFlag(CLXVideoDriver& driver, const LXEscapeCall& call);
-ULONG LXEscapeClearFlag(CLXVideoDriver& driver, const LXEscapeCall& call);
+// Stores the input word in the object's FIELD, for another part of the driver to read. Each is
+// one 32-bit store, safe beside drawing on other threads.
+template <auto Field> ULONG LXEscapeStore(CLXVideoDriver& driver, const LXEscapeCall& call) {
+    using Value = std::remove_reference_t<decltype(driver.*Field)>;
+    static_assert(sizeof(Value) == 4);
+    driver.*Field = LXEscapeRead<Value>(call.In);
+    return 1;
+}
+// Sets the object's FIELD to VALUE, whatever the input.
+template <auto Field, BOOL Value> ULONG LXEscapeSet(CLXVideoDriver& driver, const LXEscapeCall&) {
+    driver.*Field = Value;
+    return 1;
+}
 ULONG LXEscapePhysicalMode(CLXVideoDriver& driver, const LXEscapeCall& call);
 ULONG LXEscapeConfiguration(CLXVideoDriver& driver, const LXEscapeCall& call);
 ULONG LXEscapeDriverObject(CLXVideoDriver& driver, const LXEscapeCall& call);

@@ -1,50 +1,10 @@
-// Escapes that answer a constant, store a flag for another part of the driver, or copy out a record
-// the object keeps. Each flag is one 32-bit store, safe beside drawing on other threads.
+// Escapes that answer a constant or copy out a record the object keeps; those that store a flag
+// are the templates of escape_handlers.h.
 #include "config/escape_codes.h"
 #include "engine/escape/escape_handlers.h"
 
-namespace {
-
-ULONG store_flag(BOOL& flag, const LXEscapeCall& call) {
-    flag = LXEscapeRead<BOOL>(call.In);
-    return 1;
-}
-
-} // namespace
-
 ULONG LXEscapePresent(CLXVideoDriver&, const LXEscapeCall&) {
     return LX_ESC_PRESENT_ANSWER;
-}
-
-ULONG LXEscapeReloadOnRotate(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    return store_flag(driver.ReloadOnRotate, call);
-}
-
-ULONG LXEscapeStoreValue(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    driver.StoredEscapeValue = LXEscapeRead<DWORD>(call.In);
-    return 1;
-}
-
-ULONG LXEscapeFreezeMode(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    return store_flag(driver.ModeFrozen, call);
-}
-
-ULONG LXEscapeDirectAccess(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    return store_flag(driver.DirectAccess, call);
-}
-
-ULONG LXEscapeDisableKeys(CLXVideoDriver& driver, const LXEscapeCall& call) {
-    return store_flag(driver.KeysDisabled, call);
-}
-
-ULONG LXEscapeSetFlag(CLXVideoDriver& driver, const LXEscapeCall&) {
-    driver.EscapeFlag = TRUE;
-    return 1;
-}
-
-ULONG LXEscapeClearFlag(CLXVideoDriver& driver, const LXEscapeCall&) {
-    driver.EscapeFlag = FALSE;
-    return 1;
 }
 
 ULONG LXEscapePhysicalMode(CLXVideoDriver& driver, const LXEscapeCall& call) {
