@@ -7,7 +7,7 @@
 #include "support/test_device.h"
 
 #include <config/configuration.h>
-#include <engine/escape_codes.h>
+#include <config/escape_codes.h>
 
 #include <ce/gdi.h>
 #include <ce/gx.h>

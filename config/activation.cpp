@@ -1,8 +1,9 @@
 #include "config/activation.h"
-#include "engine/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include "config/driver_entries.h"
 #include "config/reset.h"
+#include "config/store.h"
 #include "util/registry_helpers.h"
 
 #include <ce/gdi.h>
@@ -125,4 +126,12 @@ CEAPI BOOL LXDeactivateDrivers(BOOL reset) {
     switch_entries(kDeactivatedEntries, FALSE);
     if (reset) LXResetDevice();
     return TRUE;
+}
+
+CEAPI int LXSafeResetDevice() {
+    // A device whose running configuration cannot be read starts with its own drivers.
+    LXConfiguration current;
+    if (!LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT_TOO), &current))
+        LXDeactivateDrivers(FALSE);
+    return LXResetDevice();
 }

@@ -14,3 +14,6 @@ CEAPI BOOL LXActivateDriver(HKEY root, LPCWSTR key, LPCWSTR value_name, LPCWSTR 
 CEAPI BOOL LXActivateDrivers(BOOL reset);
 // The device's own display, keyboard and touch drivers for the next start.
 CEAPI BOOL LXDeactivateDrivers(BOOL reset);
+// As LXResetDevice, but first puts the device's own drivers back when the running configuration
+// cannot be read, so that the device starts in any case.
+CEAPI int LXSafeResetDevice();

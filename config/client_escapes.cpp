@@ -1,7 +1,7 @@
 #include "config/client.h"
 
 #include "config/activation.h"
-#include "engine/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include <ce/kernel.h>
 #include <ce/metrics.h>

@@ -5,6 +5,7 @@
 #include "config/registry_places.h"
 #include "config/store.h"
 #include "config/validation.h"
+#include "config/running.h"
 #include "devices/video_modes.h"
 
 #include <ce/kernel.h>

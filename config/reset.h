@@ -9,6 +9,3 @@ void LXRequestReset();
 // LXRequestReset, then the message that asks for a reset by hand; the result is that message's,
 // 0 when none was shown.
 CEAPI int LXResetDevice();
-// As LXResetDevice, but first puts the device's own drivers back when the running configuration
-// cannot be read, so that the device starts in any case.
-CEAPI int LXSafeResetDevice();

@@ -4,34 +4,22 @@
 #include "config/schemes.h"
 #include "config/store.h"
 #include "devices/catalogue.h"
-#include "engine/video_driver.h"
 #include "util/registry_helpers.h"
 
 #include <ce/kernel.h>
 
 namespace {
 
-void store_samples(CLXVideoDriver& device, BOOL overwrite) {
-    LPCWSTR* names = nullptr;
-    LXConfiguration* records = nullptr;
-    DWORD count = device.GetSampleConfigurations(&names, &records);
-    for (DWORD i = 0; i < count && names && records; ++i) {
-        if (!overwrite && LXConfigurationExist(LX_DISPLAY_INTERNAL, names[i])) continue;
-        // Stored as the device lists them; reading one by name validates it.
-        LXSaveConfiguration(LX_DISPLAY_INTERNAL, names[i], &records[i]);
-    }
+// Stored as the device lists them; reading one by name validates it.
+void store_sample(LPCWSTR name, const LXConfiguration& record, void* overwrite) {
+    if (!*static_cast<const BOOL*>(overwrite) && LXConfigurationExist(LX_DISPLAY_INTERNAL, name)) return;
+    LXSaveConfiguration(LX_DISPLAY_INTERNAL, name, &record);
 }
 
 } // namespace
 
 CEAPI BOOL LXCreateSampleConfigurations(BOOL overwrite) {
-    CLXVideoDriver** devices = nullptr;
-    DWORD count = EnumerateDisplayDevices(&devices);
-    for (DWORD i = 0; i < count; ++i) {
-        store_samples(*devices[i], overwrite);
-        delete devices[i];
-    }
-    if (devices) LocalFree(devices);
+    LXVisitSampleConfigurations(store_sample, &overwrite);
     return TRUE;
 }
 

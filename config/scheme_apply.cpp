@@ -4,6 +4,7 @@
 #include "config/apply.h"
 #include "config/reset.h"
 #include "config/store.h"
+#include "config/validation.h"
 
 CEAPI BOOL LXSetConfigurationAndScheme(DWORD display, LXConfiguration* record, const LXScheme* scheme,
                                        DWORD flags, BOOL reset_allowed, BOOL* reset_required) {

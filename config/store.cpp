@@ -1,12 +1,9 @@
 #include "config/store.h"
 
-#include "config/activation.h"
 #include "config/registry_places.h"
 #include "config/validation.h"
-#include "engine/escape_codes.h"
 #include "util/registry_helpers.h"
 
-#include <ce/gdi.h>
 #include <ce/kernel.h>
 
 namespace {
@@ -97,37 +94,4 @@ CEAPI BOOL LXDeleteConfiguration(DWORD, LPCWSTR name) {
 CEAPI BOOL LXConfigurationExist(DWORD display, LPCWSTR name) {
     LXConfiguration scratch{};
     return LXReadConfiguration(display, name, &scratch);
-}
-
-CEAPI BOOL LXGetDefaultConfiguration(DWORD display, LXConfiguration* record) {
-    if (!record) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    *record = LXConfiguration{};
-    record->Size = kRecordBytes;
-    record->PhysicalMode.Size = sizeof(LXVideoMode);
-    record->ExtPhysicalMode.Size = sizeof(LXVideoMode);
-    record->DisplayDevice = LX_DISPLAY_INTERNAL;
-    return LXValidateConfiguration(display, record);
-}
-
-CEAPI BOOL LXGetDisableConfiguration(DWORD display, LXConfiguration* record) {
-    if (!LXGetDefaultConfiguration(display, record)) return FALSE;
-    record->Options |= LX_OPTION_DISABLED;
-    return TRUE;
-}
-
-CEAPI BOOL LXGetCurrentConfiguration(DWORD display, LXConfiguration* record) {
-    if (!record) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!LXIsDriverPresent(display)) return LXGetDisableConfiguration(display, record);
-    HDC screen = GetDC(nullptr);
-    if (!screen) return FALSE;
-    int answer = ExtEscape(screen, static_cast<int>(LX_ESC_CONFIGURATION), 0, nullptr, kRecordBytes,
-                           reinterpret_cast<LPSTR>(record));
-    ReleaseDC(nullptr, screen);
-    return answer == 1;
 }

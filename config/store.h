@@ -15,10 +15,3 @@ CEAPI BOOL LXSaveBasicConfiguration(DWORD display, LPCWSTR name, DWORD width, DW
 CEAPI BOOL LXDeleteConfiguration(DWORD display, LPCWSTR name);
 // 1 if NAME can be read.
 CEAPI BOOL LXConfigurationExist(DWORD display, LPCWSTR name);
-// The panel's native mode at 1:1, no options, no external display, validated for DISPLAY.
-CEAPI BOOL LXGetDefaultConfiguration(DWORD display, LXConfiguration* record);
-// The default configuration with LX_OPTION_DISABLED.
-CEAPI BOOL LXGetDisableConfiguration(DWORD display, LXConfiguration* record);
-// The running driver's own copy of its configuration, or the disable configuration when the
-// virtual screen does not run.
-CEAPI BOOL LXGetCurrentConfiguration(DWORD display, LXConfiguration* record);

@@ -1,6 +1,5 @@
 #include "config/validation.h"
 
-#include "config/store.h"
 #include "devices/video_modes.h"
 #include "engine/zoom_limits.h"
 
@@ -49,12 +48,6 @@ void fit_panel_rotation(LXConfiguration& record) {
 }
 
 // A mode as its device would have it unturned.
-LXVideoMode unrotated(LXVideoMode mode) {
-    if (mode.Orientation == 90 || mode.Orientation == 270) swap_sides(mode);
-    mode.Orientation = 0;
-    return mode;
-}
-
 // The panel's sides under the virtual x and y axes of a screen at ORIENTATION over MODE; a mode
 // without sides (an adapter's not yet chosen) bounds no zoom.
 struct Sides {
@@ -80,6 +73,12 @@ bool same_bytes(const void* a, const void* b, size_t size) {
 }
 
 } // namespace
+
+LXVideoMode LXUnrotatedMode(LXVideoMode mode) {
+    if (mode.Orientation == 90 || mode.Orientation == 270) swap_sides(mode);
+    mode.Orientation = 0;
+    return mode;
+}
 
 CEAPI BOOL LXValidateConfiguration(DWORD display, LXConfiguration* record) {
     if (!record) return TRUE; // validation never fails; there is nothing to complete
@@ -133,20 +132,6 @@ bool LXConfigurationRuns(const LXConfiguration& r) {
            zooms_run(r.ExtZoomX, r.ExtZoomY, r.ExtOrientation, r.ExtPhysicalMode);
 }
 
-CEAPI BOOL LXIsResetRequiredForConfigChange(DWORD display, const LXConfiguration* record) {
-    LXConfiguration running{};
-    if (!record || !LXGetCurrentConfiguration(display, &running)) return FALSE;
-    const LXConfiguration& r = *record;
-    if ((r.Options ^ running.Options) & LX_OPTION_DISABLED) return TRUE;
-    if (r.Options & LX_OPTION_DISABLED) return FALSE;
-    if (!LXDynamicModeChangesAllowed() && (r.Width != running.Width || r.Height != running.Height))
-        return TRUE;
-    if (r.LogicalPixelsX != running.LogicalPixelsX || r.LogicalPixelsY != running.LogicalPixelsY) return TRUE;
-    LXVideoMode mine = unrotated(r.PhysicalMode), theirs = unrotated(running.PhysicalMode);
-    if (!same_bytes(&mine, &theirs, sizeof mine)) return TRUE;
-    return r.ScrollBarZoom != running.ScrollBarZoom;
-}
-
 CEAPI FARPROC LXGetChangeDisplaySettingsExPointer(HMODULE* module) {
     if (!module) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -169,4 +154,23 @@ CEAPI BOOL LXDynamicModeChangesAllowed() {
     FARPROC entry = LXGetChangeDisplaySettingsExPointer(&module);
     if (module) FreeLibrary(module);
     return entry != nullptr;
+}
+
+CEAPI BOOL LXGetDefaultConfiguration(DWORD display, LXConfiguration* record) {
+    if (!record) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *record = LXConfiguration{};
+    record->Size = sizeof(LXConfiguration);
+    record->PhysicalMode.Size = sizeof(LXVideoMode);
+    record->ExtPhysicalMode.Size = sizeof(LXVideoMode);
+    record->DisplayDevice = LX_DISPLAY_INTERNAL;
+    return LXValidateConfiguration(display, record);
+}
+
+CEAPI BOOL LXGetDisableConfiguration(DWORD display, LXConfiguration* record) {
+    if (!LXGetDefaultConfiguration(display, record)) return FALSE;
+    record->Options |= LX_OPTION_DISABLED;
+    return TRUE;
 }

@@ -12,10 +12,16 @@ CEAPI BOOL LXValidateConfiguration(DWORD display, LXConfiguration* record);
 // the transfers run on the panel (and on the external display's mode, when there is one). What it
 // cannot run is refused before it is stored, so it never reaches a start.
 bool LXConfigurationRuns(const LXConfiguration& record);
-// 1 if applying RECORD over the running configuration needs a reset; 0 also when either is missing.
-CEAPI BOOL LXIsResetRequiredForConfigChange(DWORD display, const LXConfiguration* record);
 // 1 if the system can change the screen's size while it runs ("ChangeDisplaySettingsEx").
 CEAPI BOOL LXDynamicModeChangesAllowed();
 // The system's ChangeDisplaySettingsEx, with the module that holds it in *MODULE for the caller to
 // free; null (and nothing to free) when the system lacks it.
 CEAPI FARPROC LXGetChangeDisplaySettingsExPointer(HMODULE* module);
+// The panel's native mode at 1:1, no options, no external display, validated for DISPLAY.
+CEAPI BOOL LXGetDefaultConfiguration(DWORD display, LXConfiguration* record);
+// The default configuration with LX_OPTION_DISABLED.
+CEAPI BOOL LXGetDisableConfiguration(
+    DWORD display,
+    LXConfiguration*
+        record); // MODE as the panel has it unturned: sides exchanged across a quarter turn, orientation 0.
+LXVideoMode LXUnrotatedMode(LXVideoMode mode);

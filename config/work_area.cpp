@@ -2,6 +2,7 @@
 // the windows themselves on systems that do not move them, and the input panel.
 #include "config/client.h"
 #include "config/store.h"
+#include "config/running.h"
 #include "util/platform_helpers.h"
 #include "util/window_helpers.h"
 

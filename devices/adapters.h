@@ -7,6 +7,7 @@
 #include "devices/adapter_modes.h"
 #include "devices/device_types.h"
 #include "devices/sample_configurations.h"
+#include "engine/video_driver.h"
 
 // When an adapter's driver may be used: once the system's API sets are up, and for most
 // adapters also 20 s after the start.

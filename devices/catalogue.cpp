@@ -1,8 +1,8 @@
 #include "devices/catalogue.h"
 
 #include "devices/adapters.h"
-#include "engine/internal_display.h"
-#include "engine/module.h"
+#include "devices/internal_display/internal_display.h"
+#include "util/module_instance.h"
 
 #include <ce/heap.h>
 #include <ce/kernel.h>
@@ -77,4 +77,18 @@ DWORD EnumerateDisplayDevices(CLXVideoDriver*** devices) {
     }
     if (count > 0) *devices = kept;
     return count;
+}
+
+void LXVisitSampleConfigurations(LXSampleVisitor each, void* context) {
+    CLXVideoDriver** devices = nullptr;
+    DWORD count = EnumerateDisplayDevices(&devices);
+    for (DWORD i = 0; i < count; ++i) {
+        LPCWSTR* names = nullptr;
+        LXConfiguration* records = nullptr;
+        DWORD samples = devices[i]->GetSampleConfigurations(&names, &records);
+        for (DWORD k = 0; k < samples && names && records; ++k)
+            each(names[k], records[k], context);
+        delete devices[i];
+    }
+    if (devices) LocalFree(devices);
 }

@@ -1,6 +1,7 @@
 // The client exports of the catalogue: each makes its device objects, asks them, and destroys
 // them again.
 #include "devices/catalogue.h"
+#include "engine/video_driver.h"
 
 #include <ce/heap.h>
 #include <ce/kernel.h>

@@ -2,13 +2,16 @@
 // configurations, so their values are fixed.
 #pragma once
 
-#include <engine/video_driver.h>
+#include <config/configuration.h>
 
+#include <ce/types.h>
 #include <stddef.h>
 
 using LXDeviceType = DWORD;
 
-// LX_DEVICE_INTERNAL (1) comes with the driver object.
+inline constexpr ULONG LX_DEVICE_NAME_CHARS = 64;
+
+inline constexpr LXDeviceType LX_DEVICE_INTERNAL = LX_DISPLAY_INTERNAL; // the panel
 inline constexpr LXDeviceType LX_DEVICE_TOSHIBA_E740 = 1000;
 inline constexpr LXDeviceType LX_DEVICE_TOSHIBA_E800 = 1100;
 inline constexpr LXDeviceType LX_DEVICE_VOYAGER = 2000;
@@ -36,3 +39,10 @@ struct LXOutputTypeInfo {
 };
 static_assert(sizeof(LXOutputTypeInfo) == 132);
 static_assert(offsetof(LXOutputTypeInfo, OutputType) == 128);
+
+// A pair of logical pixel densities a device offers.
+struct LXLogicalPixels {
+    DWORD X; // dots per inch
+    DWORD Y;
+};
+static_assert(sizeof(LXLogicalPixels) == 8);

@@ -2,7 +2,7 @@
 #include "devices/adapters.h"
 
 #include "devices/video_modes.h"
-#include "engine/internal_display.h"
+#include "devices/internal_display/internal_display.h"
 #include "util/file_process_helpers.h"
 
 #include <ce/heap.h>

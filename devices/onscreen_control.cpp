@@ -1,9 +1,9 @@
 // The on-screen scroll control's state, hit map, gestures and placement.
 #include "devices/onscreen_control.h"
 
-#include "engine/input_callbacks.h"
-#include "engine/overlay.h"
-#include "engine/view_snapshot.h"
+#include "devices/input/input_callbacks.h"
+#include "engine/overlay/overlay.h"
+#include "engine/transform/view_snapshot.h"
 #include "ui/popup_menu.h"
 
 #include <ce/gdi.h>

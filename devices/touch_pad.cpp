@@ -2,10 +2,10 @@
 #include "devices/touch_pad.h"
 
 #include "config/client.h"
-#include "engine/input_callbacks.h"
-#include "engine/escape_handlers.h"
-#include "engine/internal_display.h"
-#include "engine/view_snapshot.h"
+#include "devices/input/input_callbacks.h"
+#include "engine/escape/escape_handlers.h"
+#include "devices/internal_display/internal_display.h"
+#include "engine/transform/view_snapshot.h"
 
 #include <ce/gdi.h>
 #include <ce/icons.h>

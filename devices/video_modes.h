@@ -3,7 +3,7 @@
 #pragma once
 
 #include <config/video_mode.h>
-#include <engine/video_driver.h>
+#include <devices/device_types.h>
 
 #include <ce/registry.h>
 

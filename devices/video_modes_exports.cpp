@@ -5,7 +5,7 @@
 #include "config/activation.h"
 #include "devices/catalogue.h"
 #include "devices/strings.h"
-#include "engine/exports.h"
+#include "engine/video_driver.h"
 #include "util/language_library.h"
 #include "util/platform_helpers.h"
 #include "util/registry_helpers.h"

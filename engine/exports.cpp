@@ -3,9 +3,8 @@
 #include "engine/exports.h"
 
 #include "devices/catalogue.h"
-#include "engine/input_callbacks.h"
-#include "engine/internal_display.h"
-#include "engine/module.h"
+#include "devices/input/input_callbacks.h"
+#include "devices/internal_display/internal_display.h"
 
 namespace {
 

@@ -5,21 +5,13 @@
 
 #include <config/configuration.h>
 #include <config/options.h>
-#include "engine/input_gate.h"
-#include "engine/input_types.h"
+#include "devices/device_types.h"
+#include "devices/input/input_gate.h"
+#include "devices/input/input_types.h"
 #include "engine/transfer_tables.h"
 
 #include <ce/ddi.h>
 #include <ce/kernel.h>
-
-struct LXOutputTypeInfo;
-
-// A pair of logical pixel densities a device offers.
-struct LXLogicalPixels {
-    DWORD X; // dots per inch
-    DWORD Y;
-};
-static_assert(sizeof(LXLogicalPixels) == 8);
 
 // A critical section that exists between Init and Delete; entering one that does not exist
 // does nothing, so a call that arrives before the PDEV or after it finds no dangling lock.
@@ -88,9 +80,7 @@ struct LXOverlay {
 
 inline constexpr ULONG LX_OVERLAY_SLOTS = 2;
 inline constexpr ULONG LX_OVERLAY_ICONS = 17;
-inline constexpr ULONG LX_DEVICE_NAME_CHARS = 64;
 inline constexpr ULONG LX_DRIVER_FILE_CHARS = 32;
-inline constexpr DWORD LX_DEVICE_INTERNAL = LX_DISPLAY_INTERNAL; // the device type of the panel
 
 class CLXVideoDriver;
 using LXTransferRoutine = void (*)(CLXVideoDriver* driver, SURFOBJ* destination, SURFOBJ* frame_buffer,

@@ -3,7 +3,7 @@
 // results outside any test, and a failed start ends the run.
 #pragma once
 
-#include "engine/escape_codes.h"
+#include "config/escape_codes.h"
 #include "escape_fixture.h"
 
 #include <cstdio>

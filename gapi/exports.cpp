@@ -8,7 +8,7 @@
 #include "gapi/state.h"
 
 #include "config/activation.h"
-#include <engine/escape_codes.h>
+#include <config/escape_codes.h>
 
 #include <ce/metrics.h>
 

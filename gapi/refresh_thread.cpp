@@ -2,7 +2,7 @@
 #include "gapi/driver_link.h"
 #include "gapi/state.h"
 
-#include <engine/escape_codes.h>
+#include <config/escape_codes.h>
 
 #include <ce/gdi.h>
 #include <ce/kernel.h>

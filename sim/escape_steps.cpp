@@ -4,7 +4,7 @@
 #include "steps.h"
 #include "text.h"
 
-#include <engine/escape_codes.h>
+#include <config/escape_codes.h>
 
 #include <ce/escape.h>
 #include <ce/gdi.h>

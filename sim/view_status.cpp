@@ -2,6 +2,7 @@
 #include "steps.h"
 #include "text.h"
 #include "zoom_text.h"
+#include "config/running.h"
 
 #include <config/store.h>
 

@@ -7,6 +7,7 @@
 #include "config/registry_places.h"
 #include "config/store.h"
 #include "config/validation.h"
+#include "config/running.h"
 #include "devices/video_modes.h"
 #include "util/language_strings.h"
 #include "util/library.h"

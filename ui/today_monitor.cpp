@@ -2,6 +2,7 @@
 
 #include "config/client.h"
 #include "config/store.h"
+#include "config/running.h"
 #include "ui/today_density.h"
 #include "util/platform_helpers.h"
 #include "util/registry_helpers.h"

@@ -3,6 +3,8 @@
 #include "config/apply.h"
 #include "config/registry_places.h"
 #include "config/store.h"
+#include "config/running.h"
+#include "config/validation.h"
 #include "util/registry_helpers.h"
 
 #include "answered_device.h"

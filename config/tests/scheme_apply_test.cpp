@@ -6,6 +6,8 @@
 #include "config/scheme_apply.h"
 #include "config/schemes.h"
 #include "config/store.h"
+#include "config/running.h"
+#include "config/validation.h"
 
 #include "answered_device.h"
 

@@ -3,6 +3,7 @@
 #include "config/registry_places.h"
 #include "config/store.h"
 #include "config/validation.h"
+#include "config/running.h"
 
 #include "whole_device.h"
 

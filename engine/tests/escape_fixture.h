@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/exports.h"
-#include "engine/internal_display.h"
+#include "devices/internal_display/internal_display.h"
 #include "engine/video_driver.h"
 
 #include "fake_ddi/fake_ddi_host.h"

@@ -3,9 +3,9 @@
 // stylus and keys from their drivers' threads while GWES draws, and while GWES disables and enables
 // the screen. Each fails on a deadlock, a crash, a write outside a caller's buffer, or a view that
 // has left the screen.
-#include "engine/escape_codes.h"
-#include "engine/input_callbacks.h"
-#include "engine/internal_display.h"
+#include "config/escape_codes.h"
+#include "devices/input/input_callbacks.h"
+#include "devices/internal_display/internal_display.h"
 
 #include "escape_fixture.h"
 #include "stress_threads.h"

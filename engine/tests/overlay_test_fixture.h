@@ -6,7 +6,7 @@
 #include "engine/engine_callbacks.h"
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
-#include "engine/overlay.h"
+#include "engine/overlay/overlay.h"
 #include "engine/pixel_access.h"
 #include "engine/video_driver.h"
 

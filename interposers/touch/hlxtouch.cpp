@@ -6,7 +6,7 @@
 #include "config/activation.h"
 #include "config/driver_entries.h"
 #include "engine/exports.h"
-#include "engine/input_types.h"
+#include "devices/input/input_types.h"
 #include "util/language_library.h"
 #include "util/language_strings.h"
 #include "util/registry_helpers.h"

@@ -4,7 +4,7 @@
 // applied; and a device without the card's driver that keeps trying.
 #include "whole_device.h"
 
-#include "engine/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include <ce/gdi.h>
 #include <ce/kernel.h>

@@ -10,7 +10,7 @@
 #include "config/apply.h"
 #include "config/registry_places.h"
 #include "config/validation.h"
-#include "engine/escape_codes.h"
+#include "config/escape_codes.h"
 
 #include <ce/escape.h>
 #include <ce/gdi.h>
