@@ -5,6 +5,8 @@
 #include "applet/configurations_state.h"
 #include "applet/working_record.h"
 
+#include <config/running.h>
+#include <config/validation.h>
 #include <config/apply.h>
 #include <config/registry_places.h>
 #include <config/store.h>

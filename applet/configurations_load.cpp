@@ -3,6 +3,8 @@
 #include "applet/configurations_state.h"
 #include "applet/working_record.h"
 
+#include <config/running.h>
+#include <config/validation.h>
 #include <config/registry_places.h>
 #include <config/store.h>
 #include <devices/catalogue.h>

@@ -6,6 +6,7 @@
 #include "applet/configurations_state.h"
 
 #include <config/samples.h>
+#include <config/running.h>
 #include <config/store.h>
 #include <config/validation.h>
 #include <util/dialog_helpers.h>

@@ -6,6 +6,7 @@
 #include "applet/menu_bar.h"
 #include "applet/page_table.h"
 #include "config/client.h"
+#include "config/activation.h"
 #include "config/reset.h"
 #include "config/scheme_apply.h"
 #include "util/dialog_helpers.h"

@@ -127,11 +127,3 @@ CEAPI BOOL LXDeactivateDrivers(BOOL reset) {
     if (reset) LXResetDevice();
     return TRUE;
 }
-
-CEAPI int LXSafeResetDevice() {
-    // A device whose running configuration cannot be read starts with its own drivers.
-    LXConfiguration current;
-    if (!LXReadConfiguration(LX_DISPLAY_GWES, LXSpecialName(LX_NAME_CURRENT_TOO), &current))
-        LXDeactivateDrivers(FALSE);
-    return LXResetDevice();
-}

@@ -1,4 +1,5 @@
-// Apart from the reset itself, which the setup library carries too: this one needs the store.
+// LXSafeResetDevice, apart from the rest of activation.cpp, which the setup library carries too:
+// this one needs the store.
 #include "config/activation.h"
 #include "config/reset.h"
 #include "config/store.h"

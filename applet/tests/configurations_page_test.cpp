@@ -10,6 +10,7 @@
 #include "language_device.h"
 
 #include <config/store.h>
+#include <config/validation.h>
 #include <util/language_library.h>
 #include <util/platform_helpers.h>
 #include <util/registry_helpers.h>
