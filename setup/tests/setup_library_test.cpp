@@ -468,6 +468,7 @@ TEST_F(SetupLibrary, ExportsItsOwnCopiesOfTheSharedHelpers) {
         u"PWGetSystemFontCount",
         u"PWInitDialog",
         u"PWInitDialogFullScreen",
+        u"PWCreateTabControl",
         u"PWShowInputPanel",
         u"PWSipGetInfo",
         u"PWSipSetInfo",
