@@ -1,6 +1,9 @@
 // A common control's state, kept behind the pointer in its window's extra bytes: made on first
-// use, freed with the window.
+// use, freed with the window, or with its boot when a reset or shutdown drops the window without
+// its WM_DESTROY.
 #pragma once
+
+#include "boot_owned.h"
 
 #include <ce/dialog.h>
 #include <ce/window.h>
@@ -11,17 +14,22 @@ namespace commctrl {
 
 inline constexpr int kStateBytes = sizeof(void*);
 
+template <class State> rom::BootOwned<State>& states() {
+    static rom::BootOwned<State> owned;
+    return owned;
+}
+
 template <class State> State& state_of(HWND window) {
     auto* s = reinterpret_cast<State*>(GetWindowLongPtrW(window, 0));
     if (!s) {
-        s = new State;
+        s = states<State>().make();
         SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(s));
     }
     return *s;
 }
 
 template <class State> void forget_state(HWND window) {
-    delete reinterpret_cast<State*>(SetWindowLongPtrW(window, 0, 0));
+    if (auto* s = reinterpret_cast<State*>(SetWindowLongPtrW(window, 0, 0))) states<State>().release(s);
 }
 
 // What both controls answer alike: painting by PAINT (the whole client area, so no erasing), the
