@@ -2,6 +2,7 @@
 
 #include "applet/appearance_elements.h"
 #include "applet/appearance_state.h"
+#include "applet/applet_instance.h"
 #include "applet/applet_messages.h"
 #include "applet/colour_choice.h"
 #include "applet/font_sizes.h"
@@ -31,7 +32,6 @@ constexpr const WCHAR* kAppearanceKey = u"ControlPanel\\Appearance";
 constexpr const WCHAR* kSchemesKey = u"ControlPanel\\Appearance\\Schemes";
 constexpr const WCHAR* kCurrentValue = u"Current";
 constexpr const WCHAR* kCustomValue = u"CustomColors";
-constexpr const WCHAR* kAppletFile = u"HLXControlPanel.cpl";
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr DWORD kCurrentBytes = 258;
 constexpr int kEntryChars = 258;
@@ -50,13 +50,6 @@ constexpr Label kLabels[] = {{kSchemeLabel, 49168},  {kElementLabel, 49184}, {kC
                              {kColour2Label, 49217}, {kFaceLabel, 49233},    {kSizeLabel, 49234},
                              {kBold, 49235},         {kItalic, 49236}};
 constexpr int kFontControls[] = {kFaceList, kSizeList, kBold, kItalic};
-
-// The module the class and the icons belong to: the applet, or where it is not loaded under its
-// name (a page hosted on its own), the module the page was made from.
-HINSTANCE applet_instance(HWND page) {
-    if (HMODULE applet = GetModuleHandleW(kAppletFile)) return applet;
-    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(page, GWL_HINSTANCE));
-}
 
 LRESULT item_message(HWND page, int id, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
     return SendDlgItemMessageW(page, id, message, wparam, lparam);
@@ -317,7 +310,7 @@ void draw_scheme_button(HWND page, const DRAWITEMSTRUCT& item) {
     ReleaseDC(nullptr, screen);
     const RECT& r = item.rcItem;
     UINT icon = item.CtlID == UINT(kSaveScheme) ? 20000 : 20001;
-    DrawDlgItemIconFromResource(page, int(item.CtlID), applet_instance(page), icon, size_x, size_y,
+    DrawDlgItemIconFromResource(page, int(item.CtlID), applet::applet_instance(page), icon, size_x, size_y,
                                 (r.right - r.left - size_x) / 2, (r.bottom - r.top - size_y) / 2);
 }
 
@@ -330,7 +323,7 @@ BOOL init(HWND page) {
     fill_scheme_list(page);
     for (const Label& l : kLabels)
         SetDlgItemTextFromResource(page, l.control, s.strings, l.string);
-    HINSTANCE instance = applet_instance(page);
+    HINSTANCE instance = applet::applet_instance(page);
     RegisterPreviewClass(instance);
     s.preview = CreatePreview(page, kPreviewFrame, instance);
     for (size_t i = 0; i < kAppearanceElements.size(); ++i)
@@ -350,7 +343,7 @@ BOOL init(HWND page) {
 void teardown(HWND page) {
     AppearanceState& s = Appearance();
     if (s.preview) DestroyWindow(s.preview);
-    UnregisterPreviewClass(applet_instance(page));
+    UnregisterPreviewClass(applet::applet_instance(page));
     if (s.strings) FreeLibrary(s.strings);
     if (s.dialogs) FreeLibrary(s.dialogs);
     s = AppearanceState{};

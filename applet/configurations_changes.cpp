@@ -1,5 +1,6 @@
 // What the configurations page does when a control changes: the field's rule, the warnings that
 // may refuse it, the chooser, save as and delete, and the owner-drawn buttons.
+#include "applet/applet_instance.h"
 #include "applet/closest_mode.h"
 #include "applet/configuration_names.h"
 #include "applet/configurations_state.h"
@@ -369,9 +370,8 @@ void LXDrawButton(const DRAWITEMSTRUCT& item) {
     int cx = 16 * GetDeviceCaps(screen, LOGPIXELSX) / 96, cy = 16 * GetDeviceCaps(screen, LOGPIXELSY) / 96;
     ReleaseDC(nullptr, screen);
     const RECT& r = item.rcItem;
-    // The icons are the applet module's own, wherever this page's code is linked.
-    DrawDlgItemIconFromResource(page().Page, int(item.CtlID), GetModuleHandleW(u"HLXControlPanel.cpl"), icon,
-                                cx, cy, r.left + (r.right - r.left - cx) / 2,
+    DrawDlgItemIconFromResource(page().Page, int(item.CtlID), applet::applet_instance(page().Page), icon, cx,
+                                cy, r.left + (r.right - r.left - cx) / 2,
                                 r.top + (r.bottom - r.top - cy) / 2);
 }
 
