@@ -51,7 +51,9 @@ if [ "$apply" = apply ]; then
         fail "the menu bar's Help started no help: $(cat "$work/image/Windows/launched.log")"
     cd "$work" # where the scenario's registry exports go
     scenario applet_reset ppc-51-vga
+    scenario applet_refusals hpc-30-wide
     cd - >/dev/null
+    cmp -s "$work/start.reg" "$work/refused-steps.reg" || fail "a refused step changed the registry"
     cmp -s "$work/before.reg" "$work/refused.reg" || fail "the refused density changed the registry"
     for refused in chosen declined cancelled; do
         cmp -s "$work/packed.reg" "$work/$refused.reg" || fail "the registry changed ($refused)"
