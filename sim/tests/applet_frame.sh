@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The settings applet's window in four scenarios, each on its profile: what each said, the
+# The settings applet's window in its scenarios, each on its profile: what each said, the
 # credits box after exactly the two completing taps, the help started, no pages without the string
 # library, and the pages moved by the scroll bar; with "apply" (once the configurations and
 # appearance pages are built) also OK applying, with the warnings a reset brings, the menu bar, the
@@ -49,15 +49,16 @@ if [ "$apply" = apply ]; then
     says 'items "Screen,Appearance,Options,About" selected 1'
     grep -qF 'PEGHELP.exe|file:HLXHelp.htm#Main_Contents' "$work/image/Windows/launched.log" ||
         fail "the menu bar's Help started no help: $(cat "$work/image/Windows/launched.log")"
-    cd "$work" # where the scenario's registry exports go
+    # Their registry exports go to the folder they run in.
+    cd "$work"
     scenario applet_reset ppc-51-vga
-    scenario applet_refusals hpc-30-wide
-    cd - >/dev/null
-    cmp -s "$work/start.reg" "$work/refused-steps.reg" || fail "a refused step changed the registry"
     cmp -s "$work/before.reg" "$work/refused.reg" || fail "the refused density changed the registry"
     for refused in chosen declined cancelled; do
         cmp -s "$work/packed.reg" "$work/$refused.reg" || fail "the registry changed ($refused)"
     done
+    scenario applet_refusals hpc-30-wide
+    cmp -s "$work/start.reg" "$work/refused-steps.reg" || fail "a refused step changed the registry"
+    cd - >/dev/null
     scenario applet_colours ppc-421-qvga
     says 'device: soft reset'
     scenario applet_colours_wide hpc-30-wide
