@@ -6,6 +6,7 @@
 #include "applet/applet_messages.h"
 #include "applet/colour_choice.h"
 #include "applet/font_sizes.h"
+#include "applet/module_hold.h"
 #include "applet/preview_window.h"
 #include "applet/scheme_choice.h"
 #include "config/schemes.h"
@@ -202,10 +203,13 @@ void save_scheme(HWND page) {
     AppearanceState& s = Appearance();
     WCHAR name[kSchemeNameChars + 1] = {};
     lstrcpynW(name, s.last_chosen, kSchemeNameChars);
+    applet::ModuleHold dialogs(s.dialogs), strings(s.strings);
     if (!PromptForValueFromResource(page, s.dialogs, s.strings, kPromptTemplate, kPromptEdit, kPromptText,
                                     kPromptCaption, kPromptQuestion, kOkLabel, kCancelLabel,
                                     kNameErrorCaption, kNameErrorText, name, kSchemeNameChars))
         return;
+    page = s.page; // the page may have been rebuilt while the prompt ran
+    if (!page) return;
     if (item_message(page, kSchemeList, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)) == CB_ERR)
         item_message(page, kSchemeList, CB_ADDSTRING, 0, LPARAM(name));
     LXSaveScheme(name, &s.working);
@@ -317,6 +321,7 @@ void draw_scheme_button(HWND page, const DRAWITEMSTRUCT& item) {
 BOOL init(HWND page) {
     AppearanceState& s = Appearance();
     s = AppearanceState{};
+    s.page = page;
     s.strings = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll");
     s.dialogs = LoadLibraryForLanguageAndAspectRatio(u"HLXDialog.dll");
     if (!s.strings || !s.dialogs) return TRUE;

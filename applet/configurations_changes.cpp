@@ -4,6 +4,7 @@
 #include "applet/closest_mode.h"
 #include "applet/configuration_names.h"
 #include "applet/configurations_state.h"
+#include "applet/module_hold.h"
 #include "applet/working_record.h"
 
 #include <config/apply.h>
@@ -302,6 +303,8 @@ void save_as() {
     LXConfigurationsPage& p = page();
     WCHAR name[LX_NAME_CHARS + 1] = {};
     lstrcpynW(name, p.LastChosenName, LX_NAME_CHARS + 1);
+    // After the prompt P is the state of the page as rebuilt meanwhile, if it was.
+    applet::ModuleHold dialogs(p.DialogLibrary), strings(p.StringLibrary);
     if (!PromptForValueFromResource(p.Page, p.DialogLibrary, p.StringLibrary, LX_NAME_PROMPT_TEMPLATE,
                                     LX_NAME_PROMPT_EDIT, LX_NAME_PROMPT_TEXT, 24579, 24580, 20496, 20497,
                                     24576, 24845, name, LX_NAME_CHARS))

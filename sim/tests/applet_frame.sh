@@ -59,6 +59,7 @@ if [ "$apply" = apply ]; then
     scenario applet_refusals hpc-30-wide
     cmp -s "$work/start.reg" "$work/refused-steps.reg" || fail "a refused step changed the registry"
     cd - >/dev/null
+    scenario applet_names ppc-421-qvga
     scenario applet_colours ppc-421-qvga
     says 'device: soft reset'
     scenario applet_colours_wide hpc-30-wide
