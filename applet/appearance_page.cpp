@@ -2,9 +2,11 @@
 
 #include "applet/appearance_elements.h"
 #include "applet/appearance_state.h"
+#include "applet/applet_instance.h"
 #include "applet/applet_messages.h"
 #include "applet/colour_choice.h"
 #include "applet/font_sizes.h"
+#include "applet/module_hold.h"
 #include "applet/preview_window.h"
 #include "applet/scheme_choice.h"
 #include "config/schemes.h"
@@ -31,7 +33,6 @@ constexpr const WCHAR* kAppearanceKey = u"ControlPanel\\Appearance";
 constexpr const WCHAR* kSchemesKey = u"ControlPanel\\Appearance\\Schemes";
 constexpr const WCHAR* kCurrentValue = u"Current";
 constexpr const WCHAR* kCustomValue = u"CustomColors";
-constexpr const WCHAR* kAppletFile = u"HLXControlPanel.cpl";
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr DWORD kCurrentBytes = 258;
 constexpr int kEntryChars = 258;
@@ -50,13 +51,6 @@ constexpr Label kLabels[] = {{kSchemeLabel, 49168},  {kElementLabel, 49184}, {kC
                              {kColour2Label, 49217}, {kFaceLabel, 49233},    {kSizeLabel, 49234},
                              {kBold, 49235},         {kItalic, 49236}};
 constexpr int kFontControls[] = {kFaceList, kSizeList, kBold, kItalic};
-
-// The module the class and the icons belong to: the applet, or where it is not loaded under its
-// name (a page hosted on its own), the module the page was made from.
-HINSTANCE applet_instance(HWND page) {
-    if (HMODULE applet = GetModuleHandleW(kAppletFile)) return applet;
-    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(page, GWL_HINSTANCE));
-}
 
 LRESULT item_message(HWND page, int id, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
     return SendDlgItemMessageW(page, id, message, wparam, lparam);
@@ -209,10 +203,13 @@ void save_scheme(HWND page) {
     AppearanceState& s = Appearance();
     WCHAR name[kSchemeNameChars + 1] = {};
     lstrcpynW(name, s.last_chosen, kSchemeNameChars);
+    applet::ModuleHold dialogs(s.dialogs), strings(s.strings);
     if (!PromptForValueFromResource(page, s.dialogs, s.strings, kPromptTemplate, kPromptEdit, kPromptText,
                                     kPromptCaption, kPromptQuestion, kOkLabel, kCancelLabel,
                                     kNameErrorCaption, kNameErrorText, name, kSchemeNameChars))
         return;
+    page = s.page; // the page may have been rebuilt while the prompt ran
+    if (!page) return;
     if (item_message(page, kSchemeList, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)) == CB_ERR)
         item_message(page, kSchemeList, CB_ADDSTRING, 0, LPARAM(name));
     LXSaveScheme(name, &s.working);
@@ -317,20 +314,21 @@ void draw_scheme_button(HWND page, const DRAWITEMSTRUCT& item) {
     ReleaseDC(nullptr, screen);
     const RECT& r = item.rcItem;
     UINT icon = item.CtlID == UINT(kSaveScheme) ? 20000 : 20001;
-    DrawDlgItemIconFromResource(page, int(item.CtlID), applet_instance(page), icon, size_x, size_y,
+    DrawDlgItemIconFromResource(page, int(item.CtlID), applet::applet_instance(page), icon, size_x, size_y,
                                 (r.right - r.left - size_x) / 2, (r.bottom - r.top - size_y) / 2);
 }
 
 BOOL init(HWND page) {
     AppearanceState& s = Appearance();
     s = AppearanceState{};
+    s.page = page;
     s.strings = LoadLibraryForLanguageAndAspectRatio(u"HLXString.dll");
     s.dialogs = LoadLibraryForLanguageAndAspectRatio(u"HLXDialog.dll");
     if (!s.strings || !s.dialogs) return TRUE;
     fill_scheme_list(page);
     for (const Label& l : kLabels)
         SetDlgItemTextFromResource(page, l.control, s.strings, l.string);
-    HINSTANCE instance = applet_instance(page);
+    HINSTANCE instance = applet::applet_instance(page);
     RegisterPreviewClass(instance);
     s.preview = CreatePreview(page, kPreviewFrame, instance);
     for (size_t i = 0; i < kAppearanceElements.size(); ++i)
@@ -350,7 +348,7 @@ BOOL init(HWND page) {
 void teardown(HWND page) {
     AppearanceState& s = Appearance();
     if (s.preview) DestroyWindow(s.preview);
-    UnregisterPreviewClass(applet_instance(page));
+    UnregisterPreviewClass(applet::applet_instance(page));
     if (s.strings) FreeLibrary(s.strings);
     if (s.dialogs) FreeLibrary(s.dialogs);
     s = AppearanceState{};

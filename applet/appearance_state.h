@@ -19,6 +19,7 @@ inline constexpr int kFaceList = 3109, kFaceLabel = 3108, kSizeList = 3111, kSiz
 inline constexpr int kBold = 3112, kItalic = 3113, kPreviewFrame = 3116;
 
 struct AppearanceState {
+    HWND page = nullptr;
     LXScheme working{};
     WCHAR last_chosen[kSchemeNameChars]{};
     COLORREF custom[kCustomColours]{};

@@ -1,8 +1,10 @@
 // What the configurations page does when a control changes: the field's rule, the warnings that
 // may refuse it, the chooser, save as and delete, and the owner-drawn buttons.
+#include "applet/applet_instance.h"
 #include "applet/closest_mode.h"
 #include "applet/configuration_names.h"
 #include "applet/configurations_state.h"
+#include "applet/module_hold.h"
 #include "applet/working_record.h"
 
 #include <config/running.h>
@@ -303,6 +305,8 @@ void save_as() {
     LXConfigurationsPage& p = page();
     WCHAR name[LX_NAME_CHARS + 1] = {};
     lstrcpynW(name, p.LastChosenName, LX_NAME_CHARS + 1);
+    // After the prompt P is the state of the page as rebuilt meanwhile, if it was.
+    applet::ModuleHold dialogs(p.DialogLibrary), strings(p.StringLibrary);
     if (!PromptForValueFromResource(p.Page, p.DialogLibrary, p.StringLibrary, LX_NAME_PROMPT_TEMPLATE,
                                     LX_NAME_PROMPT_EDIT, LX_NAME_PROMPT_TEXT, 24579, 24580, 20496, 20497,
                                     24576, 24845, name, LX_NAME_CHARS))
@@ -371,9 +375,8 @@ void LXDrawButton(const DRAWITEMSTRUCT& item) {
     int cx = 16 * GetDeviceCaps(screen, LOGPIXELSX) / 96, cy = 16 * GetDeviceCaps(screen, LOGPIXELSY) / 96;
     ReleaseDC(nullptr, screen);
     const RECT& r = item.rcItem;
-    // The icons are the applet module's own, wherever this page's code is linked.
-    DrawDlgItemIconFromResource(page().Page, int(item.CtlID), GetModuleHandleW(u"HLXControlPanel.cpl"), icon,
-                                cx, cy, r.left + (r.right - r.left - cx) / 2,
+    DrawDlgItemIconFromResource(page().Page, int(item.CtlID), applet::applet_instance(page().Page), icon, cx,
+                                cy, r.left + (r.right - r.left - cx) / 2,
                                 r.top + (r.bottom - r.top - cy) / 2);
 }
 

@@ -1,28 +1,11 @@
 #include "applet/menu_bar.h"
 
+#include <ce/aygshell.h>
 #include <ce/modules.h>
 #include <ce/window.h>
 
 namespace applet {
 namespace {
-
-// The shell's menu-bar request, as "SHCreateMenuBar" takes it (36 bytes).
-struct MenuBarRequest {
-    DWORD size;
-    HWND parent;
-    DWORD flags;
-    UINT menu_id;
-    HINSTANCE resources;
-    int bitmap_id;
-    int bitmap_images;
-    HWND bar; // filled in
-    COLORREF background;
-};
-#if UINTPTR_MAX == 0xFFFFFFFFu
-static_assert(sizeof(MenuBarRequest) == 36);
-#endif
-constexpr DWORD kMenuIsResource = 0x0010;
-using CreateMenuBar = BOOL (*)(MenuBarRequest*);
 
 using CreateCommandBar = HWND (*)(HINSTANCE, HWND, int);
 using InsertMenu = BOOL (*)(HWND, HINSTANCE, LPCWSTR, WORD);
@@ -36,9 +19,9 @@ template <typename F> F entry(HMODULE module, LPCWSTR name) {
 
 HWND shell_menu_bar(HWND window, HINSTANCE resources, UINT menu_id) {
     HMODULE shell = LoadLibraryW(u"aygshell.dll");
-    auto create = entry<CreateMenuBar>(shell, u"SHCreateMenuBar");
-    MenuBarRequest request{sizeof request, window, kMenuIsResource, menu_id, resources, 0, 0, nullptr, 0};
-    if (create && create(&request) && request.bar) return request.bar; // the library stays loaded
+    auto create = entry<PFN_SHCreateMenuBar>(shell, u"SHCreateMenuBar");
+    SHMENUBARINFO request{sizeof request, window, SHCMBF_HMENU, menu_id, resources, 0, 0, nullptr, 0};
+    if (create && create(&request) && request.hwndMB) return request.hwndMB; // the library stays loaded
     if (shell) FreeLibrary(shell);
     return nullptr;
 }

@@ -257,6 +257,13 @@ StepStatus run_choose_control(Session&, const Step& step, std::string& error) {
     if (!list->drop_rows) { // a combo box: its list opens first
         RECT r;
         GetWindowRect(control, &r);
+        // An editable one opens from its button right of the field, as a person taps it: a tap on
+        // the field only gives it the focus.
+        if (HWND field = GetWindow(control, GW_CHILD)) {
+            RECT f;
+            GetWindowRect(field, &f);
+            if (f.right < r.right) r.left = f.right;
+        }
         tap_centre(r, "choose control");
         list = cehost::list_contents(control);
         if (!list || !list->drop_rows) {

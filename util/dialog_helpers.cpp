@@ -200,7 +200,13 @@ CEAPI BOOL PromptForValueFromResource(HWND owner, HMODULE dialog_module, HMODULE
     p.prompt_id = prompt_id;
     p.value[0] = 0;
     if (value) lstrcpynW(p.value, value, 257);
+    // The owner may be destroyed while the prompt runs (a page rebuilt for the input panel the
+    // prompt shows); the error box and the prompt again then belong to its top-level window.
+    HWND top = owner;
+    while (top && (GetWindowLongW(top, GWL_STYLE) & WS_CHILD))
+        top = GetParent(top);
     for (;;) {
+        if (!IsWindow(owner)) owner = top;
         INT_PTR chosen = DialogBoxParamW(dialog_module, MAKEINTRESOURCEW(template_id), owner, prompt_proc, 0);
         if (chosen != IDOK) return FALSE;
         trim(p.value);

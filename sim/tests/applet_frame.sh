@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The settings applet's window in four scenarios, each on its profile: what each said, the
+# The settings applet's window in its scenarios, each on its profile: what each said, the
 # credits box after exactly the two completing taps, the help started, no pages without the string
 # library, and the pages moved by the scroll bar; with "apply" (once the configurations and
-# appearance pages are built) also OK applying. Usage: applet_frame.sh CESIM FOLDER [apply]
+# appearance pages are built) also OK applying, with the warnings a reset brings, the menu bar, the
+# rebuild for the input panel and new colours. Usage: applet_frame.sh CESIM FOLDER [apply]
 cesim=$1 folder=$2 apply=${3:-}
 source "$(dirname "$0")/common.sh"
 
@@ -43,5 +44,25 @@ if [ "$apply" = apply ]; then
     # After the first OK (step 19's window tree): no Today item.
     sed -n '/applet_apply.txt:19,/,/applet_apply.txt:20,/p' "$work/out" | grep -q LXToday &&
         fail "the Today item stayed"
+    scenario applet_confirm ppc-421-qvga
+    # After the rebuild (the one window listing): the Appearance tab still selected.
+    says 'items "Screen,Appearance,Options,About" selected 1'
+    grep -qF 'PEGHELP.exe|file:HLXHelp.htm#Main_Contents' "$work/image/Windows/launched.log" ||
+        fail "the menu bar's Help started no help: $(cat "$work/image/Windows/launched.log")"
+    # Their registry exports go to the folder they run in.
+    cd "$work"
+    scenario applet_reset ppc-51-vga
+    cmp -s "$work/before.reg" "$work/refused.reg" || fail "the refused density changed the registry"
+    for refused in chosen declined cancelled; do
+        cmp -s "$work/packed.reg" "$work/$refused.reg" || fail "the registry changed ($refused)"
+    done
+    scenario applet_refusals hpc-30-wide
+    cmp -s "$work/start.reg" "$work/refused-steps.reg" || fail "a refused step changed the registry"
+    cd - >/dev/null
+    scenario applet_names ppc-421-qvga
+    scenario applet_colours ppc-421-qvga
+    says 'device: soft reset'
+    scenario applet_colours_wide hpc-30-wide
+    grep -qF 'soft reset' "$work/out" && fail "the wide handheld reset for its colours"
 fi
 echo "ok: the settings window's scenarios"
