@@ -808,9 +808,10 @@ TEST_F(ConfigurationsPage, APageTornDownWhileTypingCommitsNothing) {
 TEST_F(ConfigurationsPage, AppliedStoresTheShownNameOrDeletesIt) {
     open("ppc-421-qvga", {{u"Alpha", 320}});
     auto applied_name = [] {
-        WCHAR name[64] = u"<none>";
-        RegGetValue(HKEY_CURRENT_USER, kDisplayKey, u"CurrentConfigurationName", u"<none>", name,
-                    sizeof name);
+        // The default is copied whole: it is as large as the buffer.
+        const WCHAR none[64] = u"<none>";
+        WCHAR name[64] = {};
+        RegGetValue(HKEY_CURRENT_USER, kDisplayKey, u"CurrentConfigurationName", none, name, sizeof name);
         return std::u16string(name);
     };
     struct Case {

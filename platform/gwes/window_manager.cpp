@@ -101,6 +101,13 @@ void thread_ended(DWORD thread_id) {
 void process_ended(DWORD process_id) {
     WindowManager& wm = manager();
     std::lock_guard g(wm.mutex);
+    // Its windows too, those of its main thread among them, which is still on its way out: none
+    // may call into the module once it is freed.
+    std::vector<HWND> roots;
+    for (auto& [key, window] : wm.windows)
+        if (window->process_id == process_id) roots.push_back(window->handle);
+    for (HWND root : roots)
+        if (Window* w = wm.find(root)) wm.remove_window(*w);
     std::erase_if(wm.classes, [&](const std::shared_ptr<WindowClass>& cls) {
         return cls->process_id == process_id && cls->windows == 0;
     });

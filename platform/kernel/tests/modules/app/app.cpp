@@ -8,7 +8,8 @@
 //   leak EVENT CODE    creates the named event and ends with CODE without closing it
 //   unload EVENT       waits for ever; the module's unload sets the named event and waits on it
 //   load MODULE CODE   loads MODULE and ends with CODE without freeing it (0 when it cannot)
-//   class NAME CODE    registers the window class NAME and ends with CODE (0 when it cannot)
+//   class NAME CODE    registers the window class NAME, makes a window of it that it leaves, and
+//                      ends with CODE (0 when it cannot)
 #include <ce/kernel.h>
 #include <ce/window.h>
 
@@ -106,7 +107,10 @@ CEAPI int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR command_line, int) {
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = instance;
         wc.lpszClassName = words[1].c_str();
-        return RegisterClassW(&wc) ? number(words[2]) : 0;
+        if (!RegisterClassW(&wc)) return 0;
+        HWND left = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                    instance, nullptr);
+        return left ? number(words[2]) : 0;
     }
     if (words.size() == 2 && words[0] == u"instance")
         return instance == GetModuleHandleW(nullptr) ? number(words[1]) : 0;
