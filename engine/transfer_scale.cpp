@@ -469,7 +469,7 @@ template <class Pixels> class Scaler {
         if (x1 - x0 > kLXScaleSums) return 0;
         LXScaleTables& t = o_.ScaleTables;
         const bool darkening = blocks_.darken != 0;
-        lxscale::general_sums(general_, darkening, first_row, delta_, rows, x0, x1 - x0, W_ - x0, t.Sums);
+        general_sums_(general_, darkening, first_row, delta_, rows, x0, x1 - x0, W_ - x0, t.Sums);
         lxscale::general_blocks(general_, t.Sums, X_.Start + run, X_.End + run, x0 - L_, X_.Inverse + run,
                                 1.0f / float(rows), whole, out, darkening ? t.Plain : nullptr);
         if (darkening)
@@ -594,6 +594,7 @@ template <class Pixels> class Scaler {
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
     const GeneralLanes general_{blocks_, kPairDepth == 8 ? 0 : kPairDepth};
+    const GeneralSumsRoutine general_sums_ = general_sums_of(o_.ScaleTables.Kernels);
     const LXPaletteSums* palette_sums_ = nullptr;
 };
 

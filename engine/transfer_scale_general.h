@@ -8,6 +8,7 @@
 // 1 / (2 * area) from an integer.
 #pragma once
 
+#include "engine/transfer_scale_avx2.h"
 #include "engine/transfer_scale_blocks.h"
 #include "engine/transfer_tables.h"
 
@@ -70,20 +71,27 @@ struct GeneralLanes {
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
 }
 
+// Adds the sums of two columns in V (low, high) to CARRY, the sums up to them, and stores them at
+// AT; CARRY becomes the second in both halves.
+[[gnu::always_inline]] inline void add_up(__m128i v, __m128i& carry, ULONGLONG* at) {
+    // The carry waits on one add per pair, not on the pair's own sums.
+    v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi16(v, carry));
+    carry = _mm_add_epi16(carry, _mm_unpackhi_epi64(v, v));
+}
+
 // The column sums over ROWS rows, from row FIRST on, of the COUNT columns from X0, added up into
-// SUMS[1] to SUMS[COUNT] (SUMS[0] is 0). Whole registers of columns are read only up to ROOM
-// columns from X0, the rest one at a time. FLAGS: count the pixels neither black nor white.
+// SUMS[1] to SUMS[COUNT] (SUMS[0] is 0), from column FROM on (whose sums before are there
+// already). Whole registers of columns are read only up to ROOM columns from X0, the rest one at
+// a time. FLAGS: count the pixels neither black nor white.
 inline void general_sums(const GeneralLanes& g, bool flags, const BYTE* first, ptrdiff_t delta, LONG rows,
-                         LONG x0, LONG count, LONG room, ULONGLONG* sums) {
+                         LONG x0, LONG count, LONG room, ULONGLONG* sums, LONG from = 0) {
     const __m128i zero = _mm_setzero_si128();
-    __m128i carry = zero;
-    sums[0] = 0;
-    LONG j = 0;
-    // Adds the sums of two columns in V (low, high) to those before and stores them at SUMS + 1 + AT.
+    if (from == 0) sums[0] = 0;
+    __m128i carry = _mm_unpacklo_epi64(load_lanes(sums + from), load_lanes(sums + from));
+    LONG j = from;
     auto add_up = [&](__m128i v, LONG at) __attribute__((always_inline)) {
-        v = _mm_add_epi16(_mm_add_epi16(v, _mm_slli_si128(v, 8)), carry);
-        carry = _mm_unpackhi_epi64(v, v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 1 + at), v);
+        lxscale::add_up(v, carry, sums + 1 + at);
     };
     auto add_one = [&](__m128i v, LONG at) __attribute__((always_inline)) {
         carry = _mm_add_epi16(carry, _mm_unpacklo_epi64(v, v));
@@ -168,6 +176,73 @@ inline void general_sums(const GeneralLanes& g, bool flags, const BYTE* first, p
     }
 }
 
+// The same, whole AVX2 registers of columns at a time (8 at 32 bits, 16 at 16), the rest as
+// above.
+[[gnu::target("avx2")]] inline void wide_general_sums(const GeneralLanes& g, bool flags, const BYTE* first,
+                                                      ptrdiff_t delta, LONG rows, LONG x0, LONG count,
+                                                      LONG room, ULONGLONG* sums) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m128i carry = _mm_setzero_si128();
+    sums[0] = 0;
+    LONG j = 0;
+    if (g.bpp == 32) {
+        const __m256i white = _mm256_set1_epi32(int(g.white)), keep = _mm256_set1_epi32(int(g.keep)),
+                      flag = _mm256_set1_epi32(int(g.flag));
+        const BYTE* base = first + ptrdiff_t(x0) * 4;
+        for (; j + 8 <= count && j + 8 <= room; j += 8) {
+            __m256i low = zero, high = zero;
+            const BYTE* at = base + ptrdiff_t(j) * 4;
+            for (LONG r = 0; r < rows; ++r, at += delta) {
+                __m256i p = wide_load(at);
+                if (flags) {
+                    const __m256i plain =
+                        _mm256_or_si256(_mm256_cmpeq_epi32(p, zero), _mm256_cmpeq_epi32(p, white));
+                    p = _mm256_or_si256(_mm256_and_si256(p, keep), _mm256_andnot_si256(plain, flag));
+                }
+                low = _mm256_add_epi16(low, _mm256_unpacklo_epi8(p, zero));
+                high = _mm256_add_epi16(high, _mm256_unpackhi_epi8(p, zero));
+            }
+            // Per half: columns 0-1 and 2-3, then 4-5 and 6-7.
+            add_up(_mm256_castsi256_si128(low), carry, sums + 1 + j);
+            add_up(_mm256_castsi256_si128(high), carry, sums + 3 + j);
+            add_up(_mm256_extracti128_si256(low, 1), carry, sums + 5 + j);
+            add_up(_mm256_extracti128_si256(high, 1), carry, sums + 7 + j);
+        }
+    } else {
+        const __m256i white = _mm256_set1_epi16(short(g.white)), one = _mm256_set1_epi16(1);
+        const __m256i m0 = _mm256_set1_epi16(short(g.mask[0])), m1 = _mm256_set1_epi16(short(g.mask[1])),
+                      m2 = _mm256_set1_epi16(short(g.mask[2]));
+        const __m128i s0 = _mm_cvtsi32_si128(int(g.shift[0])), s1 = _mm_cvtsi32_si128(int(g.shift[1])),
+                      s2 = _mm_cvtsi32_si128(int(g.shift[2]));
+        const BYTE* base = first + ptrdiff_t(x0) * 2;
+        for (; j + 16 <= count && j + 16 <= room; j += 16) {
+            __m256i c0 = zero, c1 = zero, c2 = zero, f = zero;
+            const BYTE* at = base + ptrdiff_t(j) * 2;
+            for (LONG r = 0; r < rows; ++r, at += delta) {
+                const __m256i p = wide_load(at);
+                c0 = _mm256_add_epi16(c0, _mm256_srl_epi16(_mm256_and_si256(p, m0), s0));
+                c1 = _mm256_add_epi16(c1, _mm256_srl_epi16(_mm256_and_si256(p, m1), s1));
+                c2 = _mm256_add_epi16(c2, _mm256_srl_epi16(_mm256_and_si256(p, m2), s2));
+                if (flags) {
+                    const __m256i plain =
+                        _mm256_or_si256(_mm256_cmpeq_epi16(p, zero), _mm256_cmpeq_epi16(p, white));
+                    f = _mm256_add_epi16(f, _mm256_andnot_si256(plain, one));
+                }
+            }
+            // Per half: columns 0-3 and 4-7 interleaved, then 8-11 and 12-15.
+            const __m256i a = _mm256_unpacklo_epi16(c0, c1), b = _mm256_unpacklo_epi16(c2, f);
+            const __m256i c = _mm256_unpackhi_epi16(c0, c1), d = _mm256_unpackhi_epi16(c2, f);
+            const __m256i v[4] = {_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b),
+                                  _mm256_unpacklo_epi32(c, d), _mm256_unpackhi_epi32(c, d)};
+            for (int i = 0; i < 4; ++i)
+                add_up(_mm256_castsi256_si128(v[i]), carry, sums + 1 + j + 2 * i);
+            for (int i = 0; i < 4; ++i)
+                add_up(_mm256_extracti128_si256(v[i], 1), carry, sums + 9 + j + 2 * i);
+        }
+    }
+    general_sums(g, flags, first, delta, rows, x0, count, room, sums, j);
+}
+
 // The colours of COUNT blocks from the sums of general_sums: block i spans the columns START[i]
 // to END[i] - 1, counted from the sums' first column, over rows whose count's inverse is
 // PER_ROW; INVERSE[i] is the inverse of its width. BLACK_AND_WHITE, where given, gets 1 for a
@@ -221,6 +296,25 @@ void general_blocks(const GeneralLanes& g, const ULONGLONG* sums, const LONG* st
     }
     for (; i < count; ++i)
         out[i] = Out(_mm_cvtsi128_si32(colours(block_sums(i, false))));
+}
+
+// The column sums' routine of each set of kernels.
+using GeneralSumsRoutine = void (*)(const GeneralLanes&, bool, const BYTE*, ptrdiff_t, LONG, LONG, LONG, LONG,
+                                    ULONGLONG*);
+struct GeneralForm {
+    LXScaleKernels kernels;
+    GeneralSumsRoutine sums;
+};
+inline constexpr GeneralForm kGeneralForms[] = {
+    {LXScaleKernels::Sse2,
+     [](const GeneralLanes& g, bool flags, const BYTE* first, ptrdiff_t delta, LONG rows, LONG x0, LONG count,
+        LONG room, ULONGLONG* sums) { general_sums(g, flags, first, delta, rows, x0, count, room, sums); }},
+    {LXScaleKernels::Avx2, wide_general_sums},
+};
+inline GeneralSumsRoutine general_sums_of(LXScaleKernels kernels) {
+    for (const GeneralForm& form : kGeneralForms)
+        if (form.kernels == kernels) return form.sums;
+    return kGeneralForms[0].sums;
 }
 
 } // namespace lxscale
