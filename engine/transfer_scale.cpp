@@ -471,11 +471,35 @@ template <class Pixels> class Scaler {
         const bool darkening = blocks_.darken != 0;
         general_sums_(general_, darkening, first_row, delta_, rows, x0, x1 - x0, W_ - x0, t.Sums);
         lxscale::general_blocks(general_, t.Sums, X_.Start + run, X_.End + run, x0 - L_, X_.Inverse + run,
-                                1.0f / float(rows), whole, out, darkening ? t.Plain : nullptr);
+                                1.0f / float(rows), multipliers(run, whole, rows), whole, out,
+                                darkening ? t.Plain : nullptr);
         if (darkening)
             for (LONG i = 0; i < whole; ++i)
                 out[i] = Out(blocks_.darkened(out[i], t.Plain[i] != 0));
         return whole;
+    }
+
+    // The multipliers of the blocks of columns RUN to RUN + COUNT - 1 over ROWS rows, kept in one
+    // of a few places; null when one of them is not exact.
+    const ULONGLONG* multipliers(LONG run, LONG count, LONG rows) {
+        auto& kept = o_.ScaleTables.Multipliers;
+        auto& m = kept[(run / kLXScaleChunk + rows) % std::size(kept)];
+        if (m.Num != X_.Num || m.Den != X_.Den || m.Run != run || m.Count != count || m.Rows != rows ||
+            m.Largest != general_.largest) {
+            m.Num = X_.Num;
+            m.Den = X_.Den;
+            m.Run = run;
+            m.Count = count;
+            m.Rows = rows;
+            m.Largest = general_.largest;
+            m.Exact = TRUE;
+            for (LONG i = 0; i < count && m.Exact; ++i) {
+                m.Of[i] =
+                    multiplier_of(ULONG((X_.End[run + i] - X_.Start[run + i]) * rows), general_.largest);
+                m.Exact = m.Of[i] != 0;
+            }
+        }
+        return m.Exact ? m.Of : nullptr;
     }
 
     // Whether destination rows SY to SY + 2 (all before END) are three rows of a three-quarter zoom

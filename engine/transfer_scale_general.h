@@ -24,6 +24,7 @@ struct GeneralLanes {
     ULONG white = 0;    // the colour mask: a pixel equal to it or to 0 is black or white
     LONG flag_lane = 3; // the lane counting pixels neither black nor white
     LONG largest_area = 0;
+    ULONG largest = 1; // the largest channel value
     // 32 bits: the channels are whole bytes, lane j byte j, and the spare byte's lowest bit
     // (FLAG) marks a pixel neither black nor white.
     ULONG keep = 0, flag = 0;
@@ -33,7 +34,6 @@ struct GeneralLanes {
 
     GeneralLanes(const Blocks& k, ULONG pixel_bits) : bpp(pixel_bits), white(k.colour_mask) {
         const Channel* channels[3] = {&k.red, &k.green, &k.blue};
-        ULONG largest = 1;
         if (pixel_bits == 32) {
             ULONG bytes_used = 0;
             for (const Channel* c : channels) {
@@ -247,10 +247,12 @@ inline void general_sums(const GeneralLanes& g, bool flags, const BYTE* first, p
 // to END[i] - 1, counted from the sums' first column, over rows whose count's inverse is
 // PER_ROW; INVERSE[i] is the inverse of its width. BLACK_AND_WHITE, where given, gets 1 for a
 // block of black and white pixels only.
+// With MULTIPLIERS, each block's four multipliers m = 2^16 / area rounded up, its quotients
+// are sum * m >> 16 instead (exact where multiplier_of says so), which saves the float steps.
 template <class Out>
 void general_blocks(const GeneralLanes& g, const ULONGLONG* sums, const LONG* start, const LONG* end,
-                    LONG origin, const float* inverse, float per_row, LONG count, Out* out,
-                    BYTE* black_and_white) {
+                    LONG origin, const float* inverse, float per_row, const ULONGLONG* multipliers,
+                    LONG count, Out* out, BYTE* black_and_white) {
     const __m128i zero = _mm_setzero_si128();
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128i keep = _mm_set1_epi32(int(g.keep));
@@ -274,6 +276,9 @@ void general_blocks(const GeneralLanes& g, const ULONGLONG* sums, const LONG* st
             black_and_white[i] = BYTE(plain >> flag_bit & 1);
             if (two) black_and_white[i + 1] = BYTE(plain >> (flag_bit + 8) & 1);
         }
+        if (multipliers)
+            return _mm_mulhi_epu16(s, two ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(multipliers + i))
+                                          : load_lanes(multipliers + i));
         return _mm_packs_epi32(quotients(_mm_unpacklo_epi16(s, zero), i),
                                two ? quotients(_mm_unpackhi_epi16(s, zero), i + 1) : zero);
     };
@@ -296,6 +301,15 @@ void general_blocks(const GeneralLanes& g, const ULONGLONG* sums, const LONG* st
     }
     for (; i < count; ++i)
         out[i] = Out(_mm_cvtsi128_si32(colours(block_sums(i, false))));
+}
+
+// The multiplier of a block of AREA (at least 2) in every lane, or 0 where sum * m >> 16 would
+// not be the quotient for every sum up to LARGEST * AREA: with m * AREA = 2^16 + e, it is while
+// that sum times e stays below 2^16.
+inline ULONGLONG multiplier_of(ULONG area, ULONG largest) {
+    const ULONGLONG m = 0xFFFFu / area + 1, e = m * area - 0x10000u;
+    if (area < 2 || ULONGLONG(largest) * area * e >= 0x10000u) return 0;
+    return m * 0x0001000100010001ULL;
 }
 
 // The column sums' routine of each set of kernels.

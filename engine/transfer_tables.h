@@ -72,6 +72,14 @@ struct LXScaleTables {
     // each, and which blocks were black and white only.
     alignas(16) ULONGLONG Sums[kLXScaleSums + 2];
     BYTE Plain[kLXScaleChunk + kLXScaleSlack];
+    // The blocks' multipliers of a chunk of columns over a number of rows, a few kept (a turned
+    // view takes a chunk's columns down every destination row, with two or three row counts).
+    struct Multipliers {
+        LONG Num = 0, Den = 0, Run = -1, Count = 0, Rows = 0;
+        ULONG Largest = 0;
+        BOOL Exact = FALSE;
+        alignas(16) ULONGLONG Of[kLXScaleChunk + 2];
+    } Multipliers[4];
 };
 
 // Makes AXIS hold the blocks of NUM / DEN for entries 0 to COUNT - 1; false when the ratio has no

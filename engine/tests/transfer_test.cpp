@@ -10,6 +10,7 @@
 #include "engine/transfer_colours.h"
 #include "engine/transfer_scale_avx2.h"
 #include "engine/transfer_scale_blocks.h"
+#include "engine/transfer_scale_general.h"
 #include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
@@ -333,6 +334,22 @@ TEST_F(TransferTest, BlocksUseReciprocalsExactlyWhereTheyHold) {
 using D = CLXVideoDriver;
 
 // The routine and ScaleSurface each configuration gets; the panel is 4 x 6 at 0 degrees.
+// The blocks' 16-bit multipliers give the quotient of every sum a block of their area can have
+// wherever they are given; a single pixel has none.
+TEST(TransferKernels, BlockMultipliersAreExactWhereGiven) {
+    for (ULONG largest : {1u, 31u, 63u, 255u}) {
+        for (ULONG area = 1; area <= 0xFFFF / largest; ++area) {
+            const ULONGLONG lanes = lxscale::multiplier_of(area, largest);
+            if (area == 1) EXPECT_EQ(lanes, 0u);
+            if (lanes == 0) continue;
+            const ULONG m = ULONG(lanes & 0xFFFF);
+            ASSERT_EQ(lanes, m * 0x0001000100010001ULL);
+            for (ULONG sum = 0; sum <= largest * area; ++sum)
+                ASSERT_EQ(sum * m >> 16, sum / area) << "area " << area << ", sum " << sum;
+        }
+    }
+}
+
 TEST_F(TransferTest, SelectionFollowsTheFastPathTableAndFitsScaleSurface) {
     struct Case {
         const char* name;
