@@ -176,13 +176,24 @@ inline void general_sums(const GeneralLanes& g, bool flags, const BYTE* first, p
     }
 }
 
+// add_up for four columns' sums in V (0-1 in the low half, 2-3 in the high), CARRY in every
+// quarter.
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_add_up(__m256i v, __m256i& carry,
+                                                                    ULONGLONG* at) {
+    v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+    v = _mm256_add_epi16(v, _mm256_blend_epi32(_mm256_setzero_si256(),
+                                               _mm256_permute4x64_epi64(v, _MM_SHUFFLE(1, 1, 0, 0)), 0xF0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi16(v, carry));
+    carry = _mm256_add_epi16(carry, _mm256_permute4x64_epi64(v, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+
 // The same, whole AVX2 registers of columns at a time (8 at 32 bits, 16 at 16), the rest as
 // above.
 [[gnu::target("avx2")]] inline void wide_general_sums(const GeneralLanes& g, bool flags, const BYTE* first,
                                                       ptrdiff_t delta, LONG rows, LONG x0, LONG count,
                                                       LONG room, ULONGLONG* sums) {
     const __m256i zero = _mm256_setzero_si256();
-    __m128i carry = _mm_setzero_si128();
+    __m256i carry = zero;
     sums[0] = 0;
     LONG j = 0;
     if (g.bpp == 32) {
@@ -203,10 +214,8 @@ inline void general_sums(const GeneralLanes& g, bool flags, const BYTE* first, p
                 high = _mm256_add_epi16(high, _mm256_unpackhi_epi8(p, zero));
             }
             // Per half: columns 0-1 and 2-3, then 4-5 and 6-7.
-            add_up(_mm256_castsi256_si128(low), carry, sums + 1 + j);
-            add_up(_mm256_castsi256_si128(high), carry, sums + 3 + j);
-            add_up(_mm256_extracti128_si256(low, 1), carry, sums + 5 + j);
-            add_up(_mm256_extracti128_si256(high, 1), carry, sums + 7 + j);
+            wide_add_up(_mm256_permute2x128_si256(low, high, 0x20), carry, sums + 1 + j);
+            wide_add_up(_mm256_permute2x128_si256(low, high, 0x31), carry, sums + 5 + j);
         }
     } else {
         const __m256i white = _mm256_set1_epi16(short(g.white)), one = _mm256_set1_epi16(1);
@@ -232,12 +241,12 @@ inline void general_sums(const GeneralLanes& g, bool flags, const BYTE* first, p
             // Per half: columns 0-3 and 4-7 interleaved, then 8-11 and 12-15.
             const __m256i a = _mm256_unpacklo_epi16(c0, c1), b = _mm256_unpacklo_epi16(c2, f);
             const __m256i c = _mm256_unpackhi_epi16(c0, c1), d = _mm256_unpackhi_epi16(c2, f);
-            const __m256i v[4] = {_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b),
-                                  _mm256_unpacklo_epi32(c, d), _mm256_unpackhi_epi32(c, d)};
-            for (int i = 0; i < 4; ++i)
-                add_up(_mm256_castsi256_si128(v[i]), carry, sums + 1 + j + 2 * i);
-            for (int i = 0; i < 4; ++i)
-                add_up(_mm256_extracti128_si256(v[i], 1), carry, sums + 9 + j + 2 * i);
+            const __m256i v0 = _mm256_unpacklo_epi32(a, b), v1 = _mm256_unpackhi_epi32(a, b),
+                          v2 = _mm256_unpacklo_epi32(c, d), v3 = _mm256_unpackhi_epi32(c, d);
+            wide_add_up(_mm256_permute2x128_si256(v0, v1, 0x20), carry, sums + 1 + j);
+            wide_add_up(_mm256_permute2x128_si256(v2, v3, 0x20), carry, sums + 5 + j);
+            wide_add_up(_mm256_permute2x128_si256(v0, v1, 0x31), carry, sums + 9 + j);
+            wide_add_up(_mm256_permute2x128_si256(v2, v3, 0x31), carry, sums + 13 + j);
         }
     }
     general_sums(g, flags, first, delta, rows, x0, count, room, sums, j);
