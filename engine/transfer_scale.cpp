@@ -10,7 +10,9 @@
 // registers, and in AVX2 ones where the processor has them (and there, at three quarters both
 // ways, three rows at a time sharing their middle source rows); when darkening is on, those whose
 // colour is a grey it would change are looked at again one at a time, which tells black-and-white
-// blocks from the rest.
+// blocks from the rest. Blocks of other widths at 16 and 32 bits (the fitting zooms) are summed
+// by the kernels of transfer_scale_general.h, whose sums also count the pixels neither black nor
+// white, so their darkening needs no second look.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"

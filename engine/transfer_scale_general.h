@@ -2,10 +2,11 @@
 // gives (2 and 3 columns at 5/8, 3 at 2/5): a pixel's channels, and a count of pixels neither
 // black nor white, in four 16-bit lanes; a destination row's source rows summed per column and
 // the column sums added up from the row's left (sums modulo 2^16, exact for blocks whose sums fit
-// 16 bits), so a block's sums are the difference of two entries whatever its width; and each
-// quotient as a float product with the block's inverse area, which truncates to the integer
-// quotient: the product is within 2^-22 of the true (sum + 1/2) / area, which lies at least
-// 1 / (2 * area) from an integer.
+// 16 bits), so a block's sums are the difference of two entries whatever its width. Each quotient
+// is sum * m >> 16 with a 16-bit multiplier where that is exact for every sum of the block's area,
+// else a float product with the block's inverse area, which truncates to the integer quotient:
+// the product is within 2^-22 of the true (sum + 1/2) / area, which lies at least 1 / (2 * area)
+// from an integer.
 #pragma once
 
 #include "engine/transfer_scale_avx2.h"
