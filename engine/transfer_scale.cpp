@@ -471,10 +471,16 @@ template <class Pixels> class Scaler {
         if (x1 - x0 > kLXScaleSums) return 0;
         LXScaleTables& t = o_.ScaleTables;
         const bool darkening = blocks_.darken != 0;
-        general_sums_(general_, darkening, first_row, delta_, rows, x0, x1 - x0, W_ - x0, t.Sums);
-        lxscale::general_blocks(general_, t.Sums, X_.Start + run, X_.End + run, x0 - L_, X_.Inverse + run,
-                                1.0f / float(rows), multipliers(run, whole, rows), whole, out,
-                                darkening ? t.Plain : nullptr);
+        general_form_.sums(general_, darkening, first_row, delta_, rows, x0, x1 - x0, W_ - x0, t.Sums);
+        GeneralBlocksRoutine<Out> blocks = nullptr;
+        if constexpr (sizeof(Out) == 4)
+            blocks = general_form_.blocks32;
+        else if constexpr (sizeof(Out) == 2)
+            blocks = general_form_.blocks16;
+        else
+            return 0; // bytes have no lanes (general_ is not usable)
+        blocks(general_, t.Sums, X_.Start + run, X_.End + run, x0 - L_, X_.Inverse + run, 1.0f / float(rows),
+               multipliers(run, whole, rows), whole, out, darkening ? t.Plain : nullptr);
         if (darkening)
             for (LONG i = 0; i < whole; ++i)
                 out[i] = Out(blocks_.darkened(out[i], t.Plain[i] != 0));
@@ -620,7 +626,7 @@ template <class Pixels> class Scaler {
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
     const GeneralLanes general_{blocks_, kPairDepth == 8 ? 0 : kPairDepth};
-    const GeneralSumsRoutine general_sums_ = general_sums_of(o_.ScaleTables.Kernels);
+    const GeneralForm& general_form_ = general_form_of(o_.ScaleTables.Kernels);
     const LXPaletteSums* palette_sums_ = nullptr;
 };
 

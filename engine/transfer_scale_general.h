@@ -313,6 +313,59 @@ void general_blocks(const GeneralLanes& g, const ULONGLONG* sums, const LONG* st
         out[i] = Out(_mm_cvtsi128_si32(colours(block_sums(i, false))));
 }
 
+// general_blocks with multipliers, four blocks an AVX2 register at a time, the rest as there.
+template <class Out>
+[[gnu::target("avx2")]] void
+wide_general_blocks(const GeneralLanes& g, const ULONGLONG* sums, const LONG* start, const LONG* end,
+                    LONG origin, const float* inverse, float per_row, const ULONGLONG* multipliers,
+                    LONG count, Out* out, BYTE* black_and_white) {
+    LONG i = 0;
+    if (multipliers) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m256i keep = _mm256_set1_epi32(int(g.keep));
+        const __m256i place =
+            _mm256_setr_epi16(g.place[0], g.place[1], g.place[2], 0, g.place[0], g.place[1], g.place[2], 0,
+                              g.place[0], g.place[1], g.place[2], 0, g.place[0], g.place[1], g.place[2], 0);
+        const int flag_bit = 2 * g.flag_lane;
+        auto pair = [&](LONG at) __attribute__((always_inline)) {
+            const __m128i s = _mm_sub_epi16(_mm_unpacklo_epi64(load_lanes(sums + end[at] - origin),
+                                                               load_lanes(sums + end[at + 1] - origin)),
+                                            _mm_unpacklo_epi64(load_lanes(sums + start[at] - origin),
+                                                               load_lanes(sums + start[at + 1] - origin)));
+            if (black_and_white) {
+                const int plain = _mm_movemask_epi8(_mm_cmpeq_epi16(s, zero));
+                black_and_white[at] = BYTE(plain >> flag_bit & 1);
+                black_and_white[at + 1] = BYTE(plain >> (flag_bit + 8) & 1);
+            }
+            return s;
+        };
+        for (; i + 4 <= count; i += 4) {
+            const __m256i s = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(i)), pair(i + 2), 1);
+            const __m256i q =
+                _mm256_mulhi_epu16(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(multipliers + i)));
+            // Blocks i, i + 1 in the low half, i + 2, i + 3 in the high; their colours in double words
+            // 0 and 1 of each half, gathered into the low.
+            __m256i c;
+            if (g.bpp == 32) {
+                c = _mm256_and_si256(_mm256_packus_epi16(q, q), keep);
+            } else {
+                const __m256i t = _mm256_madd_epi16(q, place);
+                c = _mm256_shuffle_epi32(_mm256_add_epi32(t, _mm256_srli_epi64(t, 32)), 0x08);
+            }
+            __m128i four = _mm256_castsi256_si128(_mm256_permute4x64_epi64(c, _MM_SHUFFLE(3, 1, 2, 0)));
+            if constexpr (sizeof(Out) == 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+            } else {
+                four = _mm_srai_epi32(_mm_slli_epi32(four, 16), 16);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(four, four));
+            }
+        }
+    }
+    general_blocks(g, sums, start + i, end + i, origin, inverse + i, per_row,
+                   multipliers ? multipliers + i : nullptr, count - i, out + i,
+                   black_and_white ? black_and_white + i : nullptr);
+}
+
 // The multiplier of a block of AREA (at least 2) in every lane, or 0 where sum * m >> 16 would
 // not be the quotient for every sum up to LARGEST * AREA: with m * AREA = 2^16 + e, it is while
 // that sum times e stays below 2^16.
@@ -322,23 +375,29 @@ inline ULONGLONG multiplier_of(ULONG area, ULONG largest) {
     return m * 0x0001000100010001ULL;
 }
 
-// The column sums' routine of each set of kernels.
+// The routines of each set of kernels.
 using GeneralSumsRoutine = void (*)(const GeneralLanes&, bool, const BYTE*, ptrdiff_t, LONG, LONG, LONG, LONG,
                                     ULONGLONG*);
+template <class Out>
+using GeneralBlocksRoutine = void (*)(const GeneralLanes&, const ULONGLONG*, const LONG*, const LONG*, LONG,
+                                      const float*, float, const ULONGLONG*, LONG, Out*, BYTE*);
 struct GeneralForm {
     LXScaleKernels kernels;
     GeneralSumsRoutine sums;
+    GeneralBlocksRoutine<WORD> blocks16;
+    GeneralBlocksRoutine<DWORD> blocks32;
 };
 inline constexpr GeneralForm kGeneralForms[] = {
     {LXScaleKernels::Sse2,
      [](const GeneralLanes& g, bool flags, const BYTE* first, ptrdiff_t delta, LONG rows, LONG x0, LONG count,
-        LONG room, ULONGLONG* sums) { general_sums(g, flags, first, delta, rows, x0, count, room, sums); }},
-    {LXScaleKernels::Avx2, wide_general_sums},
+        LONG room, ULONGLONG* sums) { general_sums(g, flags, first, delta, rows, x0, count, room, sums); },
+     general_blocks<WORD>, general_blocks<DWORD>},
+    {LXScaleKernels::Avx2, wide_general_sums, wide_general_blocks<WORD>, wide_general_blocks<DWORD>},
 };
-inline GeneralSumsRoutine general_sums_of(LXScaleKernels kernels) {
+inline const GeneralForm& general_form_of(LXScaleKernels kernels) {
     for (const GeneralForm& form : kGeneralForms)
-        if (form.kernels == kernels) return form.sums;
-    return kGeneralForms[0].sums;
+        if (form.kernels == kernels) return form;
+    return kGeneralForms[0];
 }
 
 } // namespace lxscale
