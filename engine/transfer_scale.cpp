@@ -10,12 +10,15 @@
 // registers, and in AVX2 ones where the processor has them (and there, at three quarters both
 // ways, three rows at a time sharing their middle source rows); when darkening is on, those whose
 // colour is a grey it would change are looked at again one at a time, which tells black-and-white
-// blocks from the rest.
+// blocks from the rest. Blocks of other widths at 16 and 32 bits (the fitting zooms) are summed
+// by the kernels of transfer_scale_general.h, whose sums also count the pixels neither black nor
+// white, so their darkening needs no second look.
 #include "engine/pixel_access.h"
 #include "engine/transfer.h"
 #include "engine/transfer_colours.h"
 #include "engine/transfer_scale_avx2.h"
 #include "engine/transfer_scale_blocks.h"
+#include "engine/transfer_scale_general.h"
 #include "engine/transfer_scale_kernels.h"
 #include "engine/transfer_tables.h"
 #include "engine/transfer_transpose.h"
@@ -369,7 +372,7 @@ template <class Pixels> class Scaler {
                                                      : 0;
         LONG k = 0;
         if constexpr (kPairDepth != 0 && std::is_same_v<Out, Element>) {
-            if (pairs_ && rows == 2) {
+            if (pairs_ && rows == 2 && (X_.Halves || X_.Quarters)) {
                 LONG from = 0;
                 const LONG whole = cut_ - run < n ? (cut_ > run ? cut_ - run : 0) : n;
                 // A last, partial group of the kernel is worked in full where its source columns
@@ -449,10 +452,62 @@ template <class Pixels> class Scaler {
                 // afterwards instead.
                 kernels();
                 if (greys_.count != 0 && from < k) average_greys_again(out, from, k, first_row, run, rows);
+            } else if (general_.usable) {
+                k = any_width(first_row, rows, run, n, out);
             }
         }
         for (; k < n; ++k)
             out[k] = Out(one(first_row, run + k, rows));
+    }
+
+    // The blocks of columns RUN to RUN + N - 1 over ROWS rows from FIRST_ROW into OUT by the
+    // kernels of any width, up to the screen's right edge; returns how many. None where a block
+    // would be a single pixel (which is copied, not averaged), or too large for their lanes, or
+    // the run's source columns beyond their sums.
+    template <class Out> LONG any_width(const BYTE* first_row, LONG rows, LONG run, LONG n, Out* out) {
+        const LONG whole = cut_ - run < n ? (cut_ > run ? cut_ - run : 0) : n;
+        if (whole < 4 || rows * X_.Narrowest < 2 || rows * X_.Widest > general_.largest_area) return 0;
+        const LONG x0 = L_ + X_.Start[run], x1 = L_ + X_.End[run + whole - 1];
+        if (x1 - x0 > kLXScaleSums) return 0;
+        LXScaleTables& t = o_.ScaleTables;
+        const bool darkening = blocks_.darken != 0;
+        general_form_.sums(general_, darkening, first_row, delta_, rows, x0, x1 - x0, W_ - x0, t.Sums);
+        GeneralBlocksRoutine<Out> blocks = nullptr;
+        if constexpr (sizeof(Out) == 4)
+            blocks = general_form_.blocks32;
+        else if constexpr (sizeof(Out) == 2)
+            blocks = general_form_.blocks16;
+        else
+            return 0; // bytes have no lanes (general_ is not usable)
+        blocks(general_, t.Sums, X_.Start + run, X_.End + run, x0 - L_, X_.Inverse + run, 1.0f / float(rows),
+               multipliers(run, whole, rows), whole, out, darkening ? t.Plain : nullptr);
+        if (darkening)
+            for (LONG i = 0; i < whole; ++i)
+                out[i] = Out(blocks_.darkened(out[i], t.Plain[i] != 0));
+        return whole;
+    }
+
+    // The multipliers of the blocks of columns RUN to RUN + COUNT - 1 over ROWS rows, kept in one
+    // of a few places; null when one of them is not exact.
+    const ULONGLONG* multipliers(LONG run, LONG count, LONG rows) {
+        auto& kept = o_.ScaleTables.Multipliers;
+        auto& m = kept[(run / kLXScaleChunk + rows) % std::size(kept)];
+        if (m.Num != X_.Num || m.Den != X_.Den || m.Run != run || m.Count != count || m.Rows != rows ||
+            m.Largest != general_.largest) {
+            m.Num = X_.Num;
+            m.Den = X_.Den;
+            m.Run = run;
+            m.Count = count;
+            m.Rows = rows;
+            m.Largest = general_.largest;
+            m.Exact = TRUE;
+            for (LONG i = 0; i < count && m.Exact; ++i) {
+                m.Of[i] =
+                    multiplier_of(ULONG((X_.End[run + i] - X_.Start[run + i]) * rows), general_.largest);
+                m.Exact = m.Of[i] != 0;
+            }
+        }
+        return m.Exact ? m.Of : nullptr;
     }
 
     // Whether destination rows SY to SY + 2 (all before END) are three rows of a three-quarter zoom
@@ -570,6 +625,8 @@ template <class Pixels> class Scaler {
     ByteSets sets_{SpreadMasks{}};
     SpreadMasks spread_;
     const DarkGreys greys_{blocks_, kPixelValues};
+    const GeneralLanes general_{blocks_, kPairDepth == 8 ? 0 : kPairDepth};
+    const GeneralForm& general_form_ = general_form_of(o_.ScaleTables.Kernels);
     const LXPaletteSums* palette_sums_ = nullptr;
 };
 
@@ -625,10 +682,15 @@ bool LXFillScaleAxis(LXScaleAxis& axis, LONG num, LONG den, LONG count) {
     if (num <= 0 || den <= 0 || count < 0 || count > kLXScaleTableSize) return false;
     if (axis.Num == num && axis.Den == den && axis.Count >= count) return true;
     bool halves = true, quarters = true;
+    axis.Narrowest = count > 0 ? 0x7FFFFFFF : 0;
+    axis.Widest = 0;
     for (LONG i = 0; i < count; ++i) {
         const LONG start = block_start(i, num, den), end = block_end(i, num, den);
         axis.Start[i] = start;
         axis.End[i] = end;
+        axis.Inverse[i] = 1.0f / float(end - start);
+        if (end - start < axis.Narrowest) axis.Narrowest = end - start;
+        if (end - start > axis.Widest) axis.Widest = end - start;
         halves = halves && start == 2 * i && end == start + 2;
         quarters = quarters && start == 4 * (i / 3) + i % 3 && end == start + 2;
     }

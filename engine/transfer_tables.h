@@ -14,15 +14,19 @@ constexpr LONG kLXScaleTableSize = 2048;
 constexpr LONG kLXScaleChunk = 240;
 // Slack after a chunk's row for the whole-register stores of the averaging kernels.
 constexpr LONG kLXScaleSlack = 8;
+// Source columns of a chunk whose blocks the kernels of any width take (2048 at most).
+constexpr LONG kLXScaleSums = 2048;
 
 // The blocks of one axis for the ratio Num / Den.
 struct LXScaleAxis {
     LONG Num = 0, Den = 0;
-    LONG Count = 0;                // entries 0 to Count - 1 are valid
-    BOOL Halves = FALSE;           // every block i is lines 2i and 2i + 1 (a half-size zoom)
-    BOOL Quarters = FALSE;         // every 3 blocks cover 4 lines as pairs at 0, 1 and 2 (three quarters)
-    LONG Start[kLXScaleTableSize]; // i * Den / Num
-    LONG End[kLXScaleTableSize];   // ((i * 256 + 255) * Den / Num >> 8) + 1, before the screen's edge
+    LONG Count = 0;                   // entries 0 to Count - 1 are valid
+    BOOL Halves = FALSE;              // every block i is lines 2i and 2i + 1 (a half-size zoom)
+    BOOL Quarters = FALSE;            // every 3 blocks cover 4 lines as pairs at 0, 1 and 2 (three quarters)
+    LONG Start[kLXScaleTableSize];    // i * Den / Num
+    LONG End[kLXScaleTableSize];      // ((i * 256 + 255) * Den / Num >> 8) + 1, before the screen's edge
+    float Inverse[kLXScaleTableSize]; // 1 / (End - Start)
+    LONG Narrowest = 0, Widest = 0;   // the least and the greatest End - Start
 };
 
 // The whole-register kernels of the scaler's half and three-quarter zooms and of the quarter
@@ -64,6 +68,18 @@ struct LXScaleTables {
     // destination row when the rows become columns), then written out together.
     alignas(16) BYTE Rows[64 * (kLXScaleChunk + kLXScaleSlack)];
     ULONG Colours[kLXScaleChunk + kLXScaleSlack];
+    // The kernels of any width: a row's column sums added up from its left, four 16-bit lanes
+    // each, and which blocks were black and white only.
+    alignas(16) ULONGLONG Sums[kLXScaleSums + 2];
+    BYTE Plain[kLXScaleChunk + kLXScaleSlack];
+    // The blocks' multipliers of a chunk of columns over a number of rows, a few kept (a turned
+    // view takes a chunk's columns down every destination row, with two or three row counts).
+    struct Multipliers {
+        LONG Num = 0, Den = 0, Run = -1, Count = 0, Rows = 0;
+        ULONG Largest = 0;
+        BOOL Exact = FALSE;
+        alignas(16) ULONGLONG Of[kLXScaleChunk + 2];
+    } Multipliers[4];
 };
 
 // Makes AXIS hold the blocks of NUM / DEN for entries 0 to COUNT - 1; false when the ratio has no

@@ -1,6 +1,7 @@
 // The pixel transfers: pixel access per depth with the palette and its cache, the choice of the
 // routines, the plain copy, block averaging and darkening on hand-checkable blocks, the turning of
 // whole surfaces, and the engine's routines against the literal reference on random frame buffers.
+#include "config/configuration.h"
 #include "engine/engine_callbacks.h"
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
@@ -9,6 +10,7 @@
 #include "engine/transfer_colours.h"
 #include "engine/transfer_scale_avx2.h"
 #include "engine/transfer_scale_blocks.h"
+#include "engine/transfer_scale_general.h"
 #include "engine/transfer_reverse.h"
 #include "engine/transfer_transpose.h"
 #include "engine/video_driver.h"
@@ -332,6 +334,22 @@ TEST_F(TransferTest, BlocksUseReciprocalsExactlyWhereTheyHold) {
 using D = CLXVideoDriver;
 
 // The routine and ScaleSurface each configuration gets; the panel is 4 x 6 at 0 degrees.
+// The blocks' 16-bit multipliers give the quotient of every sum a block of their area can have
+// wherever they are given; a single pixel has none.
+TEST(TransferKernels, BlockMultipliersAreExactWhereGiven) {
+    for (ULONG largest : {1u, 31u, 63u, 255u}) {
+        for (ULONG area = 1; area <= 0xFFFF / largest; ++area) {
+            const ULONGLONG lanes = lxscale::multiplier_of(area, largest);
+            if (area == 1) EXPECT_EQ(lanes, 0u);
+            if (lanes == 0) continue;
+            const ULONG m = ULONG(lanes & 0xFFFF);
+            ASSERT_EQ(lanes, m * 0x0001000100010001ULL);
+            for (ULONG sum = 0; sum <= largest * area; ++sum)
+                ASSERT_EQ(sum * m >> 16, sum / area) << "area " << area << ", sum " << sum;
+        }
+    }
+}
+
 TEST_F(TransferTest, SelectionFollowsTheFastPathTableAndFitsScaleSurface) {
     struct Case {
         const char* name;
@@ -1075,6 +1093,54 @@ TEST_F(TransferTest, ScalerMatchesTheReferenceOnWideViews) {
                     ASSERT_TRUE(driver_->SelectTransferRoutines());
                     driver_->ScaleTables.Kernels = kernel;
                     pan(random, *driver_);
+                    ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
+                }
+            }
+        }
+    }
+}
+
+// Blocks of any width: the fitting zoom codes on screens larger than the panel, and random ratios
+// of each axis, a random rectangle and the whole view at a time, darkening off, halving and to
+// black. Each set of kernels this processor has, forced in turn.
+TEST_F(TransferTest, ScalerMatchesTheReferenceAtAnyRatio) {
+    unsigned seed = test_seed();
+    SCOPED_TRACE(testing::Message() << "LX_TRANSFER_SEED=" << seed);
+    Random random(seed);
+    constexpr LONG kRandomRatio = -1;
+    const LONG zooms[] = {LX_ZOOM_FIT_WIDTH, LX_ZOOM_FIT_HEIGHT, LX_ZOOM_STRETCH, kRandomRatio, kRandomRatio};
+    for (LXScaleKernels kernel : kernel_forms()) {
+        SCOPED_TRACE(form_name(kernel));
+        for (ULONG bpp : {8u, 16u, 24u, 32u}) {
+            for (const Orientations& o :
+                 {kOrientations[0], kOrientations[1], kOrientations[2], kOrientations[7]}) {
+                for (LONG zoom : zooms) {
+                    const DWORD pw = DWORD(random.in(40, 200)), ph = DWORD(random.in(40, 200));
+                    const bool turned = (o.virtual_angle - o.panel_angle + 360) % 180 != 0;
+                    // Between the panel's size and four times it.
+                    const DWORD w = DWORD(LONG(turned ? ph : pw) * random.in(100, 400) / 100),
+                                h = DWORD(LONG(turned ? pw : ph) * random.in(100, 400) / 100);
+                    const LONG code = zoom == kRandomRatio ? 100 : zoom;
+                    View view{bpp, w, h, o.virtual_angle, pw, ph, o.panel_angle, code, code};
+                    configure(view);
+                    if (zoom == kRandomRatio) {
+                        driver_->ScaleXNum = random.in(1, 12);
+                        driver_->ScaleXDen = driver_->ScaleXNum + random.in(1, 30);
+                        driver_->ScaleYNum = random.in(1, 12);
+                        driver_->ScaleYDen = driver_->ScaleYNum + random.in(0, 30);
+                    }
+                    driver_->Config.Darken = DWORD(random.in(0, 2) * 50);
+                    SCOPED_TRACE(testing::Message()
+                                 << bpp << " bpp, " << o.virtual_angle << " on " << o.panel_angle << ", zoom "
+                                 << zoom << ", " << driver_->ScaleXNum << "/" << driver_->ScaleXDen << " x "
+                                 << driver_->ScaleYNum << "/" << driver_->ScaleYDen << ", darken "
+                                 << driver_->Config.Darken << ", " << w << " x " << h << " on " << pw << " x "
+                                 << ph);
+                    Pixels frame(LONG(w), LONG(h), bpp);
+                    fill_frame(random, frame, driver_->ColorMask);
+                    driver_->VirtualFrameBuffer = &frame.surface;
+                    ASSERT_TRUE(driver_->SelectTransferRoutines());
+                    driver_->ScaleTables.Kernels = kernel;
                     ASSERT_NO_FATAL_FAILURE(expect_scaled_as_reference(random, *driver_, view));
                 }
             }
