@@ -7,7 +7,7 @@
 // best reference and its bound (medians, with --benchmark_repetitions).
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
-#include "engine/transfer.h"
+#include "engine/transfer/transfer.h"
 #include "engine/video_driver.h"
 
 #include "support/test_device.h"

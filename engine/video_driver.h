@@ -8,7 +8,7 @@
 #include "devices/device_types.h"
 #include "devices/input/input_gate.h"
 #include "devices/input/input_types.h"
-#include "engine/transfer_tables.h"
+#include "engine/transfer/transfer_tables.h"
 
 #include <ce/ddi.h>
 #include <ce/kernel.h>

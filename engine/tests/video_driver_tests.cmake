@@ -6,7 +6,7 @@ add_ce_module(lx_fake_ddi FILE LXFakeDDI.dll
 # Test sources only: engine_tests already builds every product source (engine/tests/CMakeLists.txt).
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/video_driver/tests/video_driver_test.cpp
   ${CMAKE_SOURCE_DIR}/engine/transform/tests/transform_test.cpp ${CMAKE_SOURCE_DIR}/engine/frame_buffer/tests/frame_buffer_test.cpp
-  ${CMAKE_SOURCE_DIR}/engine/tests/transfer_test.cpp
+  ${CMAKE_SOURCE_DIR}/engine/transfer/tests/transfer_test.cpp
   ${CMAKE_SOURCE_DIR}/engine/refresh/tests/refresh_test.cpp
   ${CMAKE_SOURCE_DIR}/engine/overlay/tests/overlay_draw_test.cpp
   ${CMAKE_SOURCE_DIR}/engine/overlay/tests/overlay_threads_test.cpp)
@@ -40,6 +40,6 @@ add_lock_test(disable_stress engine_tests LockStress.StylusAndKeysWhileGwesDisab
 add_lock_test(touch_pad_stress engine_tests LockStress.TouchPadTaps*)
 # Records the engine cannot run, refused at activation; the scaler at the zooms it can.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/video_driver/tests/activation_limits_test.cpp
-  ${CMAKE_SOURCE_DIR}/engine/tests/scale_limits_test.cpp)
+  ${CMAKE_SOURCE_DIR}/engine/transfer/tests/scale_limits_test.cpp)
 # What a failed activation tells the apply escape's caller, and what drawing does after it.
 target_sources(engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/engine/video_driver/tests/activation_failure_test.cpp)

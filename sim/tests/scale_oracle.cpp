@@ -4,7 +4,7 @@
 // The scenario test compares it with what the device's glass shows.
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
-#include "engine/transfer.h"
+#include "engine/transfer/transfer.h"
 #include "engine/video_driver.h"
 
 #include "sim/png.h"

@@ -1,5 +1,5 @@
 // Row reversal by pshufb: one shuffle per 16 bytes.
-#include "engine/transfer_reverse.h"
+#include "engine/transfer/transfer_reverse.h"
 
 #include <tmmintrin.h>
 #include <xmmintrin.h>

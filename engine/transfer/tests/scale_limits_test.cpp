@@ -4,7 +4,7 @@
 // panel, so a write outside it shows under ASan.
 #include "engine/exports.h"
 #include "engine/frame_buffer.h"
-#include "engine/transfer.h"
+#include "engine/transfer/transfer.h"
 #include "engine/video_driver.h"
 
 #include "support/test_device.h"

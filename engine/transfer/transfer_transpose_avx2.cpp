@@ -2,7 +2,7 @@
 // work within each 16-byte lane, so a 32-byte register turns two tiles side by side at the cost
 // of one, the left one's columns into the first destination rows and the right one's into the
 // rows after them.
-#include "engine/transfer_transpose.h"
+#include "engine/transfer/transfer_transpose.h"
 
 #include <immintrin.h>
 

@@ -3,7 +3,7 @@
 // there), and the plain pairs without any palette for surfaces of every format.
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
-#include "engine/transfer_colours.h"
+#include "engine/transfer/transfer_colours.h"
 #include "engine/video_driver.h"
 
 namespace {

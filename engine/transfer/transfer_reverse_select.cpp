@@ -1,6 +1,6 @@
 // The row reversal each processor runs best, and the SSE2 form as a routine beside the others.
-#include "engine/transfer_reverse.h"
-#include "engine/transfer_transpose.h"
+#include "engine/transfer/transfer_reverse.h"
+#include "engine/transfer/transfer_transpose.h"
 
 // LXReverseRow row by row, each fetching the lines two rows ahead.
 template <class Element>

@@ -2,7 +2,7 @@
 // the engine runs. Nothing here is fast on purpose.
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
-#include "engine/transfer.h"
+#include "engine/transfer/transfer.h"
 #include "engine/video_driver.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // the rectangle inside ViewRect, so the destination lies inside the panel).
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
-#include "engine/transfer_reverse.h"
-#include "engine/transfer_transpose.h"
+#include "engine/transfer/transfer_reverse.h"
+#include "engine/transfer/transfer_transpose.h"
 #include "engine/video_driver.h"
 
 #include <algorithm>

@@ -14,14 +14,14 @@
 // by the kernels of transfer_scale_general.h, whose sums also count the pixels neither black nor
 // white, so their darkening needs no second look.
 #include "engine/pixel_access.h"
-#include "engine/transfer.h"
-#include "engine/transfer_colours.h"
-#include "engine/transfer_scale_avx2.h"
-#include "engine/transfer_scale_blocks.h"
-#include "engine/transfer_scale_general.h"
-#include "engine/transfer_scale_kernels.h"
-#include "engine/transfer_tables.h"
-#include "engine/transfer_transpose.h"
+#include "engine/transfer/transfer.h"
+#include "engine/transfer/transfer_colours.h"
+#include "engine/transfer/transfer_scale_avx2.h"
+#include "engine/transfer/transfer_scale_blocks.h"
+#include "engine/transfer/transfer_scale_general.h"
+#include "engine/transfer/transfer_scale_kernels.h"
+#include "engine/transfer/transfer_tables.h"
+#include "engine/transfer/transfer_transpose.h"
 #include "engine/video_driver.h"
 
 #include <emmintrin.h>

@@ -2,7 +2,7 @@
 // 32 bits, exact to the block rule: whole registers of blocks averaged at a time.
 #pragma once
 
-#include "engine/transfer_scale_blocks.h"
+#include "engine/transfer/transfer_scale_blocks.h"
 
 #include <emmintrin.h>
 #include <xmmintrin.h>

@@ -4,7 +4,7 @@
 // (LXScaleTables::Kernels).
 #pragma once
 
-#include "engine/transfer_scale_kernels.h"
+#include "engine/transfer/transfer_scale_kernels.h"
 
 #include <immintrin.h>
 

@@ -2,7 +2,7 @@
 // rotations and the scaler: blocks turned by a quarter and rows reversed.
 #pragma once
 
-#include "engine/transfer_tables.h"
+#include "engine/transfer/transfer_tables.h"
 
 #include <ce/ddi.h>
 

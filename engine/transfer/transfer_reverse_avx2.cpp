@@ -1,7 +1,7 @@
 // Row reversal by vpshufb: one shuffle per 32 bytes. vpshufb reverses within each 16-byte lane,
 // so the two halves of a register are loaded into each other's lane (vinserti128 from memory
 // costs a load, not a second shuffle).
-#include "engine/transfer_reverse.h"
+#include "engine/transfer/transfer_reverse.h"
 
 #include <immintrin.h>
 

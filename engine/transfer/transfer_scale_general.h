@@ -9,9 +9,9 @@
 // from an integer.
 #pragma once
 
-#include "engine/transfer_scale_avx2.h"
-#include "engine/transfer_scale_blocks.h"
-#include "engine/transfer_tables.h"
+#include "engine/transfer/transfer_scale_avx2.h"
+#include "engine/transfer/transfer_scale_blocks.h"
+#include "engine/transfer/transfer_tables.h"
 
 #include <emmintrin.h>
 #include <immintrin.h>

@@ -3,7 +3,7 @@
 #include "engine/engine_callbacks.h"
 #include "engine/frame_buffer.h"
 #include "engine/pixel_access.h"
-#include "engine/transfer_tables.h"
+#include "engine/transfer/transfer_tables.h"
 #include "engine/video_driver.h"
 #include "engine/zoom_limits.h"
 
