@@ -158,6 +158,22 @@ bool find_control(const Step& step, size_t title_arg, HWND& dialog, HWND& contro
     return false;
 }
 
+// Taps the open list's scroll bar arrows until its rows show INDEX; false when they cannot.
+bool scroll_into_view(HWND control, int index, cehost::ListContents& list) {
+    for (size_t taps = 0; taps <= list.items.size(); ++taps) {
+        LONG shown =
+            list.row_height > 0 ? (list.drop_rows->bottom - list.drop_rows->top) / list.row_height : 0;
+        if (index >= list.top && index < list.top + shown) return true;
+        auto bar = cehost::scroll_bar_view(list.list, true);
+        if (!bar) return false;
+        tap_centre(index < list.top ? bar->back_arrow : bar->forward_arrow, "choose control");
+        auto now = cehost::list_contents(control);
+        if (!now || !now->drop_rows) return false;
+        list = *now;
+    }
+    return false;
+}
+
 } // namespace
 
 void tap_at(LONG x, LONG y, const std::string& verb) {
@@ -271,8 +287,13 @@ StepStatus run_choose_control(Session&, const Step& step, std::string& error) {
             return StepStatus::Failed;
         }
     }
+    if (!scroll_into_view(control, index, *list)) {
+        error = "choose control: the list of " + step.args[0].text + " does not scroll to \"" +
+                step.args[1].text + "\"";
+        return StepStatus::Failed;
+    }
     const RECT& rows = *list->drop_rows;
-    LONG y = rows.top + index * list->row_height + list->row_height / 2;
+    LONG y = rows.top + (index - list->top) * list->row_height + list->row_height / 2;
     tap_at((rows.left + rows.right) / 2, y, "choose control");
     return StepStatus::Done;
 }

@@ -1,11 +1,13 @@
 // "COMBOBOX": a drop-down list (CBS_DROPDOWNLIST) or an editable drop-down (CBS_DROPDOWN, with
 // an edit child). The dropped list is a pop-up list window of its own ("ComboLBox") that holds
-// the stylus while it is open: a tap on a row picks it, a tap elsewhere closes it.
+// the stylus while it is open: a tap on a row picks it, a tap elsewhere closes it. A list longer
+// than its rows has a vertical scroll bar; the arrow keys move the selection and keep it in view.
 #include "control_state.h"
 #include "input_host.h"
 #include "list_paint.h"
 
 #include <ce/controls.h>
+#include <ce/keybd.h>
 #include <ce/metrics.h>
 
 #include <algorithm>
@@ -75,6 +77,34 @@ void show_selection_in_edit(HWND w) {
     sync_text(w);
 }
 
+LONG rows_shown(const ListModel& m) {
+    return std::max<LONG>(1, std::min<LONG>(LONG(m.items.size()), kMostRowsShown));
+}
+
+// The first row the dropped list shows, kept within the items.
+int clamp_top(const ListModel& m, int top) {
+    return std::clamp(top, 0, std::max(0, int(m.items.size()) - int(rows_shown(m))));
+}
+
+// Moves the dropped list's first row to TOP and its bar with it.
+void scroll_to(HWND w, int top) {
+    auto [list, at] = states().with(w, [&](ComboState& s) {
+        s.model.top = clamp_top(s.model, top);
+        return std::pair{s.list, s.model.top};
+    });
+    if (!list) return;
+    SetScrollPos(list, SB_VERT, at, TRUE);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// The first row that shows the selection, moving as little as it can.
+int top_showing_selection(const ListModel& m) {
+    if (!m.valid(m.selected)) return m.top;
+    if (m.selected < m.top) return m.selected;
+    if (m.selected >= m.top + int(rows_shown(m))) return m.selected - int(rows_shown(m)) + 1;
+    return m.top;
+}
+
 void close_up(HWND w, bool notify) {
     HWND list = states().with(w, [](ComboState& s) {
         HWND l = s.list;
@@ -93,29 +123,69 @@ void drop_down(HWND w) {
     ComboState s = state_of(w);
     RECT r;
     GetWindowRect(w, &r);
-    LONG rows = std::max<LONG>(1, std::min<LONG>(LONG(s.model.items.size()), kMostRowsShown));
+    LONG rows = rows_shown(s.model);
+    bool scrolls = LONG(s.model.items.size()) > rows;
     LONG height = rows * list_row_height(w, s.font) + 2;
-    HWND list = CreateWindowExW(WS_EX_TOPMOST, kListClass, u"", WS_POPUP | WS_BORDER, r.left, r.bottom,
-                                r.right - r.left, height, nullptr, nullptr, nullptr, nullptr);
+    DWORD style = WS_POPUP | WS_BORDER | (scrolls ? WS_VSCROLL : 0);
+    HWND list = CreateWindowExW(WS_EX_TOPMOST, kListClass, u"", style, r.left, r.bottom, r.right - r.left,
+                                height, nullptr, nullptr, nullptr, nullptr);
     if (!list) return;
     SetWindowLongPtrW(list, GWL_USERDATA, reinterpret_cast<LONG_PTR>(w));
-    states().with(w, [&](ComboState& st) { st.list = list; });
+    int top = states().with(w, [&](ComboState& st) {
+        st.list = list;
+        st.model.top = 0;
+        return top_showing_selection(st.model);
+    });
+    if (scrolls) {
+        SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE, 0, int(s.model.items.size()) - 1, UINT(rows), 0, 0};
+        SetScrollInfo(list, SB_VERT, &bar, FALSE);
+    }
+    scroll_to(w, top);
     ShowWindow(list, SW_SHOWNA);
     cehost::hold_stylus(list);
 }
 
-void pick(HWND w, int index) {
+// Selects INDEX without closing the list; true when the selection moved.
+bool select(HWND w, int index) {
     bool changed = states().with(w, [&](ComboState& s) {
         if (!s.model.valid(index) || index == s.model.selected) return false;
         s.model.selected = index;
         return true;
     });
-    if (changed) {
-        show_selection_in_edit(w);
-        InvalidateRect(w, nullptr, TRUE);
-        notify_parent(w, WORD(CBN_SELCHANGE));
-    }
+    if (!changed) return false;
+    show_selection_in_edit(w);
+    InvalidateRect(w, nullptr, TRUE);
+    scroll_to(w, top_showing_selection(state_of(w).model));
+    notify_parent(w, WORD(CBN_SELCHANGE));
+    return true;
+}
+
+void pick(HWND w, int index) {
+    select(w, index);
     close_up(w, true);
+}
+
+// The first row a scroll request on the dropped list leads to.
+int scrolled_top(const ListModel& m, int code, int thumb) {
+    int page = int(rows_shown(m));
+    switch (code) {
+    case SB_LINEUP:
+        return m.top - 1;
+    case SB_LINEDOWN:
+        return m.top + 1;
+    case SB_PAGEUP:
+        return m.top - page;
+    case SB_PAGEDOWN:
+        return m.top + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return thumb;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return int(m.items.size());
+    }
+    return m.top;
 }
 
 void paint(HWND w) {
@@ -253,6 +323,12 @@ LRESULT combo_box_proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KILLFOCUS:
         if (!state_of(w).edit) notify_parent(w, WORD(CBN_KILLFOCUS));
         return 0;
+    case WM_KEYDOWN: {
+        int at = state_of(w).model.selected;
+        if (wparam == VK_DOWN) select(w, at + 1);
+        if (wparam == VK_UP && at > 0) select(w, at - 1);
+        return 0;
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_DESTROY:
@@ -282,6 +358,15 @@ LRESULT combo_list_proc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_VSCROLL:
+        scroll_to(combo, scrolled_top(state_of(combo).model, LOWORD(wparam), int(HIWORD(wparam))));
+        return 0;
+    case LB_GETTOPINDEX:
+        return state_of(combo).model.top;
+    case LB_SETTOPINDEX:
+        if (!state_of(combo).model.valid(int(wparam))) return LB_ERR;
+        scroll_to(combo, int(wparam));
+        return 0;
     case WM_LBUTTONUP: {
         // The list holds the stylus: a stroke that ends outside it closes it without a pick.
         POINT p{SHORT(LOWORD(lparam)), SHORT(HIWORD(lparam))};

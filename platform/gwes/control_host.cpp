@@ -31,7 +31,9 @@ std::optional<ListContents> list_contents(HWND control) {
         c.items.push_back(item.text);
     c.selected = model->selected;
     c.dropped = dropped != nullptr;
+    c.top = model->top;
     HWND rows = dropped ? dropped : control;
+    c.list = rows;
     c.row_height = gwes::list_row_height(rows, font);
     RECT client{};
     if (GetClientRect(rows, &client)) {

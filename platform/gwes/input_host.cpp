@@ -111,7 +111,10 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
             h.capture = h.held ? h.held : WindowFromPoint(screen);
             h.lost = h.capture && !h.held && !enabled_with_ancestors(h.capture);
             if (h.lost) h.capture = nullptr;
-            if (h.capture && !h.held) hit = gwes::hit_test(h.capture, screen);
+            if (h.capture) hit = gwes::hit_test(h.capture, screen);
+            // A window holding the stylus takes every other stroke in its client area, to see a
+            // tap off it; only its scroll bars act as frame parts.
+            if (h.held && hit != gwes::Hit::VScroll && hit != gwes::Hit::HScroll) hit = gwes::Hit::Client;
             h.nonclient = h.capture && hit != gwes::Hit::Client;
         }
         if (h.lost) { // the stroke began on a disabled window: it goes nowhere

@@ -5,9 +5,11 @@
 
 #include <ce/controls.h>
 #include <ce/keybd.h>
+#include <cehost/controls.h>
 #include <cehost/input.h>
 
 #include <cstring>
+#include <functional>
 
 namespace gwestest {
 namespace {
@@ -342,6 +344,111 @@ TEST_F(Dialogs, ControlsAnswerTapsAsAPersonUsesThem) {
     tap_at(POINT{2, 300});
     EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+    DestroyWindow(dialog);
+}
+
+// A dropped list longer than its eight rows scrolls by its bar, by its top index and by the
+// arrow keys, and its fifteenth item can be tapped and chosen.
+TEST_F(Dialogs, ALongDroppedListScrollsToItsFifteenthItem) {
+    TemplateBytes t(WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, u"Long", 8, u"Tahoma");
+    t.item(kCombo, 20, CBS_DROPDOWNLIST | WS_TABSTOP, 4, 4, 80, 12, u"").done();
+    constexpr int kWanted = 14;
+    struct Case {
+        const char* name;
+        std::function<void(HWND combo, const cehost::ScrollBarView& bar)> scroll;
+    };
+    Case cases[] = {
+        {"taps on the down arrow",
+         [&](HWND combo, const cehost::ScrollBarView&) {
+             for (int i = 0; i < 7; ++i) {
+                 auto bar = cehost::scroll_bar_view(cehost::list_contents(combo)->list, true);
+                 tap_at(POINT{(bar->forward_arrow.left + bar->forward_arrow.right) / 2,
+                              (bar->forward_arrow.top + bar->forward_arrow.bottom) / 2});
+             }
+         }},
+        {"a tap on the track below the thumb",
+         [&](HWND, const cehost::ScrollBarView& bar) {
+             tap_at(POINT{(bar.forward_page.left + bar.forward_page.right) / 2, bar.forward_page.bottom - 1});
+         }},
+        {"the thumb dragged to the bottom",
+         [&](HWND, const cehost::ScrollBarView& bar) {
+             LONG x = (bar.thumb.left + bar.thumb.right) / 2, y = (bar.thumb.top + bar.thumb.bottom) / 2;
+             cehost::touch_screen(x, y, true);
+             settle();
+             cehost::touch_screen(x, y + bar.travel, true);
+             settle();
+             cehost::touch_screen(x, y + bar.travel, false);
+             settle();
+             pump();
+         }},
+        {"LB_SETTOPINDEX",
+         [&](HWND combo, const cehost::ScrollBarView&) {
+             EXPECT_EQ(SendMessageW(cehost::list_contents(combo)->list, LB_SETTOPINDEX, 10, 0), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, test_dialog_proc, 0);
+        ASSERT_NE(dialog, nullptr);
+        HWND combo = GetDlgItem(dialog, 20);
+        for (int i = 0; i < 20; ++i) {
+            std::u16string item = u"Item " + std::u16string(1, char16_t(u'A' + i));
+            SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(item.c_str()));
+        }
+        pump();
+        tap(combo);
+        auto list = cehost::list_contents(combo);
+        ASSERT_TRUE(list && list->drop_rows);
+        auto bar = cehost::scroll_bar_view(list->list, true);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->page, 8);
+        EXPECT_EQ(bar->limit, 12);
+        EXPECT_EQ(list->top, 0);
+        heard().clear();
+        c.scroll(combo, *bar);
+        ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        list = cehost::list_contents(combo);
+        int top = int(SendMessageW(list->list, LB_GETTOPINDEX, 0, 0));
+        EXPECT_EQ(top, list->top);
+        EXPECT_EQ(cehost::scroll_bar_view(list->list, true)->pos, top);
+        ASSERT_TRUE(top <= kWanted && kWanted < top + 8) << top;
+        const RECT& rows = *list->drop_rows;
+        tap_at(POINT{(rows.left + rows.right) / 2,
+                     rows.top + (kWanted - top) * list->row_height + list->row_height / 2});
+        EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), kWanted);
+        EXPECT_EQ(std::count(heard().begin(), heard().end(), "command 20 1"), 1); // CBN_SELCHANGE
+        // Dropped again, the list shows the selection at its last row; the arrow keys move it and
+        // the rows follow.
+        tap(combo);
+        list = cehost::list_contents(combo);
+        EXPECT_EQ(list->top, kWanted - 7);
+        SendMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);
+        EXPECT_EQ(cehost::list_contents(combo)->top, kWanted - 6);
+        for (int i = 0; i < 9; ++i)
+            SendMessageW(combo, WM_KEYDOWN, VK_UP, 0);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), kWanted - 8);
+        EXPECT_EQ(cehost::list_contents(combo)->top, kWanted - 8);
+        DestroyWindow(dialog);
+        pump();
+    }
+}
+
+TEST_F(Dialogs, ADroppedListOfEightRowsHasNoBar) {
+    TemplateBytes t(WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, u"Short", 8, u"Tahoma");
+    t.item(kCombo, 20, CBS_DROPDOWNLIST | WS_TABSTOP, 4, 4, 80, 12, u"").done();
+    HWND dialog = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, test_dialog_proc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND combo = GetDlgItem(dialog, 20);
+    for (int i = 0; i < 8; ++i)
+        SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(u"Row"));
+    SendMessageW(combo, CB_SETCURSEL, 7, 0);
+    tap(combo);
+    auto list = cehost::list_contents(combo);
+    ASSERT_TRUE(list && list->drop_rows);
+    EXPECT_FALSE(cehost::scroll_bar_view(list->list, true));
+    EXPECT_EQ(list->top, 0);
+    EXPECT_EQ(list->drop_rows->bottom - list->drop_rows->top, 8 * list->row_height);
     DestroyWindow(dialog);
 }
 

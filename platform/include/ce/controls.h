@@ -118,6 +118,8 @@ static_assert(sizeof(DRAWITEMSTRUCT) == 48);
 #define LB_GETITEMDATA 0x0199u
 #define LB_SETITEMDATA 0x019Au
 #define LB_GETITEMHEIGHT 0x01A1u
+#define LB_GETTOPINDEX 0x018Eu
+#define LB_SETTOPINDEX 0x0197u
 #define LB_ERR (-1)
 #define LB_ERRSPACE (-2)
 #define LBN_SELCHANGE 1

@@ -22,6 +22,8 @@ struct ListContents {
     bool dropped = false;          // a combo box's list is open
     std::optional<RECT> drop_rows; // the open list's client area on the screen
     int row_height = 0;
+    int top = 0;         // the first item the rows show
+    HWND list = nullptr; // the open list's window (a combo box's) or the list box
 };
 // A list box's or combo box's items; nothing for another window.
 CEHOST_API std::optional<ListContents> list_contents(HWND control);
