@@ -36,6 +36,9 @@ constexpr WORD kDialogId = 1;
 constexpr int kListId = 105, kEditableId = 106, kListBoxId = 107, kEditableLimit = 2;
 constexpr const WCHAR* kColours[] = {u"Red", u"Green", u"Blue"};
 constexpr const WCHAR* kRows[] = {u"Alpha", u"Beta", u"Gamma"};
+// The editable combo's list is longer than its eight rows, so that it scrolls.
+constexpr const WCHAR* kShades[] = {u"Red",   u"Green", u"Blue", u"Cyan", u"Magenta", u"Yellow",
+                                    u"Black", u"White", u"Grey", u"Teal", u"Navy",    u"Olive"};
 constexpr size_t kPlatformChars = 64;
 constexpr int kScrollMax = 99, kScrollPage = 20;
 constexpr int kTabId = 111, kTrackId = 112, kTrackMax = 10, kTrackStart = 3;
@@ -148,10 +151,10 @@ void record_end(HWND dialog, INT_PTR result) {
 }
 
 void fill(HWND dialog) {
-    for (const WCHAR* colour : kColours) {
+    for (const WCHAR* colour : kColours)
         SendDlgItemMessageW(dialog, kListId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(colour));
-        SendDlgItemMessageW(dialog, kEditableId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(colour));
-    }
+    for (const WCHAR* shade : kShades)
+        SendDlgItemMessageW(dialog, kEditableId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shade));
     for (const WCHAR* row : kRows)
         SendDlgItemMessageW(dialog, kListBoxId, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
     SendDlgItemMessageW(dialog, kEditableId, CB_LIMITTEXT, kEditableLimit, 0);
