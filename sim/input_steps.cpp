@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <sstream>
 #include <iostream>
+#include <span>
 #include <string>
 
 namespace cesim {
@@ -33,6 +34,13 @@ constexpr KeyName kKeyNames[] = {
     {"tab", VK_TAB},       {"back", VK_BACK},    {"shift", VK_SHIFT},   {"control", VK_CONTROL},
     {"f1", VK_F1},
 };
+// The punctuation keys, by their unshifted characters.
+constexpr KeyName kPunctuationNames[] = {
+    {"semicolon", VK_OEM_1},   {"equals", VK_OEM_PLUS}, {"comma", VK_OEM_COMMA}, {"minus", VK_OEM_MINUS},
+    {"period", VK_OEM_PERIOD}, {"slash", VK_OEM_2},     {"backquote", VK_OEM_3}, {"lbracket", VK_OEM_4},
+    {"backslash", VK_OEM_5},   {"rbracket", VK_OEM_6},  {"quote", VK_OEM_7},
+};
+constexpr std::span<const KeyName> kNameTables[] = {kKeyNames, kPunctuationNames};
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -43,11 +51,12 @@ std::string lower(std::string text) {
 // A key by name: the table's words, one letter or one digit.
 bool key_of(const std::string& name, UINT& virtual_key) {
     std::string word = lower(name);
-    for (const KeyName& key : kKeyNames)
-        if (key.name == word) {
-            virtual_key = key.virtual_key;
-            return true;
-        }
+    for (std::span<const KeyName> table : kNameTables)
+        for (const KeyName& key : table)
+            if (key.name == word) {
+                virtual_key = key.virtual_key;
+                return true;
+            }
     if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z') {
         virtual_key = kVkLetterA + UINT(word[0] - 'a');
         return true;
@@ -62,8 +71,9 @@ bool key_of(const std::string& name, UINT& virtual_key) {
 } // namespace
 
 std::string key_name(UINT virtual_key) {
-    for (const KeyName& key : kKeyNames)
-        if (key.virtual_key == virtual_key) return std::string(key.name);
+    for (std::span<const KeyName> table : kNameTables)
+        for (const KeyName& key : table)
+            if (key.virtual_key == virtual_key) return std::string(key.name);
     if (virtual_key >= kVkLetterA && virtual_key < kVkLetterA + 26)
         return std::string(1, char('a' + (virtual_key - kVkLetterA)));
     if (virtual_key >= kVkDigit0 && virtual_key < kVkDigit0 + 10)

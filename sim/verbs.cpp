@@ -110,7 +110,8 @@ constexpr Verb kVerbs[] = {
      .run = run_drag},
     {.name = "key",
      .usage = "key NAME [down|up]",
-     .summary = "press and release the key NAME (left, up, return, a, 7, ...), or only press or release it",
+     .summary = "press and release the key NAME (left, up, return, a, 7, shift, comma, ...), or only press "
+                "or release it",
      .kinds = {Text, Text},
      .arity = 2,
      .optional = 1,

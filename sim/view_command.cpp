@@ -167,10 +167,10 @@ class ViewLoop {
     void key(const SDL_KeyboardEvent& event) {
         bool down = event.type == SDL_KEYDOWN;
         ViewKey key = view_key(event.keysym.sym);
-        // A printable key goes as the keyboard driver sends it (its character comes of it on the
-        // device); with a modifier held its character goes as the input panel sends it instead,
-        // since the device's keys make only the unshifted ones.
-        bool modified = event.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE);
+        // A printable key goes as the keyboard driver sends it, Shift too (its character comes
+        // of it on the device); with another modifier held its character goes as the input
+        // panel sends it instead, since the device's keys make no other characters.
+        bool modified = event.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE);
         if (key.action == ViewAction::DeviceKey && key.printable && down && modified) return;
         if (key.action == ViewAction::DeviceKey && !down && !keys_down_.erase(key.virtual_key)) return;
         if (key.action == ViewAction::DeviceKey) {

@@ -19,7 +19,7 @@ struct ViewKey {
     SDL_Keycode key = SDLK_UNKNOWN;
     ViewAction action = ViewAction::None;
     UINT virtual_key = 0;   // for DeviceKey
-    bool printable = false; // a DeviceKey that makes a character (a letter, a digit, space)
+    bool printable = false; // a DeviceKey that makes a character (a letter, a digit, a sign, space)
 };
 
 // What KEY does in the view (action None for a key it ignores).

@@ -97,7 +97,7 @@ BOOL on_touch_sample(TOUCH_PANEL_SAMPLE_FLAGS flags, LONG x, LONG y) {
     if (!(flags & TouchSampleValidFlag) || !(flags & TouchSampleIsCalibratedFlag)) return FALSE;
     const bool down = flags & TouchSampleDownFlag, was_down = flags & TouchSamplePreviousDownFlag;
     if (!down && !was_down) return TRUE;
-    note_pen(down);
+    note_key(VK_LBUTTON, down);
     POINT screen{x / 4, y / 4};
     SetCursorPos(screen.x, screen.y);
     InputHost& h = host();
@@ -148,7 +148,9 @@ BOOL on_key(UINT virtual_key, UINT scan_code, KEY_STATE_FLAGS flags) {
     HWND target = GetFocus();
     if (!target) target = GetActiveWindow();
     const bool down = flags & KeyStateDownFlag;
+    note_key(virtual_key, down);
     LPARAM lparam = LPARAM(1 | (scan_code & 0xFF) << 16) | (down ? 0 : kKeyUpBits);
+    if (key_down(VK_SHIFT)) lparam |= kKeyShiftedBit;
     deliver(target, down ? WM_KEYDOWN : WM_KEYUP, virtual_key & 0xFFFF, lparam, POINT{});
     return TRUE;
 }
@@ -234,7 +236,7 @@ void start_keyboard(InputHost& h) {
 bool start_input(std::string&) {
     InputHost& h = host();
     clear_deliveries();
-    forget_pen();
+    forget_keys();
     start_touch(h);
     start_keyboard(h);
     return true;

@@ -20,9 +20,15 @@ TouchEntries touch_entries();
 // sees the taps outside it); a stroke begun before keeps its window. Null lets go.
 void hold_stylus(HWND window);
 
-// The pen as GWES heard of it, for GetAsyncKeyState.
-void note_pen(bool down);
-// A GWES that starts has heard of no pen yet.
-void forget_pen();
+// The pen (VK_LBUTTON) and the Shift key as GWES heard of them, for GetAsyncKeyState; other
+// keys are not kept.
+void note_key(UINT virtual_key, bool down);
+bool key_down(UINT virtual_key);
+// A GWES that starts has heard of no pen and no key yet.
+void forget_keys();
+
+// A key message's lParam bit (one the key messages leave unused) saying Shift was down when
+// the message was made, so TranslateMessage gives its character however late it is read.
+constexpr LPARAM kKeyShiftedBit = LPARAM(1) << 25;
 
 } // namespace cehost

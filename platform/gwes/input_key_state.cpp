@@ -1,5 +1,5 @@
-// GetAsyncKeyState: the pen's state as the input host last heard it, and whether it came down
-// since the previous query.
+// GetAsyncKeyState for the keys GWES keeps: the stylus as the input host hears the pen, and
+// the Shift key as the keyboard driver reports it.
 #include "input_host.h"
 
 #include <ce/keybd.h>
@@ -9,39 +9,61 @@
 namespace cehost {
 namespace {
 
-struct PenState {
-    std::mutex lock;
+struct KeyState {
+    UINT virtual_key;
     bool down = false;
     bool pressed_since = false;
 };
 
-PenState& pen() {
-    static PenState p;
-    return p;
+struct KeyStates {
+    std::mutex lock;
+    KeyState keys[2] = {{VK_LBUTTON}, {VK_SHIFT}};
+
+    KeyState* find(UINT virtual_key) {
+        for (KeyState& k : keys)
+            if (k.virtual_key == virtual_key) return &k;
+        return nullptr;
+    }
+};
+
+KeyStates& states() {
+    static KeyStates s;
+    return s;
 }
 
 } // namespace
 
-void note_pen(bool down) {
-    PenState& p = pen();
-    std::lock_guard guard(p.lock);
-    if (down && !p.down) p.pressed_since = true;
-    p.down = down;
+void note_key(UINT virtual_key, bool down) {
+    KeyStates& s = states();
+    std::lock_guard guard(s.lock);
+    KeyState* k = s.find(virtual_key);
+    if (!k) return;
+    if (down && !k->down) k->pressed_since = true;
+    k->down = down;
 }
 
-void forget_pen() {
-    PenState& p = pen();
-    std::lock_guard guard(p.lock);
-    p.down = p.pressed_since = false;
+bool key_down(UINT virtual_key) {
+    KeyStates& s = states();
+    std::lock_guard guard(s.lock);
+    KeyState* k = s.find(virtual_key);
+    return k && k->down;
+}
+
+void forget_keys() {
+    KeyStates& s = states();
+    std::lock_guard guard(s.lock);
+    for (KeyState& k : s.keys)
+        k.down = k.pressed_since = false;
 }
 
 } // namespace cehost
 
 CEAPI SHORT GetAsyncKeyState(int virtual_key) {
-    if (virtual_key != int(VK_LBUTTON)) return 0;
-    cehost::PenState& p = cehost::pen();
-    std::lock_guard guard(p.lock);
-    USHORT state = (p.down ? 0x8000u : 0u) | (p.pressed_since ? 0x0001u : 0u);
-    p.pressed_since = false;
+    cehost::KeyStates& s = cehost::states();
+    std::lock_guard guard(s.lock);
+    cehost::KeyState* k = virtual_key >= 0 ? s.find(UINT(virtual_key)) : nullptr;
+    if (!k) return 0;
+    USHORT state = (k->down ? 0x8000u : 0u) | (k->pressed_since ? 0x0001u : 0u);
+    k->pressed_since = false;
     return SHORT(state);
 }

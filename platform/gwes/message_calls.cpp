@@ -1,33 +1,40 @@
 // The message API: taking, posting, sending and dispatching messages.
+#include "input_host.h"
 #include "message_queue.h"
 #include "window_manager.h"
 
 #include <ce/errors.h>
 #include <ce/kernel.h>
+#include <ce/keybd.h>
 
 using namespace gwes;
 
 namespace {
 
-// Virtual keys that TranslateMessage turns into characters.
+// Virtual keys that TranslateMessage turns into characters, without and with Shift (the US
+// keyboard's).
 struct KeyChar {
     WPARAM key;
     WCHAR character;
+    WCHAR shifted;
 };
 constexpr KeyChar kKeyChars[] = {
-    {0x08, 0x08}, // back
-    {0x09, 0x09}, // tab
-    {0x0D, 0x0D}, // return
-    {0x1B, 0x1B}, // escape
-    {0x20, u' '},
+    {VK_BACK, 0x08, 0x08},      {VK_TAB, 0x09, 0x09},        {VK_RETURN, 0x0D, 0x0D},
+    {VK_ESCAPE, 0x1B, 0x1B},    {VK_SPACE, u' ', u' '},      {'0', u'0', u')'},
+    {'1', u'1', u'!'},          {'2', u'2', u'@'},           {'3', u'3', u'#'},
+    {'4', u'4', u'$'},          {'5', u'5', u'%'},           {'6', u'6', u'^'},
+    {'7', u'7', u'&'},          {'8', u'8', u'*'},           {'9', u'9', u'('},
+    {VK_OEM_1, u';', u':'},     {VK_OEM_PLUS, u'=', u'+'},   {VK_OEM_COMMA, u',', u'<'},
+    {VK_OEM_MINUS, u'-', u'_'}, {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},
+    {VK_OEM_3, u'`', u'~'},     {VK_OEM_4, u'[', u'{'},      {VK_OEM_5, u'\\', u'|'},
+    {VK_OEM_6, u']', u'}'},     {VK_OEM_7, u'\'', u'"'},
 };
 
-// The character of a virtual key: digits and letters (lower case), then the table.
-WCHAR character_of(WPARAM key) {
-    if (key >= '0' && key <= '9') return WCHAR(key);
-    if (key >= 'A' && key <= 'Z') return WCHAR(key - 'A' + 'a');
+// The character of a virtual key: letters (capitals with Shift), then the table.
+WCHAR character_of(WPARAM key, bool shifted) {
+    if (key >= 'A' && key <= 'Z') return WCHAR(shifted ? key : key - 'A' + 'a');
     for (const KeyChar& k : kKeyChars)
-        if (k.key == key) return k.character;
+        if (k.key == key) return shifted ? k.shifted : k.character;
     return 0;
 }
 
@@ -65,7 +72,7 @@ CEAPI BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last) {
 
 CEAPI BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    WCHAR c = character_of(msg->wParam);
+    WCHAR c = character_of(msg->wParam, (msg->lParam & cehost::kKeyShiftedBit) != 0);
     if (!c) return FALSE;
     return PostMessageW(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, c, msg->lParam);
 }

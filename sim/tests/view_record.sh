@@ -43,8 +43,8 @@ printf 'controls\n' >>rec.txt
 timeout 60 "$cesim" run rec.txt >controls.out 2>&1 </dev/null || fail "the replay with controls"
 grep -qF '104 EDIT "hell"' controls.out || fail "the replayed edit control: $(grep EDIT controls.out)"
 
-# The Handheld PC's dialog typed on with its keys, a shifted letter and a quote mark through the
-# input panel's path; the replay holds the same text.
+# The Handheld PC's dialog typed on with its keys, a shifted letter and a shifted digit as keys
+# with Shift; the replay holds the same text.
 mkdir hpc
 cd hpc || exit 1
 start_view hpc --profile hpc-30-wide --record "$work/hpc.txt" --scenario "$scenario"
@@ -53,13 +53,14 @@ read -r x y < <(printf 'boot\nrun \\Windows\\dialogprobe.exe\nwindows\n' >../whe
 [ -n "$y" ] || fail "no edit control on the Handheld PC's dialog"
 tap $((x + 4)) $((y + 4))
 wait_for hpc.out "view: tap at" || fail "the tap on the Handheld PC's edit control"
-xdotool type --delay 50 'ab 7Z'
-wait_for hpc.out "view: key 7 up" || fail "the keys did not reach the device"
+xdotool type --delay 50 'ab 7Z!'
+wait_for hpc.out "view: key 1 up" || fail "the keys did not reach the device"
 sleep 0.5
 stop_view hpc
 cd .. || exit 1
-grep -qxF "key space down" hpc.txt && grep -qxF "type Z" hpc.txt || fail "the Handheld PC's keys: $(cat hpc.txt)"
+grep -qxF "key space down" hpc.txt && grep -qxF "key shift down" hpc.txt && grep -qxF "key 1 down" hpc.txt &&
+    ! grep -q "^type" hpc.txt || fail "the Handheld PC's keys: $(cat hpc.txt)"
 printf 'controls\n' >>hpc.txt
 timeout 60 "$cesim" run --profile hpc-30-wide hpc.txt >hpc-controls.out 2>&1 </dev/null || fail "the Handheld PC's replay"
-grep -qF '104 EDIT "ab 7Z"' hpc-controls.out || fail "the Handheld PC's edit control: $(grep EDIT hpc-controls.out)"
+grep -qF '104 EDIT "ab 7Z!"' hpc-controls.out || fail "the Handheld PC's edit control: $(grep EDIT hpc-controls.out)"
 echo "ok: a recorded view replays to the F12 shot's glass, pixel for pixel; the keys type on a Handheld PC"

@@ -221,6 +221,13 @@ TEST(ViewKeysTest, ArrowsAndReturnAreTheDevicesKeysAndTheViewKeepsItsOwn) {
         {SDLK_z, cesim::ViewAction::DeviceKey, 'Z', true},
         {SDLK_7, cesim::ViewAction::DeviceKey, '7', true},
         {SDLK_SPACE, cesim::ViewAction::DeviceKey, VK_SPACE, true},
+        {SDLK_SEMICOLON, cesim::ViewAction::DeviceKey, VK_OEM_1, true},
+        {SDLK_SLASH, cesim::ViewAction::DeviceKey, VK_OEM_2, true},
+        {SDLK_QUOTE, cesim::ViewAction::DeviceKey, VK_OEM_7, true},
+        {SDLK_EQUALS, cesim::ViewAction::DeviceKey, VK_OEM_PLUS, true},
+        // Shift goes to the device, which makes the shifted characters of its keys.
+        {SDLK_LSHIFT, cesim::ViewAction::DeviceKey, VK_SHIFT},
+        {SDLK_RSHIFT, cesim::ViewAction::DeviceKey, VK_SHIFT},
         {SDLK_F3, cesim::ViewAction::None, 0},
     };
     for (const Case& c : cases) {

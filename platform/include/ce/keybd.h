@@ -27,6 +27,18 @@ typedef UINT KEY_STATE_FLAGS;
 #define VK_DOWN 0x28u
 #define VK_DELETE 0x2Eu
 #define VK_F1 0x70u
+// The US keyboard's punctuation keys, by their unshifted characters.
+#define VK_OEM_1 0xBAu      // ; :
+#define VK_OEM_PLUS 0xBBu   // = +
+#define VK_OEM_COMMA 0xBCu  // , <
+#define VK_OEM_MINUS 0xBDu  // - _
+#define VK_OEM_PERIOD 0xBEu // . >
+#define VK_OEM_2 0xBFu      // / ?
+#define VK_OEM_3 0xC0u      // ` ~
+#define VK_OEM_4 0xDBu      // [ {
+#define VK_OEM_5 0xDCu      // \ |
+#define VK_OEM_6 0xDDu      // ] }
+#define VK_OEM_7 0xDEu      // ' "
 
 // The callbacks GWES hands the driver: the old one with the key and its state, the newer one
 // with the scan code as well.
@@ -48,5 +60,5 @@ typedef UINT (*PFN_KeybdDriverMapVirtualKey)(UINT code, UINT map_type);
 #define KEYBD_REGISTRY_KEY u"HARDWARE\\DEVICEMAP\\KEYBD"
 
 // The key's state now: 0x8000 while it is down, 0x0001 when it was pressed since the previous
-// query. GWES knows the stylus (VK_LBUTTON); other keys answer 0.
+// query. GWES knows the stylus (VK_LBUTTON) and the Shift key (VK_SHIFT); other keys answer 0.
 CEAPI SHORT GetAsyncKeyState(int virtual_key);
