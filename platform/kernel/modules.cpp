@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -59,11 +60,13 @@ DWORD load_error(const char* message) {
     return ERROR_BAD_FORMAT;
 }
 
-// A thread being terminated finishes the loader's bookkeeping before it unwinds.
+// A thread being terminated finishes the loader's bookkeeping before it unwinds; one already
+// unwinding (a destructor freeing a library on the way out) goes on unwinding instead, as a second
+// exception there would end the whole host.
 struct Unwind {
     bool terminated = false;
     void rethrow() const {
-        if (terminated) throw ThreadTerminated{};
+        if (terminated && std::uncaught_exceptions() == 0) throw ThreadTerminated{};
     }
 };
 

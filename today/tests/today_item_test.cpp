@@ -223,6 +223,9 @@ TEST_F(TodayItem, ATapOpensTheSettings) {
     SendMessageW(window, WM_LBUTTONDOWN, 0, 0);
     SendMessageW(window, WM_LBUTTONUP, 0, 0);
     EXPECT_NE(launched().find("ctlpnl.exe|HLXControlPanel.cpl,,0,0"), std::string::npos) << launched();
+    // The control panel runs the settings; the device goes down with them open, not half started.
+    ASSERT_TRUE(cehost::wait_device_idle());
+    EXPECT_NE(FindWindowW(u"LX_Manager", nullptr), nullptr);
 }
 
 TEST_F(TodayItem, TheEntriesCalledDirectly) {
