@@ -57,10 +57,11 @@ void drop_queue(ThreadQueue& queue) {
 }
 
 // Forgets every window of THREAD without calling procedures: the thread is gone.
-void forget_windows_of(WindowManager& wm, DWORD thread) {
+// Drops the windows OWNED says are going (and what hangs below them), without their WM_DESTROY.
+template <class Owned> void forget_windows(WindowManager& wm, Owned owned) {
     std::vector<HWND> roots;
     for (auto& [key, window] : wm.windows)
-        if (window->thread_id == thread) roots.push_back(window->handle);
+        if (owned(*window)) roots.push_back(window->handle);
     for (HWND root : roots)
         if (Window* w = wm.find(root)) wm.remove_window(*w);
 }
@@ -85,7 +86,7 @@ void start_afresh(WindowManager& wm) {
 void thread_ended(DWORD thread_id) {
     WindowManager& wm = manager();
     std::lock_guard g(wm.mutex);
-    forget_windows_of(wm, thread_id);
+    forget_windows(wm, [&](const Window& w) { return w.thread_id == thread_id; });
     auto it = wm.queues.find(thread_id);
     if (it != wm.queues.end()) {
         drop_queue(*it->second);
@@ -103,11 +104,7 @@ void process_ended(DWORD process_id) {
     std::lock_guard g(wm.mutex);
     // Its windows too, those of its main thread among them, which is still on its way out: none
     // may call into the module once it is freed.
-    std::vector<HWND> roots;
-    for (auto& [key, window] : wm.windows)
-        if (window->process_id == process_id) roots.push_back(window->handle);
-    for (HWND root : roots)
-        if (Window* w = wm.find(root)) wm.remove_window(*w);
+    forget_windows(wm, [&](const Window& w) { return w.process_id == process_id; });
     std::erase_if(wm.classes, [&](const std::shared_ptr<WindowClass>& cls) {
         return cls->process_id == process_id && cls->windows == 0;
     });
