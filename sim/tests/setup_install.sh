@@ -97,7 +97,9 @@ sed -i -e 's/^Setup=.*/Setup=HLXString.dll/' -e '/^HLXString.dll=/d' "$work/bad/
 run run --image "$work/refused" <(echo boot) || fail "boot"
 snapshot() {
     run run --image "$work/refused" <(echo boot; echo 'file list \'; echo 'reg export') || fail "snapshot"
-    grep -v '^device: \|^\[' "$work/out" >"$work/$1"
+    # The image's files and registry only: not the device's log, the steps or the run's summary
+    # line (its wall time varies).
+    grep -v '^device: \|^\[\|^cesim: [0-9]* of [0-9]* steps' "$work/out" >"$work/$1"
 }
 for package in truncated.cab missing_file.cab no_entries; do
     label=refused_$package
